@@ -1,0 +1,44 @@
+// Format settings of the module (pt-BR) and the number and date formatting and parsing
+// routines that every window and layout uses.
+#pragma once
+
+#include <string>
+
+#include "platform/core/datetime.h"
+
+namespace vorna::core {
+
+struct FormatSettings {
+  char decimal_separator = ',';
+  char thousand_separator = '.';
+  char date_separator = '/';
+  char time_separator = ':';
+  std::string short_date_format = "dd/mm/yyyy";
+  std::string long_time_format = "hh:nn:ss";
+};
+
+// The module's settings (process-wide, as the platform keeps them).
+FormatSettings& ModuleFormat();
+
+// FormatFloat with the number-pattern language ("#,##0.00", ",0.00", "0", "Total:,0",
+// sections separated by ';', quoted literals...). Uses `fs` separators.
+std::string FormatFloat(const std::string& pattern, double value,
+                        const FormatSettings& fs = ModuleFormat());
+// FloatToStr: shortest general form, up to 15 significant digits ("12,5", "3", "1E-5").
+std::string FloatToStr(double value, const FormatSettings& fs = ModuleFormat());
+// FormatDateTime with the date-pattern language ("dd/mm/yyyy", "hh:nn:ss", "c", ...).
+std::string FormatDateTime(const std::string& pattern, DateTime value,
+                           const FormatSettings& fs = ModuleFormat());
+// DateTimeToStr: short date, plus the long time when the time is not midnight.
+std::string DateTimeToStr(DateTime value, const FormatSettings& fs = ModuleFormat());
+
+// Strict parsing; leading and trailing blanks are allowed, nothing else is.
+bool TryStrToFloat(const std::string& text, double& out, const FormatSettings& fs = ModuleFormat());
+double StrToFloat(const std::string& text, const FormatSettings& fs = ModuleFormat());  // EConvertError
+bool TryStrToDate(const std::string& text, DateTime& out, const FormatSettings& fs = ModuleFormat());
+bool TryStrToDateTime(const std::string& text, DateTime& out,
+                      const FormatSettings& fs = ModuleFormat());
+DateTime StrToDate(const std::string& text, const FormatSettings& fs = ModuleFormat());  // EConvertError
+DateTime StrToDateTime(const std::string& text, const FormatSettings& fs = ModuleFormat());
+
+}  // namespace vorna::core
