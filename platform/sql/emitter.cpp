@@ -294,6 +294,8 @@ class Emitter {
       throw OracleError::Make(30563, "outer join operator (+) is not allowed here");
     Resolved r;
     if (ResolveColumn(e.parts, scope, r)) {
+      // A table's own CHECK constraint names its columns unqualified.
+      if (r.source->alias.empty()) return {QuoteIdent(r.column->name), r.column->type, false};
       return {QuoteIdent(r.source->alias) + "." + QuoteIdent(r.column->name), r.column->type,
               false};
     }
@@ -770,7 +772,7 @@ class Emitter {
       throw OracleError::Make(955, "name is already used by an existing object");
     Scope scope;
     Source self;
-    self.alias = DefaultAlias(st.target);
+    const std::string self_name = DefaultAlias(st.target);
     for (const auto& c : st.column_defs)
       self.columns.push_back({c.name, FieldTypeOfDeclared(c.type_text)});
     scope.sources.push_back(self);
@@ -793,7 +795,7 @@ class Emitter {
     int sys = 0;
     for (const auto& c : st.constraints) {
       std::string name =
-          c.name.empty() ? "SYS_C" + std::to_string(++sys) + "_" + self.alias : c.name;
+          c.name.empty() ? "SYS_C" + std::to_string(++sys) + "_" + self_name : c.name;
       sql += ", CONSTRAINT " + QuoteIdent(name) + " ";
       auto col_list = [](const std::vector<std::string>& cols) {
         std::string r = "(";
