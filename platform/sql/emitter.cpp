@@ -513,6 +513,39 @@ class Emitter {
     return sql;
   }
 
+  static bool IsAggregateCall(const Expr& e) {
+    if (e.kind != ExprKind::Call || e.parts.size() != 1) return false;
+    const std::string& n = e.parts[0].text;
+    return n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX";
+  }
+  static bool HasAggregate(const Expr* e) {
+    if (!e) return false;
+    if (IsAggregateCall(*e)) return true;
+    for (const auto& a : e->args)
+      if (HasAggregate(a.get())) return true;
+    return false;
+  }
+
+  // Oracle refuses a column outside the GROUP BY and outside aggregates (SQLite would pick
+  // an arbitrary row).
+  void CheckGrouping(const Expr& e, const Scope* scope, const std::set<std::string>& group_sql,
+                     bool has_group) {
+    if (IsAggregateCall(e)) return;
+    if (e.kind == ExprKind::Null || e.kind == ExprKind::Number || e.kind == ExprKind::String ||
+        e.kind == ExprKind::Bind || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists)
+      return;
+    if (!group_sql.empty() && group_sql.count(EmitExpr(e, scope).sql)) return;
+    if (e.kind == ExprKind::Name) {
+      Resolved r;
+      if (ResolveColumn(e.parts, scope, r) && r.depth == 0) {
+        if (has_group) throw OracleError::Make(979, "not a GROUP BY expression");
+        throw OracleError::Make(937, "not a single-group group function");
+      }
+      return;
+    }
+    for (const auto& a : e.args) CheckGrouping(*a, scope, group_sql, has_group);
+  }
+
   static bool HasAnsiJoin(const SelectCore& core) {
     for (const auto& f : core.from)
       if (f->kind == TableRef::Kind::Join) return true;
@@ -537,6 +570,7 @@ class Emitter {
       items += sql + " AS " + QuoteIdent(name);
       cols.push_back({name, type, param});
     };
+    std::vector<std::string> star_sql;
     for (const auto& item : core.items) {
       if (item.expr->kind == ExprKind::Star) {
         const auto& q = item.expr->parts;
@@ -548,8 +582,10 @@ class Emitter {
             if (!match) continue;
           }
           any = true;
-          for (const auto& c : s.columns)
-            add_item(QuoteIdent(s.alias) + "." + QuoteIdent(c.name), c.name, c.type, -1);
+          for (const auto& c : s.columns) {
+            star_sql.push_back(QuoteIdent(s.alias) + "." + QuoteIdent(c.name));
+            add_item(star_sql.back(), c.name, c.type, -1);
+          }
         }
         if (!any) throw OracleError::Make(904, InvalidIdentifier(q));
         continue;
@@ -616,6 +652,22 @@ class Emitter {
         sql += (i ? ", " : "") + EmitExpr(*core.group_by[i], &scope).sql;
     }
     if (core.having) sql += " HAVING " + EmitExpr(*core.having, &scope).sql;
+    bool grouped = !core.group_by.empty() || HasAggregate(core.having.get());
+    for (const auto& item : core.items)
+      grouped = grouped || (item.expr->kind != ExprKind::Star && HasAggregate(item.expr.get()));
+    if (grouped) {
+      std::set<std::string> group_sql;
+      for (const auto& g : core.group_by) group_sql.insert(EmitExpr(*g, &scope).sql);
+      for (const auto& col : star_sql) {
+        if (group_sql.count(col)) continue;
+        if (!core.group_by.empty()) throw OracleError::Make(979, "not a GROUP BY expression");
+        throw OracleError::Make(937, "not a single-group group function");
+      }
+      for (const auto& item : core.items)
+        if (item.expr->kind != ExprKind::Star)
+          CheckGrouping(*item.expr, &scope, group_sql, !core.group_by.empty());
+      if (core.having) CheckGrouping(*core.having, &scope, group_sql, !core.group_by.empty());
+    }
     last_scope_ = std::move(scope);
     return sql;
   }
