@@ -2,6 +2,7 @@
 // routines that every window and layout uses.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/core/datetime.h"
@@ -15,6 +16,23 @@ struct FormatSettings {
   char time_separator = ':';
   std::string short_date_format = "dd/mm/yyyy";
   std::string long_time_format = "hh:nn:ss";
+  std::string short_time_format = "hh:nn";
+  std::string long_date_format = "dddd, d' de 'mmmm' de 'yyyy";
+  std::string time_am_string = "AM";
+  std::string time_pm_string = "PM";
+  std::array<std::string, 12> short_month_names = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                                   "jul", "ago", "set", "out", "nov", "dez"};
+  std::array<std::string, 12> long_month_names = {
+      "janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+      "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+  // Sunday first.
+  std::array<std::string, 7> short_day_names = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
+  std::array<std::string, 7> long_day_names = {"domingo",       "segunda-feira", "terça-feira",
+                                               "quarta-feira",  "quinta-feira",  "sexta-feira",
+                                               "sábado"};
+  // Two-digit years below the pivot are 20xx, the others 19xx ("05/03/24" is 2024,
+  // "05/03/75" is 1975).
+  int two_digit_year_pivot = 50;
 };
 
 // The module's settings (process-wide, as the platform keeps them).
