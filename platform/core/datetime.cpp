@@ -63,20 +63,25 @@ DateTime DateTime::FromParts(const DateParts& p) {
                   p.month, p.day);
     throw EConvertError(buf);
   }
-  if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 ||
-      p.second > 59 || p.msec < 0 || p.msec > 999) {
+  if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59 ||
+      p.msec < 0 || p.msec > 999) {
     throw EConvertError("Invalid argument to time encode");
   }
   const double days = static_cast<double>(
       DaysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) -
       kEpochUnixDays);
-  const double frac =
-      ((p.hour * 60.0 + p.minute) * 60.0 + p.second) / 86400.0 + p.msec / kMsPerDay;
+  const double frac = ((p.hour * 60.0 + p.minute) * 60.0 + p.second) / 86400.0 + p.msec / kMsPerDay;
   // Before day 0 the fraction counts away from zero, as the platform encodes it.
   return DateTime(days < 0 ? days - frac : days + frac);
 }
 
 DateParts DateTime::Parts() const {
+  // Beyond 0001-01-01 .. 9999-12-31 (or NaN) there are no calendar fields.
+  if (!(value_ > -693594.0 && value_ < 2958466.0)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Invalid date value: %g", value_);
+    throw EConvertError(buf);
+  }
   // Work in whole milliseconds so 23:59:59.9995 rolls over cleanly.
   double whole = std::trunc(value_);
   double frac = std::fabs(value_ - whole);

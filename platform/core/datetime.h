@@ -27,7 +27,9 @@ class DateTime {
   static int DaysInMonth(int year, int month);
   static bool IsLeapYear(int year);
 
-  DateParts Parts() const;  // rounds to the nearest millisecond
+  // Calendar fields, rounded to the nearest millisecond. Throws EConvertError for a value
+  // outside 0001-01-01 .. 9999-12-31 or not a number.
+  DateParts Parts() const;
   double Value() const { return value_; }
   DateTime DatePart() const;  // midnight of the same day
   double TimeFraction() const;

@@ -38,7 +38,8 @@ Decimal ToDecimal(double v) {
     return d;
   }
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
   const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));  // "d.ddde+XX"
   const std::size_t e = s.find('e');
   for (std::size_t i = 0; i < e; ++i)
@@ -201,7 +202,8 @@ std::string ApplySection(std::string_view sec, const SectionLayout& l, const Dec
     int_str.insert(0, static_cast<std::size_t>(min_int) - int_str.size(), '0');
   const int decimals = l.digit_count - l.decimal_index;
   const int significant_frac = std::max(0, static_cast<int>(d.digits.size()) - d.exp);
-  const int frac_len = std::min(decimals, std::max(l.last_zero - l.decimal_index, significant_frac));
+  const int frac_len =
+      std::min(decimals, std::max(l.last_zero - l.decimal_index, significant_frac));
 
   std::string out;
   if (minus) out.push_back('-');
@@ -272,17 +274,12 @@ std::string ApplySection(std::string_view sec, const SectionLayout& l, const Dec
 
 void AppendNumber(std::string& out, int value, int width) {
   std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+  if (static_cast<int>(s.size()) < width)
+    s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
   out += s;
 }
 
-int DayOfWeek(DateTime value) {  // 0 = Sunday
-  const DateParts p = value.Parts();
-  const double day = DateTime::FromDate(p.year, p.month, p.day).Value();
-  // 1899-12-30 was a Saturday.
-  const long long n = static_cast<long long>(std::llround(day));
-  return static_cast<int>(((n + 6) % 7 + 7) % 7);
-}
+int DayOfWeek(DateTime value) { return value.DayOfWeek() - 1; }  // 0 = Sunday
 
 bool StartsWithNoCase(std::string_view s, std::size_t pos, std::string_view what) {
   if (pos + what.size() > s.size()) return false;
@@ -507,8 +504,12 @@ bool ScanDate(std::string_view s, std::size_t& pos, DateTime& out, const FormatS
   if (fields == 3) {
     for (int f = 0; f < 3; ++f) {
       switch (order[static_cast<std::size_t>(f)]) {
-        case 'd': day = values[f]; break;
-        case 'm': month = values[f]; break;
+        case 'd':
+          day = values[f];
+          break;
+        case 'm':
+          month = values[f];
+          break;
         default:
           year = values[f];
           if (lengths[f] <= 2) year += year < fs.two_digit_year_pivot ? 2000 : 1900;
@@ -518,8 +519,10 @@ bool ScanDate(std::string_view s, std::size_t& pos, DateTime& out, const FormatS
   } else if (fields == 2 && order.find('y') == 2) {
     // Day and month only: the current year.
     for (int f = 0; f < 2; ++f) {
-      if (order[static_cast<std::size_t>(f)] == 'd') day = values[f];
-      else month = values[f];
+      if (order[static_cast<std::size_t>(f)] == 'd')
+        day = values[f];
+      else
+        month = values[f];
     }
     year = Clock::Now().Parts().year;
   } else {

@@ -22,13 +22,13 @@ struct FormatSettings {
   std::string time_pm_string = "PM";
   std::array<std::string, 12> short_month_names = {"jan", "fev", "mar", "abr", "mai", "jun",
                                                    "jul", "ago", "set", "out", "nov", "dez"};
-  std::array<std::string, 12> long_month_names = {
-      "janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-      "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+  std::array<std::string, 12> long_month_names = {"janeiro",  "fevereiro", "março",    "abril",
+                                                  "maio",     "junho",     "julho",    "agosto",
+                                                  "setembro", "outubro",   "novembro", "dezembro"};
   // Sunday first.
   std::array<std::string, 7> short_day_names = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
-  std::array<std::string, 7> long_day_names = {"domingo",       "segunda-feira", "terça-feira",
-                                               "quarta-feira",  "quinta-feira",  "sexta-feira",
+  std::array<std::string, 7> long_day_names = {"domingo",      "segunda-feira", "terça-feira",
+                                               "quarta-feira", "quinta-feira",  "sexta-feira",
                                                "sábado"};
   // Two-digit years below the pivot are 20xx, the others 19xx ("05/03/24" is 2024,
   // "05/03/75" is 1975).
@@ -52,11 +52,14 @@ std::string DateTimeToStr(DateTime value, const FormatSettings& fs = ModuleForma
 
 // Strict parsing; leading and trailing blanks are allowed, nothing else is.
 bool TryStrToFloat(const std::string& text, double& out, const FormatSettings& fs = ModuleFormat());
-double StrToFloat(const std::string& text, const FormatSettings& fs = ModuleFormat());  // EConvertError
-bool TryStrToDate(const std::string& text, DateTime& out, const FormatSettings& fs = ModuleFormat());
+double StrToFloat(const std::string& text,
+                  const FormatSettings& fs = ModuleFormat());  // EConvertError
+bool TryStrToDate(const std::string& text, DateTime& out,
+                  const FormatSettings& fs = ModuleFormat());
 bool TryStrToDateTime(const std::string& text, DateTime& out,
                       const FormatSettings& fs = ModuleFormat());
-DateTime StrToDate(const std::string& text, const FormatSettings& fs = ModuleFormat());  // EConvertError
+DateTime StrToDate(const std::string& text,
+                   const FormatSettings& fs = ModuleFormat());  // EConvertError
 DateTime StrToDateTime(const std::string& text, const FormatSettings& fs = ModuleFormat());
 
 }  // namespace vorna::core

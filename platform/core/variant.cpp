@@ -13,15 +13,24 @@ namespace vorna::core {
 
 const char* VarTypeName(VarType t) {
   switch (t) {
-    case VarType::Unassigned: return "Empty";
-    case VarType::Null: return "Null";
-    case VarType::Boolean: return "Boolean";
-    case VarType::Int32: return "Integer";
-    case VarType::Int64: return "Int64";
-    case VarType::Double: return "Double";
-    case VarType::String: return "String";
-    case VarType::Date: return "Date";
-    case VarType::Bytes: return "Array Byte";
+    case VarType::Unassigned:
+      return "Empty";
+    case VarType::Null:
+      return "Null";
+    case VarType::Boolean:
+      return "Boolean";
+    case VarType::Int32:
+      return "Integer";
+    case VarType::Int64:
+      return "Int64";
+    case VarType::Double:
+      return "Double";
+    case VarType::String:
+      return "String";
+    case VarType::Date:
+      return "Date";
+    case VarType::Bytes:
+      return "Array Byte";
   }
   return "Unknown";
 }
@@ -44,18 +53,25 @@ namespace {
 double Variant::AsFloat() const {
   switch (Type()) {
     case VarType::Unassigned:
-    case VarType::Null: return 0.0;
-    case VarType::Boolean: return std::get<bool>(v_) ? -1.0 : 0.0;
-    case VarType::Int32: return std::get<std::int32_t>(v_);
-    case VarType::Int64: return static_cast<double>(std::get<std::int64_t>(v_));
-    case VarType::Double: return std::get<double>(v_);
-    case VarType::Date: return std::get<DateTime>(v_).Value();
+    case VarType::Null:
+      return 0.0;
+    case VarType::Boolean:
+      return std::get<bool>(v_) ? -1.0 : 0.0;
+    case VarType::Int32:
+      return std::get<std::int32_t>(v_);
+    case VarType::Int64:
+      return static_cast<double>(std::get<std::int64_t>(v_));
+    case VarType::Double:
+      return std::get<double>(v_);
+    case VarType::Date:
+      return std::get<DateTime>(v_).Value();
     case VarType::String: {
       double d;
       if (TryStrToFloat(std::get<std::string>(v_), d)) return d;
       Fail(VarType::String, VarType::Double);
     }
-    case VarType::Bytes: Fail(VarType::Bytes, VarType::Double);
+    case VarType::Bytes:
+      Fail(VarType::Bytes, VarType::Double);
   }
   Fail(Type(), VarType::Double);
 }
@@ -103,7 +119,8 @@ std::int64_t ToInt64(const Variant& v, VarType target) {
       if (SameText(Trim(s), "False")) return 0;
       Fail(VarType::String, target);
     }
-    case VarType::Bytes: Fail(VarType::Bytes, target);
+    case VarType::Bytes:
+      Fail(VarType::Bytes, target);
     default:
       if (!RoundToInt64(v.AsFloat(), r)) Fail(v.Type(), target);
       return r;
@@ -114,15 +131,18 @@ std::int64_t ToInt64(const Variant& v, VarType target) {
 
 std::int64_t Variant::AsInt64() const {
   switch (Type()) {
-    case VarType::Int32: return std::get<std::int32_t>(v_);
-    case VarType::Int64: return std::get<std::int64_t>(v_);
-    default: return ToInt64(*this, VarType::Int64);
+    case VarType::Int32:
+      return std::get<std::int32_t>(v_);
+    case VarType::Int64:
+      return std::get<std::int64_t>(v_);
+    default:
+      return ToInt64(*this, VarType::Int64);
   }
 }
 
 std::int32_t Variant::AsInteger() const {
-  const std::int64_t v = Type() == VarType::Int32 ? std::get<std::int32_t>(v_)
-                                                  : ToInt64(*this, VarType::Int32);
+  const std::int64_t v =
+      Type() == VarType::Int32 ? std::get<std::int32_t>(v_) : ToInt64(*this, VarType::Int32);
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
     Fail(Type(), VarType::Int32);
   return static_cast<std::int32_t>(v);
@@ -130,7 +150,8 @@ std::int32_t Variant::AsInteger() const {
 
 bool Variant::AsBoolean() const {
   switch (Type()) {
-    case VarType::Boolean: return std::get<bool>(v_);
+    case VarType::Boolean:
+      return std::get<bool>(v_);
     case VarType::String: {
       const std::string& s = std::get<std::string>(v_);
       if (SameText(Trim(s), "True")) return true;
@@ -139,21 +160,30 @@ bool Variant::AsBoolean() const {
       if (TryStrToFloat(s, d)) return d != 0.0;
       Fail(VarType::String, VarType::Boolean);
     }
-    case VarType::Bytes: Fail(VarType::Bytes, VarType::Boolean);
-    default: return AsFloat() != 0.0;
+    case VarType::Bytes:
+      Fail(VarType::Bytes, VarType::Boolean);
+    default:
+      return AsFloat() != 0.0;
   }
 }
 
 std::string Variant::AsString() const {
   switch (Type()) {
     case VarType::Unassigned:
-    case VarType::Null: return "";
-    case VarType::Boolean: return std::get<bool>(v_) ? "True" : "False";
-    case VarType::Int32: return std::to_string(std::get<std::int32_t>(v_));
-    case VarType::Int64: return std::to_string(std::get<std::int64_t>(v_));
-    case VarType::Double: return FloatToStr(std::get<double>(v_));
-    case VarType::String: return std::get<std::string>(v_);
-    case VarType::Date: return DateTimeToStr(std::get<DateTime>(v_));
+    case VarType::Null:
+      return "";
+    case VarType::Boolean:
+      return std::get<bool>(v_) ? "True" : "False";
+    case VarType::Int32:
+      return std::to_string(std::get<std::int32_t>(v_));
+    case VarType::Int64:
+      return std::to_string(std::get<std::int64_t>(v_));
+    case VarType::Double:
+      return FloatToStr(std::get<double>(v_));
+    case VarType::String:
+      return std::get<std::string>(v_);
+    case VarType::Date:
+      return DateTimeToStr(std::get<DateTime>(v_));
     case VarType::Bytes: {
       const Bytes& b = std::get<Bytes>(v_);
       return std::string(b.begin(), b.end());
@@ -164,7 +194,8 @@ std::string Variant::AsString() const {
 
 DateTime Variant::AsDateTime() const {
   switch (Type()) {
-    case VarType::Date: return std::get<DateTime>(v_);
+    case VarType::Date:
+      return std::get<DateTime>(v_);
     case VarType::String: {
       const std::string& s = std::get<std::string>(v_);
       DateTime d;
@@ -175,21 +206,26 @@ DateTime Variant::AsDateTime() const {
         Fail(VarType::String, VarType::Date);
       }
     }
-    case VarType::Bytes: Fail(VarType::Bytes, VarType::Date);
-    default: return DateTime(AsFloat());
+    case VarType::Bytes:
+      Fail(VarType::Bytes, VarType::Date);
+    default:
+      return DateTime(AsFloat());
   }
 }
 
 Bytes Variant::AsBytes() const {
   switch (Type()) {
-    case VarType::Bytes: return std::get<Bytes>(v_);
+    case VarType::Bytes:
+      return std::get<Bytes>(v_);
     case VarType::Unassigned:
-    case VarType::Null: return {};
+    case VarType::Null:
+      return {};
     case VarType::String: {
       const std::string& s = std::get<std::string>(v_);
       return Bytes(s.begin(), s.end());
     }
-    default: Fail(Type(), VarType::Bytes);
+    default:
+      Fail(Type(), VarType::Bytes);
   }
 }
 
@@ -204,8 +240,8 @@ bool operator==(const Variant& a, const Variant& b) {
     // Compare an integer with a double exactly: equal only when the double is that integer.
     const double d = ta == VarType::Double ? std::get<double>(a.v_) : std::get<double>(b.v_);
     const std::int64_t i = ta == VarType::Double ? b.AsInt64() : a.AsInt64();
-    return std::nearbyint(d) == d && d >= -9223372036854775808.0 &&
-           d < 9223372036854775808.0 && static_cast<std::int64_t>(d) == i;
+    return std::nearbyint(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
+           static_cast<std::int64_t>(d) == i;
   }
   return a.v_ == b.v_;
 }
@@ -213,11 +249,16 @@ bool operator==(const Variant& a, const Variant& b) {
 std::ostream& operator<<(std::ostream& os, const Variant& v) {
   switch (v.Type()) {
     case VarType::Unassigned:
-    case VarType::Null: return os << VarTypeName(v.Type());
-    case VarType::String: return os << "String(\"" << std::get<std::string>(v.v_) << "\")";
-    case VarType::Date: return os << "Date(" << std::get<DateTime>(v.v_).ToIso() << ")";
-    case VarType::Bytes: return os << "Array Byte(" << std::get<Bytes>(v.v_).size() << " bytes)";
-    default: return os << VarTypeName(v.Type()) << "(" << v.AsString() << ")";
+    case VarType::Null:
+      return os << VarTypeName(v.Type());
+    case VarType::String:
+      return os << "String(\"" << std::get<std::string>(v.v_) << "\")";
+    case VarType::Date:
+      return os << "Date(" << std::get<DateTime>(v.v_).ToIso() << ")";
+    case VarType::Bytes:
+      return os << "Array Byte(" << std::get<Bytes>(v.v_).size() << " bytes)";
+    default:
+      return os << VarTypeName(v.Type()) << "(" << v.AsString() << ")";
   }
 }
 

@@ -32,9 +32,8 @@ class Variant {
   // Other integer types (long long, unsigned, std::size_t...): Int32 when the value fits,
   // else Int64; an unsigned value above the Int64 range becomes a Double.
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, std::int32_t> &&
-             !std::same_as<T, std::int64_t> && !std::same_as<T, char>)
-  Variant(T v) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, std::int32_t> &&
+           !std::same_as<T, std::int64_t> && !std::same_as<T, char>) Variant(T v) {
     if constexpr (std::is_unsigned_v<T>) {
       if (static_cast<unsigned long long>(v) > static_cast<unsigned long long>(INT64_MAX))
         v_ = static_cast<double>(v);

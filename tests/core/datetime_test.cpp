@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 #include "platform/core/errors.h"
 
 namespace vorna::core {
@@ -28,10 +31,9 @@ TEST(DateTime, DayNumbers) {
     int y, m, d;
     double days;
   } cases[] = {
-      {1899, 12, 30, 0},      {1899, 12, 31, 1},       {1900, 1, 1, 2},
-      {1899, 12, 29, -1},     {1800, 1, 1, -36522},    {2000, 2, 29, 36585},
-      {2024, 3, 5, 45356},    {2024, 4, 20, 45402},    {1, 1, 1, -693593},
-      {9999, 12, 31, 2958465},
+      {1899, 12, 30, 0},    {1899, 12, 31, 1},       {1900, 1, 1, 2},     {1899, 12, 29, -1},
+      {1800, 1, 1, -36522}, {2000, 2, 29, 36585},    {2024, 3, 5, 45356}, {2024, 4, 20, 45402},
+      {1, 1, 1, -693593},   {9999, 12, 31, 2958465},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DateTime::FromDate(c.y, c.m, c.d).Value(), c.days) << c.y << "-" << c.m;
@@ -61,8 +63,13 @@ TEST(DateTime, LeapYears) {
   EXPECT_NO_THROW(DateTime::FromDate(2024, 2, 29));
   EXPECT_EQ(DateTime::FromDate(2024, 3, 1).Value() - DateTime::FromDate(2024, 2, 28).Value(), 2);
   EXPECT_EQ(DateTime::FromDate(1900, 3, 1).Value() - DateTime::FromDate(1900, 2, 28).Value(), 1);
-  for (auto [y, m, d] : {std::tuple{2023, 2, 29}, {1900, 2, 29}, {2024, 4, 31}, {2024, 13, 1},
-                         {2024, 0, 1}, {0, 1, 1}, {10000, 1, 1}}) {
+  for (auto [y, m, d] : {std::tuple{2023, 2, 29},
+                         {1900, 2, 29},
+                         {2024, 4, 31},
+                         {2024, 13, 1},
+                         {2024, 0, 1},
+                         {0, 1, 1},
+                         {10000, 1, 1}}) {
     EXPECT_THROW(DateTime::FromDate(y, m, d), EConvertError) << y << "-" << m << "-" << d;
   }
   EXPECT_THROW(At(2024, 1, 1, 24), EConvertError);
@@ -114,6 +121,13 @@ TEST(DateTime, LinearArithmeticAndOrder) {
   EXPECT_LT(At(2024, 1, 1), At(2024, 1, 1, 0, 0, 0, 1));
 }
 
+TEST(DateTime, NoCalendarFieldsOutsideTheRange) {
+  for (double v : {-693594.0, 2958466.0, 1e300, -1e300, std::nan("")})
+    EXPECT_THROW(DateTime(v).Parts(), EConvertError) << v;
+  EXPECT_NO_THROW(DateTime(-693593.5).Parts());
+  EXPECT_NO_THROW(DateTime(2958465.999).Parts());
+}
+
 TEST(DateTime, DayOfWeek) {
   EXPECT_EQ(DateTime::FromDate(2024, 4, 20).DayOfWeek(), 7);  // Saturday
   EXPECT_EQ(DateTime::FromDate(2024, 4, 21).DayOfWeek(), 1);  // Sunday
@@ -132,10 +146,10 @@ TEST(DateTime, IsoForm) {
   EXPECT_EQ(DateTime::ParseIso("1899-12-29 06:00:00"), DateTime(-1.25));
   for (DateTime v : {At(2024, 2, 29, 23, 59, 59), At(1, 1, 1), At(1899, 12, 29, 18, 30, 1)})
     EXPECT_EQ(DateTime::ParseIso(v.ToIso()), v) << v.ToIso();
-  for (const char* bad : {"2024-3-05", "2024-02-30", "2024-03-05 24:00:00", "2024-03-05 13:45",
-                          "+024-03-05", "2024-03-05 13:45:10.", "2024-03-05x", "",
-                          "2024-03-05 1:45:10", " 2024-03-05", "2024-03-05 13:45:10 ",
-                          "2024/03/05"}) {
+  for (const char* bad :
+       {"2024-3-05", "2024-02-30", "2024-03-05 24:00:00", "2024-03-05 13:45", "+024-03-05",
+        "2024-03-05 13:45:10.", "2024-03-05x", "", "2024-03-05 1:45:10", " 2024-03-05",
+        "2024-03-05 13:45:10 ", "2024/03/05"}) {
     EXPECT_THROW(DateTime::ParseIso(bad), EConvertError) << bad;
   }
   try {

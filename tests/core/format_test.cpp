@@ -32,45 +32,41 @@ TEST_P(FormatFloatTest, Renders) {
 // The patterns of the mirror layouts, with the worked examples they are documented with.
 INSTANTIATE_TEST_SUITE_P(
     MirrorPatterns, FormatFloatTest,
-    ::testing::Values(FloatCase{1234.5, "###,###,##0.00", "1.234,50"},
-                      FloatCase{5, "00#.###", "005"}, FloatCase{0.5, "###.00", ",50"},
-                      FloatCase{0, "#######", ""}, FloatCase{1234567, "#######", "1234567"},
-                      FloatCase{123456789, "#######", "123456789"},
-                      FloatCase{0, "###,###,##0.00", "0,00"},
-                      FloatCase{987654321.987, "###,###,##0.00", "987.654.321,99"},
-                      FloatCase{12.5, "00#.###", "012,5"}, FloatCase{1.2345, "00#.###", "001,235"},
-                      FloatCase{1234.5, "00#.###", "1234,5"}, FloatCase{0, "00#.###", "000"},
-                      FloatCase{12.5, "#####.00", "12,50"}, FloatCase{0, "#####.00", ",00"},
-                      FloatCase{17, "#0.0", "17,0"}, FloatCase{0.25, "#0.0", "0,3"},
-                      FloatCase{5, "##0.00", "5,00"}, FloatCase{150.5, "#,###,##0.00", "150,50"},
-                      FloatCase{1500.5, "#,###,##0.00", "1.500,50"},
-                      FloatCase{0.994, "###.00", ",99"}, FloatCase{0.996, "###.00", "1,00"},
-                      FloatCase{123, "000000", "000123"}, FloatCase{1, "00", "01"},
-                      FloatCase{123, "00", "123"}, FloatCase{1234, "#####", "1234"},
-                      FloatCase{1234.5, "##,###.000", "1.234,500"},
-                      FloatCase{0.5, "##,###.000", ",500"}, FloatCase{18, "#0", "18"},
-                      FloatCase{7.5, "#0", "8"}, FloatCase{0, "#0", "0"},
-                      FloatCase{1234567.5, "##,###,##0.00", "1.234.567,50"},
-                      FloatCase{1234567.5, "#,###,###0.000", "1.234.567,500"},
-                      FloatCase{12.3456, "###0.000", "12,346"}));
+    ::testing::Values(
+        FloatCase{1234.5, "###,###,##0.00", "1.234,50"}, FloatCase{5, "00#.###", "005"},
+        FloatCase{0.5, "###.00", ",50"}, FloatCase{0, "#######", ""},
+        FloatCase{1234567, "#######", "1234567"}, FloatCase{123456789, "#######", "123456789"},
+        FloatCase{0, "###,###,##0.00", "0,00"},
+        FloatCase{987654321.987, "###,###,##0.00", "987.654.321,99"},
+        FloatCase{12.5, "00#.###", "012,5"}, FloatCase{1.2345, "00#.###", "001,235"},
+        FloatCase{1234.5, "00#.###", "1234,5"}, FloatCase{0, "00#.###", "000"},
+        FloatCase{12.5, "#####.00", "12,50"}, FloatCase{0, "#####.00", ",00"},
+        FloatCase{17, "#0.0", "17,0"}, FloatCase{0.25, "#0.0", "0,3"},
+        FloatCase{5, "##0.00", "5,00"}, FloatCase{150.5, "#,###,##0.00", "150,50"},
+        FloatCase{1500.5, "#,###,##0.00", "1.500,50"}, FloatCase{0.994, "###.00", ",99"},
+        FloatCase{0.996, "###.00", "1,00"}, FloatCase{123, "000000", "000123"},
+        FloatCase{1, "00", "01"}, FloatCase{123, "00", "123"}, FloatCase{1234, "#####", "1234"},
+        FloatCase{1234.5, "##,###.000", "1.234,500"}, FloatCase{0.5, "##,###.000", ",500"},
+        FloatCase{18, "#0", "18"}, FloatCase{7.5, "#0", "8"}, FloatCase{0, "#0", "0"},
+        FloatCase{1234567.5, "##,###,##0.00", "1.234.567,50"},
+        FloatCase{1234567.5, "#,###,###0.000", "1.234.567,500"},
+        FloatCase{12.3456, "###0.000", "12,346"}));
 
 // Display formats of the grids and footers.
 INSTANTIATE_TEST_SUITE_P(
     DisplayFormats, FormatFloatTest,
-    ::testing::Values(FloatCase{1234567.891, "#,###,###,##0.00", "1.234.567,89"},
-                      FloatCase{0, "#,###,###,##0.00", "0,00"},
-                      FloatCase{-1234.5, "#,###,###,##0.00", "-1.234,50"},
-                      FloatCase{12345.678, "##,##0.00", "12.345,68"},
-                      FloatCase{1234.5, ",0.00", "1.234,50"}, FloatCase{0.125, ",0.00", "0,13"},
-                      FloatCase{-0.125, ",0.00", "-0,13"},
-                      FloatCase{1234567.5, ",0.00", "1.234.567,50"},
-                      FloatCase{1234.5678, ",0.000", "1.234,568"}, FloatCase{0, ",0.000", "0,000"},
-                      FloatCase{18, ",0.00 %", "18,00 %"}, FloatCase{7.5, ",0.00 %", "7,50 %"},
-                      FloatCase{3, "Total:,0", "Total:3"},
-                      FloatCase{1234, "Total:,0", "Total:1.234"},
-                      FloatCase{0, "Total:,0", "Total:0"}, FloatCase{12.5, "0", "13"},
-                      FloatCase{13.5, "0", "14"}, FloatCase{-12.5, "0", "-13"},
-                      FloatCase{0, "0", "0"}, FloatCase{4304, "0", "4304"}));
+    ::testing::Values(
+        FloatCase{1234567.891, "#,###,###,##0.00", "1.234.567,89"},
+        FloatCase{0, "#,###,###,##0.00", "0,00"},
+        FloatCase{-1234.5, "#,###,###,##0.00", "-1.234,50"},
+        FloatCase{12345.678, "##,##0.00", "12.345,68"}, FloatCase{1234.5, ",0.00", "1.234,50"},
+        FloatCase{0.125, ",0.00", "0,13"}, FloatCase{-0.125, ",0.00", "-0,13"},
+        FloatCase{1234567.5, ",0.00", "1.234.567,50"}, FloatCase{1234.5678, ",0.000", "1.234,568"},
+        FloatCase{0, ",0.000", "0,000"}, FloatCase{18, ",0.00 %", "18,00 %"},
+        FloatCase{7.5, ",0.00 %", "7,50 %"}, FloatCase{3, "Total:,0", "Total:3"},
+        FloatCase{1234, "Total:,0", "Total:1.234"}, FloatCase{0, "Total:,0", "Total:0"},
+        FloatCase{12.5, "0", "13"}, FloatCase{13.5, "0", "14"}, FloatCase{-12.5, "0", "-13"},
+        FloatCase{0, "0", "0"}, FloatCase{4304, "0", "4304"}));
 
 // Rounding is decided on the shortest decimal text of the double, half away from zero.
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FloatCase{2.675, "0.00", "2,68"}, FloatCase{1.005, "0.00", "1,01"},
                       FloatCase{-2.675, "0.00", "-2,68"}, FloatCase{0.285, "0.00", "0,29"},
                       FloatCase{1.0049999, "0.00", "1,00"}, FloatCase{9.995, "0.00", "10,00"},
-                      FloatCase{999.5, "0", "1000"}, FloatCase{0.1 + 0.2, "0.0000000000000000", "0,3000000000000000"},
+                      FloatCase{999.5, "0", "1000"},
+                      FloatCase{0.1 + 0.2, "0.0000000000000000", "0,3000000000000000"},
                       FloatCase{0.0004, "0.000", "0,000"}, FloatCase{0.0005, "0.000", "0,001"},
                       FloatCase{1e15, ",0", "1.000.000.000.000.000"},
                       FloatCase{123456789012.345, ",0.00", "123.456.789.012,35"},
@@ -129,14 +126,22 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits) {
     double value;
     const char* expected;
   } cases[] = {
-      {12.5, "12,5"},         {3, "3"},
-      {-1234.5, "-1234,5"},   {0, "0"},
-      {1e-5, "1E-5"},         {0.0001, "0,0001"},
-      {0.1 + 0.2, "0,3"},     {1.0 / 3, "0,333333333333333"},
-      {2.675, "2,675"},       {1e15, "1E15"},
-      {123456789012345, "123456789012345"}, {1e20, "1E20"},
-      {1.5e-7, "1,5E-7"},     {-2.5e-10, "-2,5E-10"},
-      {0.999999999999999999, "1"}, {45402.75, "45402,75"},
+      {12.5, "12,5"},
+      {3, "3"},
+      {-1234.5, "-1234,5"},
+      {0, "0"},
+      {1e-5, "1E-5"},
+      {0.0001, "0,0001"},
+      {0.1 + 0.2, "0,3"},
+      {1.0 / 3, "0,333333333333333"},
+      {2.675, "2,675"},
+      {1e15, "1E15"},
+      {123456789012345, "123456789012345"},
+      {1e20, "1E20"},
+      {1.5e-7, "1,5E-7"},
+      {-2.5e-10, "-2,5E-10"},
+      {0.999999999999999999, "1"},
+      {45402.75, "45402,75"},
   };
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
 }
@@ -146,9 +151,11 @@ TEST(StrToFloat, AcceptsTheModuleForm) {
     const char* text;
     double expected;
   } cases[] = {
-      {"12,5", 12.5}, {"  -3 ", -3},     {"+1,5E2", 150}, {",5", 0.5},  {"5,", 5},
-      {"0", 0},       {"1e-3", 0.001},   {"\t7\n", 7},    {"-0,25", -0.25},
-      {"123456789012345678", 123456789012345678.0},
+      {"12,5", 12.5},   {"  -3 ", -3},
+      {"+1,5E2", 150},  {",5", 0.5},
+      {"5,", 5},        {"0", 0},
+      {"1e-3", 0.001},  {"\t7\n", 7},
+      {"-0,25", -0.25}, {"123456789012345678", 123456789012345678.0},
   };
   for (const auto& c : cases) {
     double v = -1;
@@ -159,8 +166,8 @@ TEST(StrToFloat, AcceptsTheModuleForm) {
 }
 
 TEST(StrToFloat, RejectsAnythingElse) {
-  for (const char* text : {"abc", "1.5", "1.234,5", "", "   ", "1,2,3", "12a", "--1", "1e",
-                           "1 000", ",", "-", "+", "e5", "1e+", "0x10", "1e999", "inf", "NaN"}) {
+  for (const char* text : {"abc", "1.5", "1.234,5", "", "   ", "1,2,3", "12a", "--1", "1e", "1 000",
+                           ",", "-", "+", "e5", "1e+", "0x10", "1e999", "inf", "NaN"}) {
     double v = 42;
     EXPECT_FALSE(TryStrToFloat(text, v)) << text;
     EXPECT_EQ(v, 42) << "output changed for " << text;
@@ -242,7 +249,9 @@ TEST(DateTimeToStr, DateAndTimeOnlyWhenNotMidnight) {
 
 class DateParsingTest : public ::testing::Test {
  protected:
-  void SetUp() override { Clock::Set([] { return At(2026, 7, 15, 10); }); }
+  void SetUp() override {
+    Clock::Set([] { return At(2026, 7, 15, 10); });
+  }
   void TearDown() override { Clock::Reset(); }
 };
 
@@ -251,12 +260,12 @@ TEST_F(DateParsingTest, ValidDates) {
     const char* text;
     DateTime expected;
   } cases[] = {
-      {"05/03/2024", At(2024, 3, 5)},  {"5/3/2024", At(2024, 3, 5)},
-      {"5/3/24", At(2024, 3, 5)},      {"05/03/49", At(2049, 3, 5)},
-      {"05/03/50", At(1950, 3, 5)},    {"05/03/75", At(1975, 3, 5)},
-      {"01/01/00", At(2000, 1, 1)},    {"29/02/2024", At(2024, 2, 29)},
+      {"05/03/2024", At(2024, 3, 5)},    {"5/3/2024", At(2024, 3, 5)},
+      {"5/3/24", At(2024, 3, 5)},        {"05/03/49", At(2049, 3, 5)},
+      {"05/03/50", At(1950, 3, 5)},      {"05/03/75", At(1975, 3, 5)},
+      {"01/01/00", At(2000, 1, 1)},      {"29/02/2024", At(2024, 2, 29)},
       {" 01/01/2000  ", At(2000, 1, 1)}, {"31/12/9999", At(9999, 12, 31)},
-      {"05/03/024", At(24, 3, 5)},     {"05/03", At(2026, 3, 5)},
+      {"05/03/024", At(24, 3, 5)},       {"05/03", At(2026, 3, 5)},
   };
   for (const auto& c : cases) {
     DateTime d;
@@ -267,11 +276,26 @@ TEST_F(DateParsingTest, ValidDates) {
 }
 
 TEST_F(DateParsingTest, InvalidDates) {
-  for (const char* text :
-       {"32/01/2026", "29/02/2023", "31/04/2024", "00/01/2024", "01/13/2024", "01/00/2024",
-        "2024-03-05", "05/03/2024x", "05-03-2024", "", "  ", "5//2024", "05/03/20245",
-        "a/b/c", "05/03/", "005/03/2024", "05/03/0000", "05 /03/2024", "05/03/2024 10:00",
-        "29/02/2100"}) {
+  for (const char* text : {"32/01/2026",
+                           "29/02/2023",
+                           "31/04/2024",
+                           "00/01/2024",
+                           "01/13/2024",
+                           "01/00/2024",
+                           "2024-03-05",
+                           "05/03/2024x",
+                           "05-03-2024",
+                           "",
+                           "  ",
+                           "5//2024",
+                           "05/03/20245",
+                           "a/b/c",
+                           "05/03/",
+                           "005/03/2024",
+                           "05/03/0000",
+                           "05 /03/2024",
+                           "05/03/2024 10:00",
+                           "29/02/2100"}) {
     DateTime d(123.0);
     EXPECT_FALSE(TryStrToDate(text, d)) << text;
     EXPECT_EQ(d.Value(), 123.0) << "output changed for " << text;

@@ -162,8 +162,8 @@ TEST(Variant, Equality) {
 
 TEST(Variant, PrintsTypeAndValue) {
   std::ostringstream os;
-  os << Variant("abc") << ' ' << Variant(12.5) << ' ' << Variant::Null() << ' ' << Variant(7)
-     << ' ' << Variant(At(2024, 3, 5));
+  os << Variant("abc") << ' ' << Variant(12.5) << ' ' << Variant::Null() << ' ' << Variant(7) << ' '
+     << Variant(At(2024, 3, 5));
   EXPECT_EQ(os.str(), "String(\"abc\") Double(12,5) Null Integer(7) Date(2024-03-05 00:00:00)");
 }
 
