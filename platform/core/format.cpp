@@ -5,6 +5,7 @@
 // digits, half away from zero, so 2.675 rounds to 2.68 as a user reading "2.675" expects.
 #include "platform/core/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -600,36 +601,90 @@ std::string FormatFloat(const std::string& pattern, double value, const FormatSe
   return ApplySection(sec, layout, d, exponent, minus, fs);
 }
 
-std::string FloatToStr(double value, const FormatSettings& fs) {
+std::string FloatToStrF(double value, FloatFormat format, int precision, int digits,
+                        const FormatSettings& fs) {
   if (!std::isfinite(value)) return NonFinite(value);
+  precision = std::clamp(precision, 1, 18);
+  digits = std::clamp(digits, 0, 18);
   Decimal d = ToDecimal(value);
-  RoundAt(d, 15);
-  if (d.IsZero()) return "0";
+  RoundAt(d, precision);
+  if ((format == FloatFormat::Fixed || format == FloatFormat::Number) && d.exp > precision) {
+    format = FloatFormat::General;
+    digits = 0;
+  }
   std::string out;
-  if (d.negative) out.push_back('-');
-  const int n = static_cast<int>(d.digits.size());
-  if (d.exp > 15 || d.exp < -3) {
-    out.push_back(d.digits[0]);
-    if (n > 1) {
-      out.push_back(fs.decimal_separator);
-      out.append(d.digits, 1);
+  const auto exponent_text = [&](int e, bool plus, int min_digits) {
+    std::string t = "E";
+    if (e < 0)
+      t.push_back('-');
+    else if (plus)
+      t.push_back('+');
+    std::string n = std::to_string(e < 0 ? -e : e);
+    if (static_cast<int>(n.size()) < min_digits)
+      n.insert(0, static_cast<std::size_t>(min_digits) - n.size(), '0');
+    return t + n;
+  };
+  switch (format) {
+    case FloatFormat::General: {
+      if (d.IsZero()) return "0";
+      if (d.negative) out.push_back('-');
+      const int n = static_cast<int>(d.digits.size());
+      if (d.exp > precision || d.exp < -3) {
+        out.push_back(d.digits[0]);
+        if (n > 1) {
+          out.push_back(fs.decimal_separator);
+          out.append(d.digits, 1);
+        }
+        return out + exponent_text(d.exp - 1, false, digits);
+      }
+      if (d.exp <= 0) {
+        out.push_back('0');
+        out.push_back(fs.decimal_separator);
+        out.append(static_cast<std::size_t>(-d.exp), '0');
+        return out + d.digits;
+      }
+      for (int i = 0; i < d.exp; ++i) out.push_back(DigitAt(d, i));
+      if (n > d.exp) {
+        out.push_back(fs.decimal_separator);
+        out.append(d.digits, static_cast<std::size_t>(d.exp));
+      }
+      return out;
     }
-    out += "E" + std::to_string(d.exp - 1);
-    return out;
-  }
-  if (d.exp <= 0) {
-    out.push_back('0');
-    out.push_back(fs.decimal_separator);
-    out.append(static_cast<std::size_t>(-d.exp), '0');
-    out += d.digits;
-    return out;
-  }
-  for (int i = 0; i < d.exp; ++i) out.push_back(DigitAt(d, i));
-  if (n > d.exp) {
-    out.push_back(fs.decimal_separator);
-    out.append(d.digits, static_cast<std::size_t>(d.exp));
+    case FloatFormat::Exponent: {
+      if (d.negative && !d.IsZero()) out.push_back('-');
+      out.push_back(DigitAt(d, 0));
+      if (precision > 1) {
+        out.push_back(fs.decimal_separator);
+        for (int i = 1; i < precision; ++i) out.push_back(DigitAt(d, i));
+      }
+      return out + exponent_text(d.IsZero() ? 0 : d.exp - 1, true, digits);
+    }
+    case FloatFormat::Fixed:
+    case FloatFormat::Number: {
+      RoundAt(d, d.exp + digits);
+      if (d.negative && !d.IsZero()) out.push_back('-');
+      if (d.exp <= 0) {
+        out.push_back('0');
+      } else {
+        for (int i = 0; i < d.exp; ++i) {
+          out.push_back(DigitAt(d, i));
+          const int remaining = d.exp - i - 1;
+          if (format == FloatFormat::Number && remaining > 0 && remaining % 3 == 0)
+            out.push_back(fs.thousand_separator);
+        }
+      }
+      if (digits > 0) {
+        out.push_back(fs.decimal_separator);
+        for (int j = 0; j < digits; ++j) out.push_back(DigitAt(d, d.exp + j));
+      }
+      return out;
+    }
   }
   return out;
+}
+
+std::string FloatToStr(double value, const FormatSettings& fs) {
+  return FloatToStrF(value, FloatFormat::General, 15, 0, fs);
 }
 
 std::string FormatDateTime(const std::string& pattern, DateTime value, const FormatSettings& fs) {

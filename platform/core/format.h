@@ -44,6 +44,15 @@ std::string FormatFloat(const std::string& pattern, double value,
                         const FormatSettings& fs = ModuleFormat());
 // FloatToStr: shortest general form, up to 15 significant digits ("12,5", "3", "1E-5").
 std::string FloatToStr(double value, const FormatSettings& fs = ModuleFormat());
+// FloatToStrF: General as FloatToStr with `precision` significant digits and at least `digits`
+// exponent digits; Exponent "d,dddE+XX" with `precision` digits and at least `digits`
+// exponent digits; Fixed with exactly `digits` decimals ("-1234,50"); Number as Fixed with
+// thousands separators ("1.234.567,50"). Rounding is half away from zero on the decimal
+// value; `precision` is clamped to 1..18 and `digits` to 0..18. Fixed and Number fall back
+// to General when the value has more integer digits than `precision`.
+enum class FloatFormat { General, Exponent, Fixed, Number };
+std::string FloatToStrF(double value, FloatFormat format, int precision, int digits,
+                        const FormatSettings& fs = ModuleFormat());
 // FormatDateTime with the date-pattern language ("dd/mm/yyyy", "hh:nn:ss", "c", ...).
 std::string FormatDateTime(const std::string& pattern, DateTime value,
                            const FormatSettings& fs = ModuleFormat());

@@ -146,6 +146,24 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
 }
 
+TEST(FloatToStrF, FixedNumberGeneralExponent) {
+  EXPECT_EQ(FloatToStrF(1234567.5, FloatFormat::Number, 20, 2), "1.234.567,50");
+  EXPECT_EQ(FloatToStrF(1234567.5, FloatFormat::Fixed, 20, 2), "1234567,50");
+  EXPECT_EQ(FloatToStrF(-12.3, FloatFormat::Fixed, 20, 2), "-12,30");
+  EXPECT_EQ(FloatToStrF(0.5, FloatFormat::Number, 20, 0), "1");
+  EXPECT_EQ(FloatToStrF(2.675, FloatFormat::Fixed, 20, 2), "2,68");
+  EXPECT_EQ(FloatToStrF(0.004, FloatFormat::Fixed, 20, 2), "0,00");
+  EXPECT_EQ(FloatToStrF(-0.004, FloatFormat::Fixed, 20, 2), "0,00");
+  EXPECT_EQ(FloatToStrF(999.5, FloatFormat::Number, 20, 0), "1.000");
+  EXPECT_EQ(FloatToStrF(123.456, FloatFormat::Fixed, 4, 2), "123,50");
+  EXPECT_EQ(FloatToStrF(123456, FloatFormat::Fixed, 4, 2), "1,235E5");
+  EXPECT_EQ(FloatToStrF(1234.5, FloatFormat::Exponent, 4, 2), "1,235E+03");
+  EXPECT_EQ(FloatToStrF(-0.00012, FloatFormat::Exponent, 3, 0), "-1,20E-4");
+  EXPECT_EQ(FloatToStrF(0, FloatFormat::Exponent, 2, 2), "0,0E+00");
+  EXPECT_EQ(FloatToStrF(1e-5, FloatFormat::General, 15, 2), "1E-05");
+  EXPECT_EQ(FloatToStrF(123.456, FloatFormat::General, 4, 0), "123,5");
+}
+
 TEST(StrToFloat, AcceptsTheModuleForm) {
   const struct {
     const char* text;
