@@ -29,23 +29,20 @@ class Variant {
   Variant(std::int64_t v) : v_(v) {}
   Variant(double v) : v_(v) {}
   Variant(float v) : v_(static_cast<double>(v)) {}
-  // Other integer types (long long, unsigned, std::size_t...): Int32 when the value fits,
-  // else Int64; an unsigned value above the Int64 range becomes a Double.
+  // Other integer types keep their width: short, unsigned short -> Int32; long long,
+  // unsigned, std::size_t... -> Int64 (an unsigned 64-bit value above the Int64 range
+  // becomes a Double).
   template <std::integral T>
   requires(!std::same_as<T, bool> && !std::same_as<T, std::int32_t> &&
            !std::same_as<T, std::int64_t> && !std::same_as<T, char>) Variant(T v) {
-    if constexpr (std::is_unsigned_v<T>) {
-      if (static_cast<unsigned long long>(v) > static_cast<unsigned long long>(INT64_MAX))
-        v_ = static_cast<double>(v);
-      else if (static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(INT32_MAX))
-        v_ = static_cast<std::int32_t>(v);
-      else
-        v_ = static_cast<std::int64_t>(v);
+    if constexpr (sizeof(T) < 4 || (std::is_signed_v<T> && sizeof(T) == 4)) {
+      v_ = static_cast<std::int32_t>(v);
+    } else if constexpr (std::is_signed_v<T> || sizeof(T) < 8) {
+      v_ = static_cast<std::int64_t>(v);
+    } else if (static_cast<unsigned long long>(v) > static_cast<unsigned long long>(INT64_MAX)) {
+      v_ = static_cast<double>(v);
     } else {
-      if (static_cast<long long>(v) >= INT32_MIN && static_cast<long long>(v) <= INT32_MAX)
-        v_ = static_cast<std::int32_t>(v);
-      else
-        v_ = static_cast<std::int64_t>(v);
+      v_ = static_cast<std::int64_t>(v);
     }
   }
   Variant(std::string v) : v_(std::move(v)) {}

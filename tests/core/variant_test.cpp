@@ -42,10 +42,12 @@ TEST(Variant, TypesAndNull) {
   EXPECT_EQ(Variant(std::string("x")).Type(), VarType::String);
   EXPECT_EQ(Variant(DateTime(1.0)).Type(), VarType::Date);
   EXPECT_EQ(Variant(Bytes{1, 2}).Type(), VarType::Bytes);
-  // Other integer types pick the narrowest integer type that holds the value.
-  EXPECT_EQ(Variant(5LL).Type(), VarType::Int32);
-  EXPECT_EQ(Variant(std::size_t{3}).Type(), VarType::Int32);
-  EXPECT_EQ(Variant(1ULL << 40).Type(), VarType::Int64);
+  // Other integer types keep their width.
+  EXPECT_EQ(Variant(5LL).Type(), VarType::Int64);
+  EXPECT_EQ(Variant(short{5}).Type(), VarType::Int32);
+  EXPECT_EQ(Variant(5U).Type(), VarType::Int64);
+  EXPECT_EQ(Variant(std::size_t{3}).Type(), VarType::Int64);
+  EXPECT_EQ(Variant(1ULL << 40).AsInt64(), 1LL << 40);
   EXPECT_EQ(Variant(-(1LL << 40)).AsInt64(), -(1LL << 40));
   EXPECT_EQ(Variant(~0ULL).Type(), VarType::Double);
   EXPECT_TRUE(Variant(1.5).IsNumeric());
