@@ -20,11 +20,11 @@ class ConnectionTest : public ::testing::Test {
         "VALOR NUMBER(12,2), DATA_EMISSAO DATE, SITUACAO VARCHAR2(1), LOGO BLOB)");
   }
   void TestRoutineCounter() {
-    c->RegisterRoutine({"TEST.CONTA", FieldType::Unknown, 0, 0,
-                        [this](Connection&, std::span<const Variant>) {
-                          ++calls;
-                          return Variant::Null();
-                        }});
+    c->RegisterRoutine(
+        {"TEST.CONTA", FieldType::Unknown, 0, 0, [this](Connection&, std::span<const Variant>) {
+           ++calls;
+           return Variant::Null();
+         }});
   }
   std::shared_ptr<Connection> c;
   int calls = 0;
