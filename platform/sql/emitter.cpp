@@ -2,6 +2,7 @@
 // a parsed Oracle statement (see translation.h).
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/sql/catalog.h"
@@ -316,6 +317,53 @@ class Emitter {
     throw OracleError::Make(904, InvalidIdentifier(e.parts));
   }
 
+  static bool PositiveIntegerLiteral(const Expr& e) {
+    return e.kind == ExprKind::Number && e.text.find_first_of(".eE") == std::string::npos &&
+           e.text.find_first_not_of('0') != std::string::npos;
+  }
+  static bool Textual(const Typed& t) {
+    return t.type == FieldType::String || t.type == FieldType::Integer;
+  }
+
+  // Built-ins that SQLite's own functions compute exactly as Oracle for these argument types
+  // (no conversion involved); the rest go to the ORA_ functions.
+  std::optional<Typed> NativeBuiltin(const std::string& name, const Expr& e,
+                                     const std::vector<Typed>& a, FieldType type) {
+    const std::size_t n = a.size();
+    if (name == "NVL" && n == 2 && !a[0].is_null &&
+        (a[1].is_null || (a[0].type != FieldType::Unknown && a[0].type == a[1].type)))
+      return Typed{"COALESCE(" + a[0].sql + ", " + a[1].sql + ")", type, false};
+    if (name == "DECODE" && n >= 3) {
+      if (n <= 4 && e.args[1]->kind == ExprKind::Null)
+        return Typed{"CASE WHEN " + a[0].sql + " IS NULL THEN " + a[2].sql +
+                         (n == 4 ? " ELSE " + a[3].sql : std::string()) + " END",
+                     type, false};
+      const bool text = a[0].type == FieldType::String;
+      const bool number = a[0].type == FieldType::Integer || a[0].type == FieldType::Float;
+      bool literals = text || number;
+      for (std::size_t i = 1; i + 1 < n && literals; i += 2)
+        literals = (text && e.args[i]->kind == ExprKind::String) ||
+                   (number && e.args[i]->kind == ExprKind::Number);
+      if (literals) {
+        std::string sql = "CASE " + a[0].sql;
+        for (std::size_t i = 1; i + 1 < n; i += 2)
+          sql += " WHEN " + a[i].sql + " THEN " + a[i + 1].sql;
+        if (n % 2 == 0) sql += " ELSE " + a[n - 1].sql;
+        return Typed{sql + " END", type, false};
+      }
+    }
+    if (name == "SUBSTR" && (n == 2 || n == 3) && Textual(a[0]) &&
+        PositiveIntegerLiteral(*e.args[1]) && (n == 2 || PositiveIntegerLiteral(*e.args[2])))
+      return Typed{"NULLIF(substr(" + a[0].sql + ", " + a[1].sql + (n == 3 ? ", " + a[2].sql : "") +
+                       "), '')",
+                   type, false};
+    if (name == "TRIM" && n == 1 && Textual(a[0]))
+      return Typed{"NULLIF(trim(" + a[0].sql + ", ' '), '')", type, false};
+    if (name == "TO_CHAR" && n == 1 && a[0].type == FieldType::Integer)
+      return Typed{"CAST(" + a[0].sql + " AS TEXT)", type, false};
+    return std::nullopt;
+  }
+
   Typed EmitCall(const Expr& e, const Scope* scope) {
     std::string upper = UpperName(e.parts);
     if (e.parts.size() > 1 || routines_(upper)) {
@@ -344,6 +392,7 @@ class Emitter {
               call.type, false};
     }
     if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
+    if (auto native = NativeBuiltin(upper, e, args, call.type)) return *native;
     std::string sql = call.sqlite_name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (i) sql += ", ";
@@ -352,14 +401,52 @@ class Emitter {
     return {sql + ")", call.type, false};
   }
 
+  static void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
+    if (e.kind == ExprKind::Binary && e.text == "||") {
+      FlattenConcat(*e.args[0], out);
+      FlattenConcat(*e.args[1], out);
+    } else {
+      out.push_back(&e);
+    }
+  }
+
+  // a || b || c. Text and integer operands concatenate natively with Oracle's meaning
+  // (NULL as empty, an empty result as NULL); other types go through ORA_CONCAT, which
+  // writes numbers and dates as Oracle does.
+  Typed EmitConcat(const Expr& e, const Scope* scope) {
+    std::vector<const Expr*> ops;
+    FlattenConcat(e, ops);
+    std::vector<Typed> parts;
+    bool native = true;
+    for (const Expr* op : ops) {
+      parts.push_back(EmitExpr(*op, scope));
+      const Typed& t = parts.back();
+      if (!t.is_null && t.type != FieldType::String && t.type != FieldType::Integer) native = false;
+    }
+    if (!native) {
+      std::string sql = parts[0].sql;
+      for (std::size_t i = 1; i < parts.size(); ++i)
+        sql = "ORA_CONCAT(" + sql + ", " + parts[i].sql + ")";
+      return {sql, FieldType::String, false};
+    }
+    std::string sql;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].is_null) continue;
+      if (!sql.empty()) sql += " || ";
+      sql += ops[i]->kind == ExprKind::String ? parts[i].sql : "IFNULL(" + parts[i].sql + ", '')";
+    }
+    if (sql.empty()) return {"NULL", FieldType::String, true};
+    return {"NULLIF(" + sql + ", '')", FieldType::String, false};
+  }
+
   Typed EmitBinary(const Expr& e, const Scope* scope) {
     const std::string& op = e.text;
     if (op == "AND" || op == "OR") {
       Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
       return {"(" + a.sql + " " + op + " " + b.sql + ")", FieldType::Integer, false};
     }
+    if (op == "||") return EmitConcat(e, scope);
     Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
-    if (op == "||") return {"ORA_CONCAT(" + a.sql + ", " + b.sql + ")", FieldType::String, false};
     if (op == "/") return {"ORA_DIV(" + a.sql + ", " + b.sql + ")", FieldType::Float, false};
     const bool ad = a.type == FieldType::DateTime, bd = b.type == FieldType::DateTime;
     if (op == "+" && (ad || bd)) {
