@@ -31,6 +31,8 @@ TEST_F(OracleSql, MonthFunctions) {
       {"ORA_ADD_MONTHS('2024-02-29 00:00:00', 12)", "'2025-02-28 00:00:00'"},
       {"ORA_ADD_MONTHS('2023-02-28 00:00:00', 1)", "'2023-03-31 00:00:00'"},
       {"ORA_ADD_MONTHS('2024-01-15 00:00:00', -13)", "'2022-12-15 00:00:00'"},
+      {"ORA_ADD_MONTHS('2024-01-15 00:00:00', 9223372036854775807)",
+       "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
       {"ORA_ADD_MONTHS(5, 1)", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
       {"ORA_LAST_DAY('2024-02-10 08:00:00')", "'2024-02-29 08:00:00'"},
       {"ORA_LAST_DAY('31/01/2024')", "'2024-01-31 00:00:00'"},
@@ -70,6 +72,9 @@ TEST_F(OracleSql, TruncAndRoundDates) {
       // A date that reaches the numeric forms is still a date.
       {"ORA_TRUNC('2024-05-17 15:45:30')", "'2024-05-17 00:00:00'"},
       {"ORA_ROUND('2024-05-17 15:45:30', 'MM')", "'2024-06-01 00:00:00'"},
+      {"ORA_TRUNC_DATE('9999-12-31 10:00:00', 'YYYY')", "'9999-01-01 00:00:00'"},
+      {"ORA_ROUND_DATE('9999-12-31 10:00:00', 'YYYY')",
+       "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
   });
 }
 

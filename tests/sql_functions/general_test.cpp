@@ -33,6 +33,8 @@ TEST_F(OracleSql, Decode) {
       // Text comparison otherwise.
       {"ORA_DECODE(2, '2', 'dois')", "'dois'"},
       {"ORA_DECODE('1.0', '1', 'um', 'outro')", "'outro'"},
+      {"ORA_DECODE('2024-01-05 10:00:00', '05/01/2024', 'sim', 'nao')", "'sim'"},
+      {"ORA_DECODE('2024-01-05 10:00:00', '2024-01-05 00:00:00', 'sim', 'nao')", "'nao'"},
       // The result takes the type of the first result.
       {"ORA_DECODE(2, 1, 'x', 2)", "'2'"},
       {"ORA_DECODE(2, 1, 10, 2, '20', 30)", "20"},

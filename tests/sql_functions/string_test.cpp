@@ -35,6 +35,7 @@ TEST_F(OracleSql, Instr) {
       {"ORA_INSTR('aaaa', 'aa', 1, 2)", "2"},
       {"ORA_INSTR('abc', 'z')", "0"},
       {"ORA_INSTR('abc', 'b', 0)", "0"},
+      {"ORA_INSTR('abc', 'b', 9223372036854775807)", "0"},
       {"ORA_INSTR('ação', 'ão')", "3"},
       {"ORA_INSTR('abc', '')", "NULL"},
       {"ORA_INSTR('abc', 'b', 1, 0)", "ORA-01428: argument '0' is out of range"},

@@ -1,5 +1,6 @@
 // Date built-ins: SYSDATE, date arithmetic, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN and the
 // date forms of ROUND and TRUNC. Dates are handled in whole seconds, as Oracle's DATE.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/errors.h"
@@ -78,8 +79,22 @@ Unit UnitOf(sqlite3_value* v) {
   Raise("ORA-01821: date format not recognized");
 }
 
+void PeriodBounds(DateTime d, Unit unit, DateTime& start, DateTime& next);
+
 // Start of the period holding d, and the start of the next one.
 void Period(DateTime d, Unit unit, DateTime& start, DateTime& next) {
+  const DateTime unset(-1e9);
+  start = unset;
+  try {
+    PeriodBounds(d, unit, start, next);
+  } catch (const core::EConvertError&) {
+    if (start == unset)
+      Raise("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    next = start;  // the next period lies past year 9999
+  }
+}
+
+void PeriodBounds(DateTime d, Unit unit, DateTime& start, DateTime& next) {
   const DateParts p = d.Parts();
   auto days = [](DateTime x, int64_t n) { return FromSeconds(ToSeconds(x) + n * kDay); };
   switch (unit) {
@@ -159,7 +174,7 @@ void DateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void AddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
   const DateTime d = *ArgDate(argv[0]);
-  const int64_t n = *ArgInteger(argv[1]);
+  const int64_t n = std::clamp<int64_t>(*ArgInteger(argv[1]), -200000, 200000);
   const DateParts p = WholeSeconds(d).Parts();
   const int64_t total = static_cast<int64_t>(p.year) * 12 + (p.month - 1) + n;
   if (total < 12 || total >= 10000 * 12)
@@ -231,6 +246,8 @@ void RoundDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     default:
       up = (ToSeconds(d) - ToSeconds(start)) * 2 >= ToSeconds(next) - ToSeconds(start);
   }
+  if (up && next == start)
+    Raise("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
   ResultDate(ctx, up ? next : start);
 }
 

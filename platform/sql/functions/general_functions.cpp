@@ -32,6 +32,14 @@ void Coalesce(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_null(ctx);
 }
 
+// Text comparison of DECODE: a date value met by plain text is compared in its text form
+// (the default mask), as Oracle converts the date to the search value's type.
+bool TextEqual(sqlite3_value* a, sqlite3_value* b) {
+  const std::string ra = RawText(a), rb = RawText(b);
+  if (LooksLikeDate(ra) == LooksLikeDate(rb)) return ra == rb;
+  return *ArgText(a) == *ArgText(b);
+}
+
 // DECODE compares as numbers when the first non-NULL search value is a number, else as
 // text; NULL matches NULL. The result takes the type of the first result.
 void Decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -54,7 +62,7 @@ void Decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (numeric) {
       if (ArgNumber(expr)->Compare(*ArgNumber(search)) == 0) chosen = argv[i + 1];
-    } else if (RawText(expr) == RawText(search)) {
+    } else if (TextEqual(expr, search)) {
       chosen = argv[i + 1];
     }
   }

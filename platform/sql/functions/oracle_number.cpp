@@ -10,8 +10,8 @@
 namespace vorna::sql {
 namespace {
 
-constexpr int kMaxDigits = 40;  // Oracle keeps 38-40 significant digits
-constexpr int kMaxExponent = 130;
+constexpr int kMaxDigits = 40;     // Oracle keeps 38-40 significant digits
+constexpr int kMaxExponent = 400;  // beyond any double
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 

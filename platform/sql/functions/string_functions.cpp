@@ -51,7 +51,7 @@ void Instr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int64_t m = static_cast<int64_t>(sub.size());
   int64_t found = 0;
   if (pos > 0) {
-    for (int64_t i = pos - 1; i + m <= n; ++i) {
+    for (int64_t i = pos - 1; i <= n - m; ++i) {
       if (s.compare(static_cast<std::size_t>(i), static_cast<std::size_t>(m), sub) == 0 &&
           ++found == occurrence)
         return sqlite3_result_int64(ctx, i + 1);
