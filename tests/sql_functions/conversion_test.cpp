@@ -89,6 +89,9 @@ TEST_F(OracleSql, ToCharDate) {
       {"ORA_TO_CHAR_DATE('2021-01-03 00:00:00', 'IW')", "'53'"},
       {"ORA_TO_CHAR_DATE('05/01/2024', 'YYYY-MM-DD')", "'2024-01-05'"},
       {"ORA_TO_CHAR_DATE(NULL)", "NULL"},
+      {"ORA_TO_CHAR('2024-01-05 14:07:09', 'YYYY')", "'2024'"},
+      {"ORA_TO_CHAR(0.5)", "'.5'"},
+      {"ORA_TO_CHAR('abc')", "'abc'"},
       {"ORA_TO_CHAR_DATE(5, 'DD')", "ORA-01481: invalid number format model"},
   });
 }

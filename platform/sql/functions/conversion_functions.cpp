@@ -76,6 +76,7 @@ int RegisterConversionFunctions(sqlite3* db, Context* context) {
   const FunctionDef defs[] = {
       {"ORA_TO_CHAR_NUM", 1, 2, Guarded<ToCharNum>},
       {"ORA_TO_CHAR_DATE", 1, 2, Guarded<ToCharDate>},
+      {"ORA_TO_CHAR", 1, 2, Guarded<ToCharNum>},  // argument type unknown: by its value
       {"ORA_TO_DATE", 1, 2, Guarded<ToDate>},
       {"ORA_TO_NUMBER", 1, 2, Guarded<ToNumber>},
   };

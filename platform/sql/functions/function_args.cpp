@@ -169,7 +169,13 @@ int Register(sqlite3* db, const FunctionDef& def, Context* context) {
                                               nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
-  return SQLITE_OK;
+  // Any other argument count answers as Oracle does (SQLite prefers the exact counts).
+  return sqlite3_create_function_v2(
+      db, def.name, -1, flags, context,
+      [](sqlite3_context* ctx, int, sqlite3_value**) {
+        sqlite3_result_error(ctx, "ORA-00909: invalid number of arguments", -1);
+      },
+      nullptr, nullptr, nullptr);
 }
 
 }  // namespace vorna::sql::fn

@@ -22,7 +22,10 @@
 // ORA_POWER, ORA_SQRT, ORA_DIV, ORA_SUBSTR, ORA_INSTR, ORA_LENGTH, ORA_UPPER, ORA_LOWER,
 // ORA_INITCAP, ORA_TRIM, ORA_LTRIM, ORA_RTRIM, ORA_LPAD, ORA_RPAD, ORA_REPLACE,
 // ORA_TRANSLATE, ORA_CHR, ORA_ASCII, ORA_SYSDATE, ORA_DATE_ADD, ORA_DATE_DIFF,
-// ORA_ADD_MONTHS, ORA_LAST_DAY, ORA_MONTHS_BETWEEN.
+// ORA_ADD_MONTHS, ORA_LAST_DAY, ORA_MONTHS_BETWEEN, ORA_NEXT_DAY, and ORA_TO_CHAR for an
+// argument of unknown type (a date value is formatted as a date, a number as a number, other
+// text is returned as it is). A call with an argument count the function does not take
+// fails with "ORA-00909: invalid number of arguments".
 // Argument forms that differ from Oracle's syntax:
 //   TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> ORA_TRIM(s [, c [, 'LEADING'|'TRAILING'|'BOTH']])
 // Session defaults: NLS_DATE_FORMAT 'DD/MM/RRRR' (TO_CHAR(date) and TO_DATE(text) without a
