@@ -109,6 +109,10 @@ TEST_F(OracleSql, ToDate) {
       {"ORA_TO_DATE('05/01/2024 02:07 PM', 'DD/MM/YYYY HH:MI AM')", "'2024-01-05 14:07:00'"},
       {"ORA_TO_DATE('05-jan-2024', 'DD-MON-YYYY')", "'2024-01-05 00:00:00'"},
       {"ORA_TO_DATE('20240105', 'YYYYMMDD')", "'2024-01-05 00:00:00'"},
+      {"ORA_TO_DATE('240105', 'YYMMDD')", "'2024-01-05 00:00:00'"},
+      // Oracle's fallbacks: YY reads a four-digit year, MM a month name.
+      {"ORA_TO_DATE('05/01/1998', 'DD/MM/YY')", "'1998-01-05 00:00:00'"},
+      {"ORA_TO_DATE('5-jan-24')", "'2024-01-05 00:00:00'"},
       {"ORA_TO_DATE(20240105, 'YYYYMMDD')", "'2024-01-05 00:00:00'"},
       // Missing elements: current year and month, day 1, midnight.
       {"ORA_TO_DATE('2024', 'YYYY')", "'2024-03-01 00:00:00'"},
