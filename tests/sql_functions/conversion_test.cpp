@@ -57,6 +57,7 @@ TEST_F(OracleSql, ToCharNumber) {
       {"ORA_TO_CHAR_NUM(255, '0XXX')", "'00FF'"},
       {"ORA_TO_CHAR_NUM('12.50', 'FM990.00')", "'12.50'"},
       {"ORA_TO_CHAR_NUM('abc')", "'abc'"},
+      {"ORA_TO_CHAR_NUM('0123')", "'0123'"},
       {"ORA_TO_CHAR_NUM('abc', '999')", "ORA-01722: invalid number"},
       {"ORA_TO_CHAR_NUM(5, '9A9')", "ORA-01481: invalid number format model"},
       {"ORA_TO_CHAR_NUM(5, NULL)", "NULL"},

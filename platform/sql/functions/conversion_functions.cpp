@@ -27,13 +27,8 @@ void FormatNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void ToCharNum(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
   if (IsDateValue(argv[0])) return FormatDate(ctx, argc, argv);
-  if (!IsNumberValue(argv[0])) {
-    const std::string text = RawText(argv[0]);
-    if (!OracleNumber::Parse(text)) {
-      if (argc > 1) Raise("ORA-01722: invalid number");
-      return ResultText(ctx, text);  // TO_CHAR of a character value is the value
-    }
-  }
+  // TO_CHAR of character data is the data itself; with a mask it must read as a number.
+  if (!IsNumberValue(argv[0]) && argc == 1) return ResultText(ctx, RawText(argv[0]));
   FormatNumber(ctx, argc, argv);
 }
 

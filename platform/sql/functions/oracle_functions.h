@@ -36,7 +36,8 @@
 // 15-significant-digit decimal, so ROUND(2.675, 2) = 2.68 and 0.1 + 0.2 prints ".3".
 // A TEXT argument shaped exactly "YYYY-MM-DD HH:MM:SS" is a date value: || and the string
 // functions show it by the default mask, and ORA_TO_CHAR_NUM / ORA_TRUNC / ORA_ROUND treat
-// it as the date forms do.
+// it as the date forms do. ORA_TO_CHAR_NUM of other text without a mask returns the text
+// unchanged (Oracle's TO_CHAR of character data).
 #pragma once
 
 #include <functional>
