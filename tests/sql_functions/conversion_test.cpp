@@ -157,6 +157,26 @@ TEST_F(OracleSql, ToNumber) {
   });
 }
 
+TEST_F(OracleSql, SessionNlsSettings) {
+  ASSERT_TRUE(SetOracleNls(db_, {',', '.', "DD/MM/YYYY HH24:MI"}));
+  EXPECT_EQ(GetOracleNls(db_).date_format, "DD/MM/YYYY HH24:MI");
+  Check({
+      {"ORA_TO_CHAR_NUM(1234.5, 'FM9G999D00')", "'1.234,50'"},
+      {"ORA_TO_CHAR_NUM(1234.5, 'FM9,999.00')", "'1,234.50'"},
+      {"ORA_TO_CHAR_NUM(1.5)", "'1,5'"},
+      {"ORA_CONCAT('x', 2.5)", "'x2,5'"},
+      {"ORA_TO_NUMBER('2,5')", "2.5"},
+      {"ORA_TO_NUMBER('2.5')", "ORA-01722: invalid number"},
+      {"ORA_TO_NUMBER('1.234,5', '9G999D9')", "1234.5"},
+      {"ORA_TO_CHAR_DATE('2024-01-05 14:07:09')", "'05/01/2024 14:07'"},
+      {"ORA_TO_DATE('05/01/2024 14:07')", "'2024-01-05 14:07:00'"},
+  });
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &other), SQLITE_OK);
+  EXPECT_FALSE(SetOracleNls(other, {}));
+  sqlite3_close(other);
+}
+
 TEST(OracleDateApi, FormatAndParse) {
   const core::DateTime d = core::DateTime::FromParts({2024, 2, 29, 23, 59, 58, 0});
   EXPECT_EQ(OracleFormatDate(d, "DD/MM/YYYY HH24:MI:SS"), "29/02/2024 23:59:58");
