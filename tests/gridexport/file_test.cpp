@@ -253,7 +253,7 @@ MemorySource SourceOf(const std::vector<ColumnCase>& cases) {
 
 // ---- fixtures -------------------------------------------------------------------------
 
-class TempDir : public ::testing::Test {
+class GridExportDir : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
@@ -279,7 +279,7 @@ struct Writer {
   void (*write)(const std::string&, const GridSource&);
 };
 
-class GridExportFile : public TempDir, public ::testing::WithParamInterface<Writer> {};
+class GridExportFile : public GridExportDir, public ::testing::WithParamInterface<Writer> {};
 
 INSTANTIATE_TEST_SUITE_P(Formats, GridExportFile,
                          ::testing::Values(Writer{"Xlsx", ".xlsx", &WriteXlsx},
@@ -393,7 +393,7 @@ TEST_P(GridExportFile, FailuresThrowAClearErrorAndLeaveTheTargetAlone) {
       << "no temporary file may remain";
 }
 
-TEST_F(TempDir, XlsRefusesMoreThan256VisibleColumns) {
+TEST_F(GridExportDir, XlsRefusesMoreThan256VisibleColumns) {
   MemorySource src;
   for (int i = 0; i < 258; ++i)
     src.columns.push_back(Col("C" + std::to_string(i), FieldType::Integer, "", 40));
@@ -417,7 +417,7 @@ TEST_F(TempDir, XlsRefusesMoreThan256VisibleColumns) {
 // 70,000 records do not fit one XLS sheet: they continue on a second one, each under its own
 // header. The stream (about 8 MB) needs more FAT sectors than the header lists, so the
 // compound file's DIFAT chain is read too; 70,000 distinct strings fill many SST records.
-TEST_F(TempDir, XlsSplitsLargeGridsAcrossSheets) {
+TEST_F(GridExportDir, XlsSplitsLargeGridsAcrossSheets) {
   MemorySource src;
   src.columns = {Col("Texto", FieldType::String, "", 80)};
   for (int c = 0; c < 4; ++c)
