@@ -386,9 +386,12 @@ TEST_P(GridExportFile, FailuresThrowAClearErrorAndLeaveTheTargetAlone) {
   std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(contents, "previous contents");
 
-  // A successful export replaces it.
+  // A successful export replaces it, keeping its permissions.
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   GetParam().write(target, SourceOf(cases));
   EXPECT_EQ(ReadBack(target).sheets.size(), 1u);
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"notas" + ext, "pasta" + ext}))
       << "no temporary file may remain";
 }
