@@ -450,7 +450,7 @@ class DateReader {
         break;
       case Code::D: {
         const long d = Number(1, t.code);
-        if (d < 1 || d > 7) Fail("ORA-01839: date not valid for month specified");
+        if (d < 1 || d > 7) Fail("ORA-01846: not a valid day of the week");
         break;
       }
       case Code::DAY:
