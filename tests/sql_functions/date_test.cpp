@@ -1,4 +1,6 @@
 // SYSDATE, date arithmetic and the date functions; dates as "YYYY-MM-DD HH:MM:SS" text.
+#include "platform/core/datetime.h"
+#include "platform/sql/functions/oracle_functions.h"
 #include "tests/sql_functions/sql_eval.h"
 
 namespace vorna::sql::testing {
@@ -8,6 +10,20 @@ TEST_F(OracleSql, SysdateIsTheClockInWholeSeconds) {
   // The fixture's clock says 10:20:30.700; SYSDATE truncates.
   EXPECT_EQ(Eval("ORA_SYSDATE()"), "'2026-03-15 10:20:30'");
   EXPECT_EQ(Eval("ORA_TRUNC_DATE(ORA_SYSDATE())"), "'2026-03-15 00:00:00'");
+}
+
+TEST(OracleSysdate, WithoutACallbackUsesTheLocalClock) {
+  core::Clock::Set([] { return core::DateTime::FromParts({2025, 7, 1, 12, 34, 56, 999}); });
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  ASSERT_EQ(RegisterOracleFunctions(db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ORA_SYSDATE()", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "2025-07-01 12:34:56");
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  core::Clock::Reset();
 }
 
 TEST_F(OracleSql, DateArithmetic) {
