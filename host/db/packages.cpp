@@ -128,6 +128,27 @@ double Received(Connection& c, std::int64_t seq) {
   return Round2(st.Double(0));
 }
 
+// Due dates of an invoice's receivables, "DD/MM/YY" joined by blanks, earliest first.
+Variant DueDates(Connection& c, std::int64_t seq) {
+  RawStatement st(c.Raw(), "SELECT DISTINCT substr(T.DATA_VENCIMENTO, 9, 2) || '/' || "
+                               "substr(T.DATA_VENCIMENTO, 6, 2) || '/' || "
+                               "substr(T.DATA_VENCIMENTO, 3, 2), T.DATA_VENCIMENTO FROM " +
+                               PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") +
+                               " R JOIN " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                               " T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+                               " JOIN " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                               " N ON N.SEQUENCIAL_NOTA_SAIDA = ?1"
+                               " WHERE R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA"
+                               " OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND"
+                               " R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)"
+                               " ORDER BY 2");
+  st.Bind(1, seq);
+  std::string out;
+  while (st.Step()) out += (out.empty() ? "" : " ") + st.Text(0);
+  if (out.empty()) return Variant::Null();
+  return Variant(out);
+}
+
 // Online posting of an invoice: every item's product needs a revenue account and every
 // receivable of the invoice a kind of collection; anything missing is kept pending and
 // the posting fails with a CTB_ONLINE error.
@@ -356,6 +377,12 @@ void RegisterPackages(sql::Connection& conn) {
                               if (!valor) return Variant::Null();
                               const double aberto = Round2(*valor - Received(c, KeyArg(a, 0)));
                               return Variant(aberto > 0 ? aberto : 0.0);
+                            }));
+
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", FieldType::String,
+                            1, 1, [](Connection& c, Args a) {
+                              if (ArgNull(a, 0)) return Variant::Null();
+                              return DueDates(c, KeyArg(a, 0));
                             }));
 
   sql::Connection* cp = &conn;

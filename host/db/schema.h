@@ -20,4 +20,9 @@ const std::vector<SchemaScript>& SchemaScripts();
 // The script of that file name; throws std::out_of_range when there is none.
 const std::string& SchemaScriptText(const std::string& name);
 
+// Statement files under host/db/queries, embedded the same way.
+const std::vector<SchemaScript>& QueryFiles();
+// The file of that name; throws std::out_of_range when there is none.
+const std::string& QueryFileText(const std::string& name);
+
 }  // namespace vorna::hostdb
