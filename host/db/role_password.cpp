@@ -63,9 +63,11 @@ bool RolePassword::Verify(const std::string& password, const RolePasswordHash& h
 
 std::string RolePassword::Generate(int length) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // The first character is a letter, so the password is a valid unquoted identifier in
+  // "SET ROLE ... IDENTIFIED BY password".
   std::string s;
   for (int i = 0; i < length; ++i) {
-    s.push_back(kAlphabet[QRandomGenerator::system()->bounded(36)]);
+    s.push_back(kAlphabet[QRandomGenerator::system()->bounded(i == 0 ? 26 : 36)]);
   }
   return s;
 }

@@ -24,7 +24,7 @@ class RolePassword {
                                int iterations, int dk_len = 32);
   // Whether password matches; compares in constant time. A malformed hash gives false.
   static bool Verify(const std::string& password, const RolePasswordHash& hash);
-  // A random password of `length` capital letters and digits.
+  // A random password of `length` capital letters and digits, starting with a letter.
   static std::string Generate(int length = 29);
   // The first line of a password file, without trailing blanks or line ends. Throws
   // std::runtime_error (naming the file, never its content) when the file cannot be read

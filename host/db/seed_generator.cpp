@@ -24,6 +24,11 @@ namespace {
 
 struct Null {};
 
+// GCC reports optionals bound below as maybe-uninitialized; they are checked first.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // A prepared INSERT into one physical table; values bind by position.
 class TableInserter {
  public:
@@ -908,6 +913,7 @@ class SeedGenerator::Impl {
       }
       std::int64_t disc = 0;
       if (rng_.Chance(8)) disc = rng_.Pick(std::vector<std::int64_t>{250, 500, 1000});
+      if (is(SeedCase::kSuframaValido) || is(SeedCase::kSuframaVencido)) disc = 0;
       Line l = MakeLine(*p, regiao, natureza, disc);
       if (is(SeedCase::kAcimaPauta)) {
         const std::int64_t price = p->pauta_cents * 90 / 100;
@@ -917,7 +923,6 @@ class SeedGenerator::Impl {
                                        l.desconto_bp);
       }
       if (is(SeedCase::kBonificacao) && k == 2) l.natureza = interestadual ? 4 : 3;
-      if (is(SeedCase::kSuframaValido) || is(SeedCase::kSuframaVencido)) l.desconto_bp = 0;
       lines.push_back(l);
     }
 

@@ -24,8 +24,10 @@ TEST(Packages, CompanyBelongsToEachConnection) {
   EXPECT_EQ(Scalar(*a, "select VORNA.PKG_VORNA.Get_Empresa EMPRESA from dual").AsInt64(), 12);
   EXPECT_EQ(Scalar(*b, "select VORNA.PKG_VORNA.Get_Empresa EMPRESA from dual").AsInt64(), 2);
   auto st = a->Prepare("select VORNA.PKG_VORNA.Get_Empresa EMPRESA from dual");
-  EXPECT_EQ(st->Columns().empty() ? sql::FieldType::Integer : st->Columns()[0].type,
-            sql::FieldType::Integer);
+  ASSERT_TRUE(st->Step());
+  ASSERT_EQ(st->Columns().size(), 1u);
+  EXPECT_EQ(st->Columns()[0].name, "EMPRESA");
+  EXPECT_EQ(st->Columns()[0].type, sql::FieldType::Integer);
 }
 
 TEST(Packages, RightsFollowTheSessionUser) {
@@ -141,8 +143,12 @@ TEST(Packages, IcmsFiguresFollowTheItems) {
     const double base = st->Value(1).AsFloat(), valor = st->Value(2).AsFloat();
     EXPECT_NEAR(base, st->Value(4).AsFloat(), 0.005);
     EXPECT_NEAR(valor, st->Value(5).AsFloat(), 0.05);  // rounded per nature and rate
-    if (st->Value(6).AsInt64() == 1) EXPECT_DOUBLE_EQ(st->Value(3).AsFloat(), st->Value(7).AsFloat());
-    if (base == 0) EXPECT_EQ(st->Value(3).AsFloat(), 0.0);
+    if (st->Value(6).AsInt64() == 1) {
+      EXPECT_DOUBLE_EQ(st->Value(3).AsFloat(), st->Value(7).AsFloat());
+    }
+    if (base == 0) {
+      EXPECT_EQ(st->Value(3).AsFloat(), 0.0);
+    }
     ++rows;
   }
   EXPECT_EQ(rows, kTestInvoices);

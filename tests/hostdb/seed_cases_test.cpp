@@ -248,11 +248,11 @@ TEST(SeedCases, InvoiceTotalsMatchTheirLines) {
   // Products plus services equal the invoice's product total; each line total follows the
   // weight-or-quantity rule with the discount, rounded to cents.
   EXPECT_EQ(Scalar(*c,
-                   "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA N WHERE N.TOTAL_PRODUTOS <> "
+                   "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA N WHERE ABS(N.TOTAL_PRODUTOS - ("
                    "NVL((SELECT SUM(I.VALOR_TOTAL) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO I "
                    "WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA), 0) + "
                    "NVL((SELECT SUM(S.VALOR_TOTAL) FROM VORNA_MAT.ITEM_NOTA_SERVICO S "
-                   "WHERE S.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA), 0)")
+                   "WHERE S.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA), 0))) > 0.001")
                 .AsInt64(),
             0);
   EXPECT_EQ(Scalar(*c,

@@ -101,6 +101,7 @@ TEST(RolePassword, HashVerifiesOnlyItsPassword) {
   const std::string pw = RolePassword::Generate();
   ASSERT_EQ(pw.size(), 29u);
   for (char ch : pw) EXPECT_TRUE((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'));
+  EXPECT_TRUE(pw[0] >= 'A' && pw[0] <= 'Z');
   const RolePasswordHash h = RolePassword::Hash(pw, 1000);
   EXPECT_TRUE(RolePassword::Verify(pw, h));
   EXPECT_FALSE(RolePassword::Verify(pw + "X", h));
