@@ -69,6 +69,9 @@ TEST(AlternaBlocosTexto, MalformedTextsComeBackUnchanged) {
     EXPECT_EQ(AlternaBlocosTexto(with_b, {"B", "A"}, c.incluir), with_b) << c.texto;
   }
   EXPECT_EQ(AlternaBlocosTexto("/*A:B(I)*/ x /*A:B(F)*/", {"A:B"}, false), "/*A:B(I)*/ x /*A:B(F)*/");
+  // Markers of two names overlapping: switching A would spoil the stray XA marker.
+  const std::string overlap = "/*A(I)*/ a /*XA(F)*/*A(F)*/";
+  EXPECT_EQ(AlternaBlocosTexto(overlap, {"A", "XA"}, false), overlap);
 }
 
 // Random texts built from marker pieces, colons, quotes and filler. Every call must end and
