@@ -385,9 +385,10 @@ TEST_F(QueryTest, DataSourcePassesOnNotifications) {
   EXPECT_EQ(states, 2);
   q->FieldByName("NOME").SetAsString("X");
   EXPECT_EQ(data, 1);
-  ds.SetEnabled(false);
+  ds.SetEnabled(false);  // controls hear once that the source went inactive
+  EXPECT_EQ(states, 3);
   q->Cancel();
-  EXPECT_EQ(states, 2);  // disabled: nothing passed on
+  EXPECT_EQ(states, 3);  // disabled: nothing passed on
   EXPECT_EQ(ds.State(), DataSetState::Inactive);
   ds.SetEnabled(true);
   q.reset();
