@@ -102,6 +102,8 @@ class Query : public QObject {
   // ----- rows by index, for grids (row from 0; the record being edited shows its new values)
   core::Variant RowValue(int row, int col) const;
   std::string RowDisplayText(int row, int col) const;
+  // Bytes held by the local result (row images and row order), for measurements.
+  std::size_t LocalResultBytes() const { return store_.MemoryUsage(); }
 
   // ----- editing (needs cached updates: a query without them is read-only and throws
   // EDatabaseError "Cannot modify a read-only dataset")
