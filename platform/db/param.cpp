@@ -78,6 +78,11 @@ Param& ParamList::ParamByName(const std::string& name) {
   throw EDatabaseError("Parameter '" + name + "' not found");
 }
 
+void ParamList::AssignValues(const ParamList& other) {
+  for (auto& p : items_)
+    if (const Param* src = other.FindParam(p->Name())) p->AssignValue(*src);
+}
+
 void ParamList::Rebuild(const std::vector<std::string>& names) {
   std::vector<std::unique_ptr<Param>> next;
   next.reserve(names.size());

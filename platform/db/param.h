@@ -66,6 +66,10 @@ class ParamList {
   // Throws EDatabaseError "Parameter 'NAME' not found" when absent.
   Param& ParamByName(const std::string& name);
 
+  // Gives every parameter of this list the value and type of the parameter of the same name
+  // (case-insensitive) in `other`; parameters without a namesake keep theirs.
+  void AssignValues(const ParamList& other);
+
   // Rebuilds the list for `names` (in that order), keeping the objects, values and types of
   // names that remain (the spelling follows the new text); the others go away.
   void Rebuild(const std::vector<std::string>& names);
