@@ -3,7 +3,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <cstdio>  // snprintf
 #include <mutex>
 
 #include "platform/core/errors.h"
@@ -63,28 +63,35 @@ DateTime DateTime::FromParts(const DateParts& p) {
                   p.month, p.day);
     throw EConvertError(buf);
   }
-  if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 ||
-      p.second > 59 || p.msec < 0 || p.msec > 999) {
+  if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59 ||
+      p.msec < 0 || p.msec > 999) {
     throw EConvertError("Invalid argument to time encode");
   }
   const double days = static_cast<double>(
       DaysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) -
       kEpochUnixDays);
-  const double frac =
-      ((p.hour * 60.0 + p.minute) * 60.0 + p.second) / 86400.0 + p.msec / kMsPerDay;
+  const double frac = ((p.hour * 60.0 + p.minute) * 60.0 + p.second) / 86400.0 + p.msec / kMsPerDay;
   // Before day 0 the fraction counts away from zero, as the platform encodes it.
   return DateTime(days < 0 ? days - frac : days + frac);
 }
 
 DateParts DateTime::Parts() const {
+  // Beyond 0001-01-01 .. 9999-12-31 (or NaN) there are no calendar fields.
+  if (!(value_ > -693594.0 && value_ < 2958466.0)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Invalid date value: %g", value_);
+    throw EConvertError(buf);
+  }
   // Work in whole milliseconds so 23:59:59.9995 rolls over cleanly.
   double whole = std::trunc(value_);
   double frac = std::fabs(value_ - whole);
   std::int64_t ms = std::llround(frac * kMsPerDay);
   std::int64_t day = static_cast<std::int64_t>(whole);
   if (ms >= 86400000) {
+    // Rounds up to the next midnight, which is the next day on both sides of day 0
+    // (-1.9999999999 is 1899-12-29 23:59:59.99999, so it becomes 1899-12-30).
     ms -= 86400000;
-    day += value_ < 0 ? -1 : 1;
+    day += 1;
   }
   DateParts p;
   CivilFromDays(day + kEpochUnixDays, p.year, p.month, p.day);
@@ -100,6 +107,34 @@ DateTime DateTime::DatePart() const {
   return FromDate(p.year, p.month, p.day);
 }
 
+int DateTime::DayOfWeek() const {
+  const DateParts p = Parts();
+  const std::int64_t n =
+      DaysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) -
+      kEpochUnixDays;
+  return static_cast<int>(((n + 6) % 7 + 7) % 7) + 1;  // day 0 was a Saturday
+}
+
+DateTime DateTime::FromTime(int hour, int minute, int second, int msec) {
+  return FromParts({1899, 12, 30, hour, minute, second, msec});
+}
+
+DateTime DateTime::AddDays(double days) const {
+  // Work on the linear time line so a negative date plus a few hours stays consistent.
+  return FromLinear(ToLinear() + days);
+}
+
+double DateTime::ToLinear() const {
+  const double whole = std::trunc(value_);
+  return value_ < 0 ? whole - (value_ - whole) : value_;
+}
+
+DateTime DateTime::FromLinear(double linear) {
+  const double day = std::floor(linear);
+  const double frac = linear - day;
+  return DateTime(day < 0 ? day - frac : day + frac);
+}
+
 double DateTime::TimeFraction() const { return std::fabs(value_ - std::trunc(value_)); }
 
 std::string DateTime::ToIso() const {
@@ -111,28 +146,44 @@ std::string DateTime::ToIso() const {
 }
 
 DateTime DateTime::ParseIso(const std::string& s) {
-  DateParts p;
-  int n = 0;
-  int frac = 0;
   auto bad = [&] { return EConvertError("'" + s + "' is not a valid date and time"); };
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &p.year, &p.month, &p.day, &n) != 3 || n != 10)
-    throw bad();
+  // Exactly `n` digits at `pos`.
+  auto digits = [&](std::size_t pos, std::size_t n) {
+    if (pos + n > s.size()) throw bad();
+    int v = 0;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+      if (s[i] < '0' || s[i] > '9') throw bad();
+      v = v * 10 + (s[i] - '0');
+    }
+    return v;
+  };
+  auto expect = [&](std::size_t pos, char c) {
+    if (pos >= s.size() || s[pos] != c) throw bad();
+  };
+  DateParts p;
+  p.year = digits(0, 4);
+  expect(4, '-');
+  p.month = digits(5, 2);
+  expect(7, '-');
+  p.day = digits(8, 2);
   if (s.size() > 10) {
-    int m = 0;
-    if ((s[10] != ' ' && s[10] != 'T') ||
-        std::sscanf(s.c_str() + 11, "%2d:%2d:%2d%n", &p.hour, &p.minute, &p.second, &m) != 3 ||
-        m != 8)
-      throw bad();
+    if (s[10] != ' ' && s[10] != 'T') throw bad();
+    p.hour = digits(11, 2);
+    expect(13, ':');
+    p.minute = digits(14, 2);
+    expect(16, ':');
+    p.second = digits(17, 2);
     std::size_t pos = 19;
     if (pos < s.size()) {
-      if (s[pos] != '.') throw bad();
-      int digits = 0;
-      for (++pos; pos < s.size(); ++pos, ++digits) {
+      expect(pos, '.');
+      int frac = 0;
+      int n = 0;
+      for (++pos; pos < s.size(); ++pos, ++n) {
         if (s[pos] < '0' || s[pos] > '9') throw bad();
-        if (digits < 3) frac = frac * 10 + (s[pos] - '0');
+        if (n < 3) frac = frac * 10 + (s[pos] - '0');
       }
-      if (digits == 0) throw bad();
-      for (; digits < 3; ++digits) frac *= 10;
+      if (n == 0) throw bad();
+      for (; n < 3; ++n) frac *= 10;
       p.msec = frac;
     }
   }
@@ -144,10 +195,12 @@ DateTime DateTime::ParseIso(const std::string& s) {
 }
 
 DateTime Clock::Now() {
+  std::function<DateTime()> replaced;
   {
     std::lock_guard<std::mutex> lock(g_clock_mutex);
-    if (g_clock) return g_clock();
+    replaced = g_clock;
   }
+  if (replaced) return replaced();
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
