@@ -201,8 +201,9 @@ void TNumEdit::focusInEvent(QFocusEvent* e) {
   setText(FixedText(Value()));
   selectAll();
   ui::Edit::focusInEvent(e);
-  if (e->reason() == Qt::MouseFocusReason) return;
-  selectAll();
+  // A click that brings the focus places the caret first; the press handler selects all.
+  click_entered_ = e->reason() == Qt::MouseFocusReason;
+  if (!click_entered_) selectAll();
 }
 
 void TNumEdit::focusOutEvent(QFocusEvent* e) {
@@ -225,9 +226,10 @@ void TNumEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void TNumEdit::mousePressEvent(QMouseEvent* e) {
-  const bool hadFocus = hasFocus();
+  const bool entering = click_entered_ || !hasFocus();
+  click_entered_ = false;
   QLineEdit::mousePressEvent(e);
-  if (!hadFocus && e->button() == Qt::LeftButton) selectAll();
+  if (entering && e->button() == Qt::LeftButton) selectAll();
 }
 
 void TNumEdit::paintEvent(QPaintEvent* e) {

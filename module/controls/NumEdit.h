@@ -67,6 +67,7 @@ class TNumEdit : public ui::Edit {
   double max_value_ = 0;
   double min_value_ = 0;
   bool show_separator_ = true;
+  bool click_entered_ = false;
 };
 
 }  // namespace vorna::module
