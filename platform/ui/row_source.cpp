@@ -65,6 +65,11 @@ FieldKind VectorRowSource::FieldType(int field) const {
                                             : FieldKind::Unknown;
 }
 
+QString VectorRowSource::DisplayFormat(int field) const {
+  return field >= 0 && field < FieldCount() ? fields_[static_cast<size_t>(field)].displayFormat
+                                            : QString();
+}
+
 core::Variant VectorRowSource::Value(int row, int field) const {
   if (row < 0 || row >= RowCount() || field < 0 || field >= FieldCount())
     return core::Variant::Null();

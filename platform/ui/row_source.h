@@ -41,6 +41,11 @@ class RowSource : public QObject {
   virtual int FieldCount() const = 0;
   virtual QString FieldName(int field) const = 0;
   virtual FieldKind FieldType(int field) const = 0;
+  // The field's display format (number or date pattern); empty for the default display.
+  virtual QString DisplayFormat(int field) const {
+    (void)field;
+    return {};
+  }
   // The field's position by name (letter case ignored), or -1.
   int FieldIndex(const QString& name) const;
 
@@ -85,6 +90,7 @@ class VectorRowSource : public RowSource {
   int FieldCount() const override { return static_cast<int>(fields_.size()); }
   QString FieldName(int field) const override;
   FieldKind FieldType(int field) const override;
+  QString DisplayFormat(int field) const override;
   int RowCount() const override { return static_cast<int>(rows_.size()); }
   core::Variant Value(int row, int field) const override;
   QString DisplayText(int row, int field) const override;
