@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPrinter>
 
 #include "platform/textprint/escp_render.h"
 #include "platform/textprint/sheet_painter.h"
@@ -152,6 +153,22 @@ TEST_F(PdfTest, UnwritablePathThrows) {
   Job job{JobSettings{}};
   job.Print(1, 1, 0, "X");
   EXPECT_THROW(WritePdf(job, dir_.Path("no/such/dir/x.pdf")), TextPrintError);
+}
+
+TEST_F(PdfTest, PrinterGetsTheFormSizedPages) {
+  Job job{JobSettings{}};
+  job.Print(1, 1, 0, "PRIMEIRA");
+  job.NewPage();
+  job.Print(72, 150, 0, "SEGUNDA");
+  const std::string pdf = dir_.Path("printer.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  PrintOnPrinter(job, printer);
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "612 x 864 pts");
+  const std::string text = RunCommand("pdftotext '" + pdf + "' -");
+  EXPECT_LT(text.find("PRIMEIRA"), text.find("SEGUNDA"));
 }
 
 TEST_F(PdfTest, PageImagePlacesTextAtItsLineAndColumn) {
