@@ -208,9 +208,8 @@ void LayoutEngine::StartPage() {
   page_has_data_ = false;
   const bool first = doc_.pages.size() == 1;
   if (page_header_ && (!first || report_.PageHeaderOnFirstPage())) PrintBand(page_header_);
-  if (first) PrintBand(title_);
+  if (first) PrintBand(title_);  // counts as data: a band that does not fit below it moves on
   PrintBand(column_header_);
-  page_has_data_ = false;
 }
 
 void LayoutEngine::FinishPage(bool last) {
@@ -239,9 +238,9 @@ void LayoutEngine::PrintBand(Band* band) {
       e->Expr().Accumulate(e->GetDataSet() ? e->GetDataSet() : DataSetOf(e->Parent()));
     }
   }
-  const bool page_band = band->Kind() == BandKind::PageHeader ||
-                         band->Kind() == BandKind::Title ||
-                         band->Kind() == BandKind::ColumnHeader;
+  // Bands that open every page never break it, so a page always makes progress.
+  const bool page_band =
+      band->Kind() == BandKind::PageHeader || band->Kind() == BandKind::ColumnHeader;
   Prepared p = Prepare(band);
   if (!page_band && page_has_data_ &&
       (band->ForceNewPage() || y_ + p.height > limit_ + kEpsilon)) {
