@@ -8,6 +8,11 @@
 
 namespace vorna::report {
 
+// Registers, once per process, metric-compatible stand-ins for the Windows fonts that report
+// layouts name (Arial, Tahoma, Times New Roman, Courier New...), so text measured for a
+// layout keeps its width where those fonts are not installed.
+void InstallFontSubstitutes();
+
 struct FontSpec {
   std::string family = "Arial";
   double size_pt = 10.0;
@@ -18,6 +23,7 @@ struct FontSpec {
 
   // The Qt font for painting and measuring; hinting is off so widths scale with resolution.
   QFont ToQFont() const {
+    InstallFontSubstitutes();
     QFont f(QString::fromStdString(family));
     f.setPointSizeF(size_pt);
     f.setBold(bold);
