@@ -15,6 +15,25 @@
 // Dates are TEXT "YYYY-MM-DD HH:MM:SS" in the database; date results are returned that way.
 // Empty strings are NULL everywhere (a function that would return '' returns NULL).
 // A function fails with sqlite3_result_error carrying an "ORA-nnnnn: text" message.
+//
+// Registered names: ORA_NVL, ORA_NVL2, ORA_COALESCE, ORA_DECODE, ORA_GREATEST, ORA_LEAST,
+// ORA_CONCAT, ORA_TO_CHAR_NUM, ORA_TO_CHAR_DATE, ORA_TO_DATE, ORA_TO_NUMBER, ORA_ROUND,
+// ORA_TRUNC, ORA_ROUND_DATE, ORA_TRUNC_DATE, ORA_MOD, ORA_ABS, ORA_SIGN, ORA_CEIL, ORA_FLOOR,
+// ORA_POWER, ORA_SQRT, ORA_DIV, ORA_SUBSTR, ORA_INSTR, ORA_LENGTH, ORA_UPPER, ORA_LOWER,
+// ORA_INITCAP, ORA_TRIM, ORA_LTRIM, ORA_RTRIM, ORA_LPAD, ORA_RPAD, ORA_REPLACE,
+// ORA_TRANSLATE, ORA_CHR, ORA_ASCII, ORA_SYSDATE, ORA_DATE_ADD, ORA_DATE_DIFF,
+// ORA_ADD_MONTHS, ORA_LAST_DAY, ORA_MONTHS_BETWEEN.
+// Argument forms that differ from Oracle's syntax:
+//   TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> ORA_TRIM(s [, c [, 'LEADING'|'TRAILING'|'BOTH']])
+// Session defaults: NLS_DATE_FORMAT 'DD/MM/RRRR' (TO_CHAR(date) and TO_DATE(text) without a
+// mask, a date in ||), NLS_NUMERIC_CHARACTERS '.,' (D and G), English month and day names,
+// weeks starting on Sunday.
+// Numbers arrive as INTEGER, REAL or numeric TEXT (other text raises ORA-01722); a result
+// is INTEGER when it is a whole number inside int64, else REAL. A REAL is taken as its
+// 15-significant-digit decimal, so ROUND(2.675, 2) = 2.68 and 0.1 + 0.2 prints ".3".
+// A TEXT argument shaped exactly "YYYY-MM-DD HH:MM:SS" is a date value: || and the string
+// functions show it by the default mask, and ORA_TO_CHAR_NUM / ORA_TRUNC / ORA_ROUND treat
+// it as the date forms do.
 #pragma once
 
 #include <functional>
@@ -30,13 +49,17 @@ namespace vorna::sql {
 // Returns SQLITE_OK or an SQLite error code.
 int RegisterOracleFunctions(sqlite3* db, std::function<core::DateTime()> now = {});
 
-// Oracle's text for a number with no format mask: "3", "3.5", ".5", "-.25", "1.0E+21"...
+// Oracle's text for a number with no format mask: "3", "3.5", ".5", "-.25",
+// "1000000000000000000000"; scientific ("1.0E+100") only beyond 64 characters. The value
+// is taken with 15 significant digits. NaN gives "Nan", infinities "~" and "-~".
 std::string OracleNumberText(double value);
 
 // Oracle date format masks (DD, MM, YYYY, YY, RR, HH24, HH, MI, SS, MON, MONTH, DY, DAY,
 // D, DDD, Q, AM/PM, literals in quotes, punctuation) used by TO_CHAR and TO_DATE.
 // TO_DATE accepts '/' where the mask has '-' and the reverse. Throw core::EConvertError
 // with an ORA- message ("ORA-01843: not a valid month"...) on bad input.
+// An empty mask means the default 'DD/MM/RRRR'. OracleParseDate takes the current year and
+// month for elements the mask lacks (as Oracle does) from core::Clock::Now().
 std::string OracleFormatDate(core::DateTime value, const std::string& mask);
 core::DateTime OracleParseDate(const std::string& text, const std::string& mask);
 

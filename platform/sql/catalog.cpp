@@ -1,0 +1,161 @@
+// Catalog of the SQLite schema as the Oracle front end sees it (see catalog.h).
+#include "platform/sql/catalog.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace vorna::sql {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Quote(const std::string& name) {
+  std::string r = "\"";
+  for (char c : name) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+// RAII holder of a prepared statement.
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  Stmt(sqlite3* db, const std::string& sql) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+  }
+  ~Stmt() { sqlite3_finalize(s); }
+  std::string Text(int i) const {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
+};
+
+}  // namespace
+
+FieldType FieldTypeOfDeclared(const std::string& declared) {
+  std::string t = Upper(declared);
+  auto base_end = t.find('(');
+  std::string base = t.substr(0, base_end);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "NUMBER" || base == "DECIMAL" || base == "NUMERIC") {
+    if (base_end == std::string::npos) return FieldType::Float;
+    auto comma = t.find(',', base_end);
+    if (comma == std::string::npos) return FieldType::Integer;
+    int scale = std::atoi(t.c_str() + comma + 1);
+    return scale == 0 ? FieldType::Integer : FieldType::Float;
+  }
+  if (base == "INTEGER" || base == "INT" || base == "SMALLINT" || base == "BIGINT")
+    return FieldType::Integer;
+  if (base == "FLOAT" || base == "REAL" || base == "DOUBLE" || base == "DOUBLE PRECISION" ||
+      base == "BINARY_DOUBLE" || base == "BINARY_FLOAT")
+    return FieldType::Float;
+  if (base == "DATE" || base == "TIMESTAMP" || base == "DATETIME") return FieldType::DateTime;
+  if (base == "VARCHAR2" || base == "VARCHAR" || base == "CHAR" || base == "NCHAR" ||
+      base == "NVARCHAR2" || base == "CLOB" || base == "NCLOB" || base == "LONG" ||
+      base == "TEXT" || base == "CHARACTER")
+    return FieldType::String;
+  if (base == "BLOB" || base == "RAW" || base == "LONG RAW") return FieldType::Blob;
+  if (base == "STRING") return FieldType::String;
+  if (base == "DATETIME") return FieldType::DateTime;
+  return FieldType::Unknown;
+}
+
+int Catalog::SchemaVersion() {
+  Stmt st(db_, "PRAGMA schema_version");
+  if (st.s && sqlite3_step(st.s) == SQLITE_ROW) return sqlite3_column_int(st.s, 0);
+  return -1;
+}
+
+void Catalog::CheckVersion() {
+  int v = SchemaVersion();
+  if (v != version_) {
+    tables_.clear();
+    version_ = v;
+  }
+}
+
+const CatalogTable* Catalog::Find(const std::string& name) {
+  CheckVersion();
+  auto it = tables_.find(name);
+  if (it != tables_.end()) return it->second ? &*it->second : nullptr;
+
+  std::optional<CatalogTable> found;
+  std::string real_name, type;
+  {
+    Stmt st(db_,
+            "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND "
+            "(name = ?1 OR upper(name) = upper(?1)) ORDER BY name = ?1 DESC LIMIT 1");
+    if (st.s) {
+      sqlite3_bind_text(st.s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st.s) == SQLITE_ROW) {
+        real_name = st.Text(0);
+        type = st.Text(1);
+      }
+    }
+  }
+  if (!real_name.empty()) {
+    CatalogTable t;
+    t.name = real_name;
+    t.is_view = type == "view";
+    {
+      Stmt st(db_, "PRAGMA table_info(" + Quote(real_name) + ")");
+      while (st.s && sqlite3_step(st.s) == SQLITE_ROW) {
+        CatalogColumn c;
+        c.name = st.Text(1);
+        c.declared = st.Text(2);
+        c.type = FieldTypeOfDeclared(c.declared);
+        t.columns.push_back(std::move(c));
+      }
+    }
+    if (t.is_view) {
+      // Types recorded when the view was created through the front end.
+      Stmt st(db_,
+              std::string("SELECT name, type FROM \"") + kColumnsTable + "\" WHERE object = ?1");
+      if (st.s) {
+        sqlite3_bind_text(st.s, 1, real_name.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st.s) == SQLITE_ROW) {
+          std::string col = st.Text(0);
+          FieldType ft = FieldTypeFromName(st.Text(1));
+          for (auto& c : t.columns)
+            if (c.name == col && ft != FieldType::Unknown) c.type = ft;
+        }
+      }
+    }
+    found = std::move(t);
+  }
+  auto [pos, _] = tables_.emplace(name, std::move(found));
+  return pos->second ? &*pos->second : nullptr;
+}
+
+std::vector<CatalogConstraint> Catalog::Constraints(const std::string& table) {
+  std::vector<CatalogConstraint> out;
+  Stmt st(db_, std::string("SELECT name, kind, columns FROM \"") + kConstraintsTable +
+                   "\" WHERE upper(tbl) = upper(?1) ORDER BY rowid");
+  if (!st.s) return out;
+  sqlite3_bind_text(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(st.s) == SQLITE_ROW) {
+    CatalogConstraint c;
+    c.table = table;
+    c.name = st.Text(0);
+    std::string kind = st.Text(1);
+    c.kind = kind.empty() ? 'U' : kind[0];
+    std::string cols = st.Text(2);
+    std::size_t p = 0;
+    while (p <= cols.size() && !cols.empty()) {
+      std::size_t q = cols.find(',', p);
+      if (q == std::string::npos) q = cols.size();
+      c.columns.push_back(cols.substr(p, q - p));
+      p = q + 1;
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace vorna::sql

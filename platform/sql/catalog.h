@@ -1,0 +1,65 @@
+// Catalog: what the front end knows of the SQLite schema. Tables and views are read from
+// SQLite (PRAGMA table_info) with their declared Oracle types; views created through the
+// front end also record their inferred column types in a side table. Constraint names are
+// kept in another side table so engine errors can name the Oracle constraint.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sql/connection.h"
+
+struct sqlite3;
+
+namespace vorna::sql {
+
+struct CatalogColumn {
+  std::string name;      // as stored (upper case for unquoted Oracle names)
+  std::string declared;  // declared type text ("NUMBER(10,2)")
+  FieldType type = FieldType::Unknown;
+};
+
+struct CatalogTable {
+  std::string name;  // SQLite name, "SCHEMA.TABLE"
+  bool is_view = false;
+  std::vector<CatalogColumn> columns;
+};
+
+struct CatalogConstraint {
+  std::string table;
+  std::string name;  // "SCHEMA.NAME" as Oracle reports it
+  char kind = 'U';
+  std::vector<std::string> columns;
+};
+
+// Field type of an Oracle declared type: NUMBER(p)/NUMBER(p,0)/INTEGER -> integer, other
+// NUMBER/FLOAT -> float, DATE/TIMESTAMP -> datetime, character types and CLOB -> string,
+// BLOB/RAW -> blob, anything else -> Unknown.
+FieldType FieldTypeOfDeclared(const std::string& declared);
+
+class Catalog {
+ public:
+  static constexpr const char* kColumnsTable = "vorna_sql$columns";
+  static constexpr const char* kConstraintsTable = "vorna_sql$constraints";
+
+  explicit Catalog(sqlite3* db) : db_(db) {}
+
+  // The table or view of that SQLite name (exact, then case-insensitive), or nullptr.
+  // Results are cached until the schema version changes.
+  const CatalogTable* Find(const std::string& name);
+  // Constraints recorded for a table (empty when none).
+  std::vector<CatalogConstraint> Constraints(const std::string& table);
+  // Current schema version; the cache is dropped when it moved.
+  int SchemaVersion();
+  void Invalidate() { tables_.clear(); }
+
+ private:
+  void CheckVersion();
+  sqlite3* db_;
+  int version_ = -1;
+  std::map<std::string, std::optional<CatalogTable>> tables_;
+};
+
+}  // namespace vorna::sql

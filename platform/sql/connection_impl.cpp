@@ -1,0 +1,687 @@
+// Connection and statements of the Oracle front end on SQLite (see connection.h).
+#include "platform/sql/connection_impl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/datetime.h"
+#include "platform/sql/error_mapping.h"
+#include "platform/sql/functions/oracle_functions.h"
+#include "platform/sql/lexer.h"
+#include "platform/sql/parser.h"
+#include "platform/sql/script_splitter.h"
+
+namespace vorna::sql {
+
+// ---------------------------------------------------------------- contract helpers
+
+const char* FieldTypeName(FieldType t) {
+  switch (t) {
+    case FieldType::String:
+      return "string";
+    case FieldType::Integer:
+      return "integer";
+    case FieldType::Float:
+      return "float";
+    case FieldType::DateTime:
+      return "datetime";
+    case FieldType::Blob:
+      return "blob";
+    case FieldType::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+FieldType FieldTypeFromName(const std::string& name) {
+  for (FieldType t : {FieldType::String, FieldType::Integer, FieldType::Float, FieldType::DateTime,
+                      FieldType::Blob, FieldType::Unknown})
+    if (name == FieldTypeName(t)) return t;
+  throw core::Exception("Unknown field type: " + name);
+}
+
+OracleError OracleError::Make(int code, const std::string& text) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
+  return OracleError(code, prefix + text);
+}
+
+namespace {
+
+FieldType TypeOfValue(const core::Variant& v) {
+  switch (v.Type()) {
+    case core::VarType::Boolean:
+    case core::VarType::Int32:
+    case core::VarType::Int64:
+      return FieldType::Integer;
+    case core::VarType::Double:
+      return FieldType::Float;
+    case core::VarType::String:
+      return FieldType::String;
+    case core::VarType::Date:
+      return FieldType::DateTime;
+    case core::VarType::Bytes:
+      return FieldType::Blob;
+    default:
+      return FieldType::Unknown;
+  }
+}
+
+std::string NumberText(const core::Variant& v) {
+  if (v.Type() == core::VarType::Double) return OracleNumberText(v.AsFloat());
+  return std::to_string(v.AsInt64());
+}
+
+void BindText(sqlite3_stmt* s, int i, const std::string& text) {
+  if (text.empty())
+    sqlite3_bind_null(s, i);  // '' is NULL
+  else
+    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void BindValue(sqlite3_stmt* s, int i, const core::Variant& v, FieldType type) {
+  using core::VarType;
+  VarType vt = v.Type();
+  if (vt == VarType::Null || vt == VarType::Unassigned) {
+    sqlite3_bind_null(s, i);
+    return;
+  }
+  if (type == FieldType::Unknown) type = TypeOfValue(v);
+  switch (type) {
+    case FieldType::Integer:
+    case FieldType::Float:
+      if (vt == VarType::String) {
+        BindText(s, i, v.AsString());
+      } else if (vt == VarType::Double) {
+        double d = v.AsFloat();
+        if (type == FieldType::Integer && std::nearbyint(d) == d && std::fabs(d) < 9e18)
+          sqlite3_bind_int64(s, i, static_cast<sqlite3_int64>(d));
+        else
+          sqlite3_bind_double(s, i, d);
+      } else if (vt == VarType::Date) {
+        sqlite3_bind_double(s, i, v.AsDateTime().Value());
+      } else if (type == FieldType::Float) {
+        sqlite3_bind_double(s, i, static_cast<double>(v.AsInt64()));
+      } else {
+        sqlite3_bind_int64(s, i, v.AsInt64());
+      }
+      return;
+    case FieldType::DateTime:
+      if (vt == VarType::String)
+        BindText(s, i, v.AsString());
+      else
+        BindText(s, i, v.AsDateTime().ToIso());
+      return;
+    case FieldType::Blob: {
+      core::Bytes b = vt == VarType::String ? core::Bytes(v.AsString().begin(), v.AsString().end())
+                                            : v.AsBytes();
+      sqlite3_bind_blob(s, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case FieldType::String:
+    case FieldType::Unknown:
+      if (vt == VarType::Date)
+        BindText(s, i, v.AsDateTime().ToIso());
+      else if (vt == VarType::Double || vt == VarType::Int32 || vt == VarType::Int64)
+        BindText(s, i, NumberText(v));
+      else if (vt == VarType::Boolean)
+        BindText(s, i, v.AsBoolean() ? "1" : "0");
+      else if (vt == VarType::Bytes) {
+        core::Bytes b = v.AsBytes();
+        BindText(s, i, std::string(b.begin(), b.end()));
+      } else
+        BindText(s, i, v.AsString());
+      return;
+  }
+}
+
+core::Variant ColumnValue(sqlite3_stmt* s, int i, FieldType type) {
+  int st = sqlite3_column_type(s, i);
+  if (st == SQLITE_NULL) return core::Variant::Null();
+  auto text = [&] {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return std::string(reinterpret_cast<const char*>(t),
+                       static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+  };
+  switch (type) {
+    case FieldType::Integer:
+      if (st == SQLITE_INTEGER)
+        return core::Variant(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
+      if (st == SQLITE_FLOAT) {
+        double d = sqlite3_column_double(s, i);
+        if (std::nearbyint(d) == d && std::fabs(d) < 9e18)
+          return core::Variant(static_cast<std::int64_t>(d));
+        return core::Variant(d);  // a fraction in an integer column is not lost
+      }
+      if (st == SQLITE_TEXT) {
+        std::string t = text();
+        char* end = nullptr;
+        double d = std::strtod(t.c_str(), &end);
+        if (end && *end == 0 && !t.empty()) {
+          if (std::nearbyint(d) == d && std::fabs(d) < 9e18)
+            return core::Variant(static_cast<std::int64_t>(d));
+          return core::Variant(d);
+        }
+        throw OracleError::Make(1722, "invalid number");
+      }
+      break;
+    case FieldType::Float:
+      if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
+        return core::Variant(sqlite3_column_double(s, i));
+      if (st == SQLITE_TEXT) {
+        std::string t = text();
+        char* end = nullptr;
+        double d = std::strtod(t.c_str(), &end);
+        if (end && *end == 0 && !t.empty()) return core::Variant(d);
+        throw OracleError::Make(1722, "invalid number");
+      }
+      break;
+    case FieldType::DateTime:
+      if (st == SQLITE_TEXT) {
+        try {
+          return core::Variant(core::DateTime::ParseIso(text()));
+        } catch (const core::Exception&) {
+          throw OracleError::Make(1861, "literal does not match format string");
+        }
+      }
+      if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
+        return core::Variant(core::DateTime(sqlite3_column_double(s, i)));
+      break;
+    case FieldType::String:
+      if (st == SQLITE_FLOAT) return core::Variant(OracleNumberText(sqlite3_column_double(s, i)));
+      return core::Variant(text());
+    case FieldType::Blob:
+    case FieldType::Unknown:
+      break;
+  }
+  switch (st) {
+    case SQLITE_INTEGER:
+      return core::Variant(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+      return core::Variant(sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+      return core::Variant(text());
+    default: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, i));
+      return core::Variant(core::Bytes(p, p + sqlite3_column_bytes(s, i)));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- statements
+
+class StatementImpl : public Statement {
+ public:
+  StatementImpl(std::shared_ptr<ConnectionImpl> conn, TranslationPtr t, std::string oracle_text,
+                std::string password)
+      : conn_(std::move(conn)),
+        t_(std::move(t)),
+        oracle_text_(std::move(oracle_text)),
+        password_(std::move(password)) {
+    binds_.resize(t_->params.size());
+    columns_ = t_->columns;
+    for (std::size_t i = 0; i < t_->sql.size(); ++i) sqlite_text_ += (i ? ";\n" : "") + t_->sql[i];
+    // Single statements are compiled now, so errors surface at prepare time as in Oracle.
+    if (t_->sql.size() == 1 && !t_->ddl && t_->kind != ast::StmtKind::Block)
+      stmt_ = Compile(t_->sql[0]);
+  }
+  ~StatementImpl() override {
+    sqlite3_finalize(stmt_);
+    std::fill(password_.begin(), password_.end(), '\0');
+  }
+
+  const std::vector<std::string>& ParamNames() const override { return t_->params; }
+
+  void Bind(const std::string& name, const core::Variant& value, FieldType type) override {
+    std::string key = name;
+    if (!key.empty() && key[0] == ':') key.erase(0, 1);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::size_t i = 0; i < t_->params.size(); ++i) {
+      if (t_->params[i] == key) {
+        binds_[i] = Bound{value, type, true};
+        return;
+      }
+    }
+    throw OracleError::Make(1036, "illegal variable name/number");
+  }
+  void ClearBindings() override {
+    for (auto& b : binds_) b = Bound{};
+  }
+  bool IsQuery() const override { return t_->kind == ast::StmtKind::Select; }
+  const std::vector<Column>& Columns() const override { return columns_; }
+
+  bool Step() override {
+    if (!IsQuery())
+      throw OracleError::Make(24374, "define not done before fetch or execute and fetch");
+    if (done_) return false;
+    if (!started_) {
+      Start();
+      started_ = true;
+    }
+    conn_->pending_error.reset();
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    conn_->ThrowSqlite(t_.get());
+  }
+
+  core::Variant Value(int i) const override {
+    if (!stmt_ || !started_ || done_ || i < 0 || i >= static_cast<int>(columns_.size()))
+      throw OracleError::Make(1002, "fetch out of sequence");
+    return ColumnValue(stmt_, i, columns_[static_cast<std::size_t>(i)].type);
+  }
+
+  std::int64_t Execute() override {
+    using ast::StmtKind;
+    switch (t_->kind) {
+      case StmtKind::Select: {
+        Reset();
+        std::int64_t rows = 0;
+        while (Step()) ++rows;
+        return rows;
+      }
+      case StmtKind::SetRole: {
+        std::string pw = password_;
+        std::fill(password_.begin(), password_.end(), '\0');
+        password_.clear();
+        conn_->RunRole(t_->role, pw);
+        std::fill(pw.begin(), pw.end(), '\0');
+        return 0;
+      }
+      case StmtKind::Commit:
+        conn_->Commit();
+        return 0;
+      case StmtKind::Rollback:
+        conn_->Rollback();
+        return 0;
+      case StmtKind::Null:
+        return 0;
+      case StmtKind::Insert:
+      case StmtKind::Update:
+      case StmtKind::Delete:
+      case StmtKind::Call:
+        if (stmt_) {
+          CheckBound();
+          sqlite3_reset(stmt_);
+          ApplyBinds(stmt_);
+          return RunToEnd(stmt_);
+        }
+        [[fallthrough]];
+      default:
+        return RunSequence();
+    }
+  }
+
+  void Reset() override {
+    if (stmt_) sqlite3_reset(stmt_);
+    started_ = false;
+    done_ = false;
+  }
+  const std::string& OracleText() const override { return oracle_text_; }
+  const std::string& SqliteText() const override { return sqlite_text_; }
+
+ private:
+  struct Bound {
+    core::Variant value;
+    FieldType type = FieldType::Unknown;
+    bool set = false;
+  };
+
+  sqlite3_stmt* Compile(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    conn_->pending_error.reset();
+    if (sqlite3_prepare_v2(conn_->Raw(), sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(s);
+      conn_->ThrowSqlite(t_.get());
+    }
+    return s;
+  }
+
+  void CheckBound() const {
+    for (const auto& b : binds_)
+      if (!b.set) throw OracleError::Make(1008, "not all variables bound");
+  }
+
+  void ApplyBinds(sqlite3_stmt* s) {
+    sqlite3_clear_bindings(s);
+    int n = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= n; ++i) {
+      const char* name = sqlite3_bind_parameter_name(s, i);
+      if (!name || name[0] != '?') continue;
+      std::size_t idx = static_cast<std::size_t>(std::atoi(name + 1) - 1);
+      if (idx < binds_.size()) BindValue(s, i, binds_[idx].value, binds_[idx].type);
+    }
+  }
+
+  void Start() {
+    CheckBound();
+    sqlite3_reset(stmt_);
+    ApplyBinds(stmt_);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      int p = t_->column_param[i];
+      if (p < 0) continue;
+      const Bound& b = binds_[static_cast<std::size_t>(p)];
+      FieldType ft = b.type != FieldType::Unknown ? b.type : TypeOfValue(b.value);
+      columns_[i].type = ft;
+    }
+  }
+
+  std::int64_t RunToEnd(sqlite3_stmt* s) {
+    conn_->pending_error.reset();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+      sqlite3_reset(s);
+      conn_->ThrowSqlite(t_.get());
+    }
+    std::int64_t changes = sqlite3_changes(conn_->Raw());
+    sqlite3_reset(s);
+    return changes;
+  }
+
+  // Blocks and DDL: every statement in order inside a savepoint, undone as a whole on failure.
+  std::int64_t RunSequence() {
+    CheckBound();
+    const bool is_block = t_->kind == ast::StmtKind::Block;
+    conn_->Exec("SAVEPOINT vorna_stmt");
+    std::int64_t total = 0;
+    try {
+      for (const auto& sql : t_->sql) {
+        if (sql == "COMMIT" || sql == "ROLLBACK") {
+          // Ends the block's savepoint together with the transaction.
+          conn_->Exec("RELEASE vorna_stmt");
+          if (sql == "COMMIT")
+            conn_->Commit();
+          else
+            conn_->Rollback();
+          conn_->Exec("SAVEPOINT vorna_stmt");
+          continue;
+        }
+        sqlite3_stmt* s = Compile(sql);
+        ApplyBinds(s);
+        try {
+          std::int64_t changes = RunToEnd(s);
+          bool counts = sql.compare(0, 7, "SELECT ") != 0;
+          if (is_block && counts) total += changes;
+        } catch (...) {
+          sqlite3_finalize(s);
+          throw;
+        }
+        sqlite3_finalize(s);
+      }
+    } catch (...) {
+      sqlite3_exec(conn_->Raw(), "ROLLBACK TO vorna_stmt; RELEASE vorna_stmt", nullptr, nullptr,
+                   nullptr);
+      if (t_->ddl) conn_->catalog().Invalidate();
+      throw;
+    }
+    conn_->Exec("RELEASE vorna_stmt");
+    if (t_->ddl) conn_->catalog().Invalidate();
+    return is_block ? (total > 0 ? total : 1) : 0;
+  }
+
+  std::shared_ptr<ConnectionImpl> conn_;
+  TranslationPtr t_;
+  std::string oracle_text_;
+  std::string password_;
+  std::string sqlite_text_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<Bound> binds_;
+  std::vector<Column> columns_;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+// ---------------------------------------------------------------- routines
+
+void RoutineCallback(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* slot = static_cast<RoutineSlot*>(sqlite3_user_data(ctx));
+  std::vector<core::Variant> args;
+  args.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
+    sqlite3_value* v = argv[i];
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER:
+        args.emplace_back(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+        break;
+      case SQLITE_FLOAT:
+        args.emplace_back(sqlite3_value_double(v));
+        break;
+      case SQLITE_TEXT:
+        args.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                      static_cast<std::size_t>(sqlite3_value_bytes(v))));
+        break;
+      case SQLITE_BLOB: {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+        args.emplace_back(core::Bytes(p, p + sqlite3_value_bytes(v)));
+        break;
+      }
+      default:
+        args.push_back(core::Variant::Null());
+    }
+  }
+  try {
+    if (argc < slot->routine.min_args || argc > slot->routine.max_args)
+      throw OracleError::Make(6553, "PLS-306: wrong number or types of arguments in call to '" +
+                                        slot->routine.name + "'");
+    core::Variant r = slot->routine.body(*slot->connection, args);
+    using core::VarType;
+    VarType vt = r.Type();
+    if (vt == VarType::Null || vt == VarType::Unassigned) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    FieldType type = slot->info.result != FieldType::Unknown ? slot->info.result : TypeOfValue(r);
+    switch (type) {
+      case FieldType::Integer:
+        if (vt == VarType::Double && std::nearbyint(r.AsFloat()) != r.AsFloat())
+          sqlite3_result_double(ctx, r.AsFloat());
+        else
+          sqlite3_result_int64(
+              ctx, vt == VarType::Double ? static_cast<std::int64_t>(r.AsFloat()) : r.AsInt64());
+        break;
+      case FieldType::Float:
+        sqlite3_result_double(ctx, r.AsFloat());
+        break;
+      case FieldType::DateTime: {
+        std::string s = vt == VarType::String ? r.AsString() : r.AsDateTime().ToIso();
+        sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case FieldType::Blob: {
+        core::Bytes b = r.AsBytes();
+        sqlite3_result_blob(ctx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        std::string s = vt == VarType::Double || vt == VarType::Int32 || vt == VarType::Int64
+                            ? NumberText(r)
+                        : vt == VarType::Date ? r.AsDateTime().ToIso()
+                                              : r.AsString();
+        if (s.empty())
+          sqlite3_result_null(ctx);
+        else
+          sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      }
+    }
+  } catch (const OracleError& e) {
+    slot->connection->pending_error = e;
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (const std::exception& e) {
+    OracleError err =
+        OracleError::Make(6512, std::string("at \"") + slot->routine.name + "\": " + e.what());
+    slot->connection->pending_error = err;
+    sqlite3_result_error(ctx, err.what(), -1);
+  }
+}
+
+std::string SqliteRoutineName(const std::string& name, std::size_t index) {
+  std::string r = "RT" + std::to_string(index) + "_";
+  for (char c : name) r += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- connection
+
+std::shared_ptr<Connection> Connection::Open(const std::string& path) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw OracleError::Make(12154,
+                            "TNS:could not resolve the connect identifier specified (" + msg + ")");
+  }
+  return std::make_shared<ConnectionImpl>(db, path);
+}
+
+ConnectionImpl::ConnectionImpl(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)), catalog_(db) {
+  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;", nullptr, nullptr,
+               nullptr);
+  RegisterOracleFunctions(db_, [this] { return Sysdate(); });
+  EnsureDual();
+}
+
+ConnectionImpl::~ConnectionImpl() { sqlite3_close_v2(db_); }
+
+void ConnectionImpl::EnsureDual() {
+  const CatalogTable* dual = catalog_.Find("DUAL");
+  if (dual) return;
+  sqlite3_exec(db_,
+               "CREATE TABLE IF NOT EXISTS \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
+               "INSERT INTO \"DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"DUAL\");",
+               nullptr, nullptr, nullptr);
+  catalog_.Invalidate();
+}
+
+core::DateTime ConnectionImpl::Sysdate() const {
+  double days = core::Clock::Now().Value() + sysdate_offset_ / 86400.0;
+  double seconds = std::floor(days * 86400.0 + 1e-6);  // Oracle DATE: whole seconds
+  return core::DateTime(seconds / 86400.0);
+}
+
+void ConnectionImpl::Exec(const std::string& sql, const Translation* t) {
+  pending_error.reset();
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowSqlite(t);
+}
+
+void ConnectionImpl::ThrowSqlite(const Translation* t) {
+  if (pending_error) {
+    OracleError e = *pending_error;
+    pending_error.reset();
+    throw e;
+  }
+  throw MapSqliteError(sqlite3_errmsg(db_), t, catalog_);
+}
+
+void ConnectionImpl::RunRole(const std::string& role, const std::string& password) {
+  if (!role_handler_)
+    throw OracleError::Make(1924, "role '" + role + "' not granted or does not exist");
+  role_handler_(role, password);
+}
+
+TranslationPtr ConnectionImpl::TranslateCached(const std::string& text) {
+  int version = catalog_.SchemaVersion();
+  auto it = cache_.find(text);
+  if (it != cache_.end()) {
+    if (it->second.schema_version == version &&
+        it->second.routine_generation == routine_generation_) {
+      lru_.splice(lru_.begin(), lru_, it->second.lru);
+      ++cache_hits_;
+      return it->second.translation;
+    }
+    lru_.erase(it->second.lru);
+    cache_.erase(it);
+  }
+  ++cache_misses_;
+  ast::StatementPtr parsed = Parse(text);
+  RoutineLookup lookup = [this](const std::string& name) -> const RoutineInfo* {
+    auto r = routines_.find(name);
+    return r == routines_.end() ? nullptr : &r->second->info;
+  };
+  TranslationPtr t = Translate(*parsed, catalog_, lookup);
+  if (!t->ddl) {
+    lru_.push_front(text);
+    cache_.emplace(text, CacheEntry{t, version, routine_generation_, lru_.begin()});
+    if (cache_.size() > kCacheCapacity) {
+      cache_.erase(lru_.back());
+      lru_.pop_back();
+    }
+  }
+  return t;
+}
+
+std::unique_ptr<Statement> ConnectionImpl::Prepare(const std::string& oracle_sql) {
+  if (IsSetRoleText(oracle_sql)) {
+    // Never cached and never shown: the text carries a password.
+    ast::StatementPtr parsed;
+    try {
+      parsed = Parse(oracle_sql);
+    } catch (const OracleError& e) {
+      throw OracleError(e.code(), e.what());
+    }
+    auto t = std::make_shared<Translation>();
+    t->kind = ast::StmtKind::SetRole;
+    t->role = parsed->role;
+    std::string shown = "SET ROLE " + parsed->role + " IDENTIFIED BY ********";
+    std::string pw = std::move(parsed->password);
+    return std::make_unique<StatementImpl>(shared_from_this(), t, shown, std::move(pw));
+  }
+  TranslationPtr t = TranslateCached(oracle_sql);
+  return std::make_unique<StatementImpl>(shared_from_this(), t, oracle_sql, std::string());
+}
+
+std::int64_t ConnectionImpl::Execute(const std::string& oracle_sql,
+                                     const std::map<std::string, core::Variant>& params) {
+  auto st = Prepare(oracle_sql);
+  for (const auto& [name, value] : params) st->Bind(name, value);
+  return st->Execute();
+}
+
+void ConnectionImpl::ExecuteScript(const std::string& script) {
+  for (const auto& text : SplitScript(script)) Prepare(text)->Execute();
+}
+
+void ConnectionImpl::RegisterRoutine(Routine routine) {
+  std::string name = routine.name;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  routine.name = name;
+  auto slot = std::make_unique<RoutineSlot>();
+  slot->connection = this;
+  auto existing = routines_.find(name);
+  slot->info.sqlite_name = existing != routines_.end() ? existing->second->info.sqlite_name
+                                                       : SqliteRoutineName(name, routines_.size());
+  slot->info.result = routine.result;
+  slot->info.min_args = routine.min_args;
+  slot->info.max_args = routine.max_args;
+  slot->routine = std::move(routine);
+  // Not deterministic: routines read the session and the tables.
+  int rc = sqlite3_create_function_v2(db_, slot->info.sqlite_name.c_str(), -1, SQLITE_UTF8,
+                                      slot.get(), RoutineCallback, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw OracleError::Make(6550, "cannot register routine " + name);
+  routines_[name] = std::move(slot);
+  ++routine_generation_;
+}
+
+void ConnectionImpl::Begin() {
+  if (!InTransaction()) Exec("BEGIN");
+}
+
+void ConnectionImpl::Commit() {
+  if (InTransaction()) Exec("COMMIT");
+}
+
+void ConnectionImpl::Rollback() {
+  if (InTransaction()) Exec("ROLLBACK");
+}
+
+}  // namespace vorna::sql

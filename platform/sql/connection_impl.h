@@ -1,0 +1,92 @@
+// The SQLite-backed Connection and Statement of the Oracle front end.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sql/catalog.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/translation.h"
+
+namespace vorna::sql {
+
+class ConnectionImpl;
+
+// A registered routine and the connection it runs on (SQLite user data).
+struct RoutineSlot {
+  ConnectionImpl* connection = nullptr;
+  Routine routine;
+  RoutineInfo info;
+};
+
+class ConnectionImpl : public Connection, public std::enable_shared_from_this<ConnectionImpl> {
+ public:
+  ConnectionImpl(sqlite3* db, std::string path);
+  ~ConnectionImpl() override;
+
+  std::unique_ptr<Statement> Prepare(const std::string& oracle_sql) override;
+  std::int64_t Execute(const std::string& oracle_sql,
+                       const std::map<std::string, core::Variant>& params) override;
+  void ExecuteScript(const std::string& script) override;
+  void RegisterRoutine(Routine routine) override;
+  void SetRoleHandler(std::function<void(const std::string&, const std::string&)> h) override {
+    role_handler_ = std::move(h);
+  }
+  void SetSysdateOffsetSeconds(double seconds) override { sysdate_offset_ = seconds; }
+  core::DateTime Sysdate() const override;
+  std::map<std::string, core::Variant>& SessionState() override { return session_; }
+  const void* Owner() const override { return owner_; }
+  void SetOwner(const void* owner) override { owner_ = owner; }
+  void Begin() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+  sqlite3* Raw() override { return db_; }
+  const std::string& Path() const override { return path_; }
+
+  // ---- used by statements ----
+  Catalog& catalog() { return catalog_; }
+  // Runs plain SQLite SQL (no parameters); throws the mapped OracleError.
+  void Exec(const std::string& sql, const Translation* t = nullptr);
+  [[noreturn]] void ThrowSqlite(const Translation* t);
+  void RunRole(const std::string& role, const std::string& password);
+  // A routine failure waiting to be rethrown in its Oracle form.
+  std::optional<OracleError> pending_error;
+  std::size_t cache_hits() const { return cache_hits_; }
+  std::size_t cache_misses() const { return cache_misses_; }
+
+ private:
+  TranslationPtr TranslateCached(const std::string& text);
+  void EnsureDual();
+
+  sqlite3* db_;
+  std::string path_;
+  Catalog catalog_;
+  double sysdate_offset_ = 0;
+  std::map<std::string, core::Variant> session_;
+  const void* owner_ = nullptr;
+  std::function<void(const std::string&, const std::string&)> role_handler_;
+  std::map<std::string, std::unique_ptr<RoutineSlot>> routines_;
+  int routine_generation_ = 0;
+
+  // LRU of translations by statement text.
+  struct CacheEntry {
+    TranslationPtr translation;
+    int schema_version;
+    int routine_generation;
+    std::list<std::string>::iterator lru;
+  };
+  static constexpr std::size_t kCacheCapacity = 512;
+  std::unordered_map<std::string, CacheEntry> cache_;
+  std::list<std::string> lru_;
+  std::size_t cache_hits_ = 0, cache_misses_ = 0;
+};
+
+}  // namespace vorna::sql

@@ -1,0 +1,968 @@
+// Recursive-descent parser of the Oracle dialect (see parser.h). Operator precedence follows
+// Oracle: OR < AND < NOT < comparison/IS/LIKE/BETWEEN/IN < + - || < * / < unary sign.
+#include "platform/sql/parser.h"
+
+#include <set>
+#include <string>
+
+#include "platform/sql/connection.h"
+#include "platform/sql/lexer.h"
+
+namespace vorna::sql {
+namespace {
+
+using namespace ast;
+using Statement = ast::Statement;
+
+// Words that never serve as an implicit alias or a bare column name.
+const std::set<std::string>& Reserved() {
+  static const std::set<std::string> words = {
+      "ALL",   "AND",  "AS",       "ASC",    "BETWEEN", "BY",     "CASE",      "CONNECT",
+      "CROSS", "DESC", "DISTINCT", "ELSE",   "END",     "ESCAPE", "EXISTS",    "FOR",
+      "FROM",  "FULL", "GROUP",    "HAVING", "IN",      "INNER",  "INTERSECT", "INTO",
+      "IS",    "JOIN", "LEFT",     "LIKE",   "MINUS",   "NOT",    "NULL",      "NULLS",
+      "ON",    "OR",   "ORDER",    "OUTER",  "PRIOR",   "RIGHT",  "SELECT",    "SET",
+      "START", "THEN", "UNION",    "USING",  "VALUES",  "WHEN",   "WHERE",     "WITH"};
+  return words;
+}
+
+constexpr int kMaxDepth = 200;
+
+class Parser {
+ public:
+  explicit Parser(std::string_view sql) : sql_(sql), toks_(Tokenize(sql)) {}
+
+  StatementPtr ParseStatement() {
+    StatementPtr st = ParseOne(/*in_block=*/false);
+    if (IsOp(";")) Next();
+    if (Peek().kind != TokenKind::End) Fail(933, "SQL command not properly ended");
+    return st;
+  }
+
+ private:
+  // ---- token helpers ----
+  const Token& Peek(std::size_t ahead = 0) const {
+    std::size_t i = pos_ + ahead;
+    return i < toks_.size() ? toks_[i] : toks_.back();
+  }
+  const Token& Next() {
+    const Token& t = Peek();
+    if (pos_ < toks_.size() - 1) ++pos_;
+    return t;
+  }
+  bool IsKw(const char* kw, std::size_t ahead = 0) const {
+    const Token& t = Peek(ahead);
+    return t.kind == TokenKind::Identifier && t.text == kw;
+  }
+  bool IsOp(const char* op, std::size_t ahead = 0) const {
+    const Token& t = Peek(ahead);
+    return t.kind == TokenKind::Operator && t.text == op;
+  }
+  bool AcceptKw(const char* kw) {
+    if (!IsKw(kw)) return false;
+    Next();
+    return true;
+  }
+  bool AcceptOp(const char* op) {
+    if (!IsOp(op)) return false;
+    Next();
+    return true;
+  }
+  [[noreturn]] void Fail(int code, const std::string& text) const {
+    throw OracleError::Make(code, text);
+  }
+  void ExpectKw(const char* kw) {
+    if (!AcceptKw(kw)) Fail(905, "missing keyword");
+  }
+  void ExpectClose() {
+    if (!AcceptOp(")")) Fail(907, "missing right parenthesis");
+  }
+  void ExpectOpen() {
+    if (!AcceptOp("(")) Fail(906, "missing left parenthesis");
+  }
+
+  struct DepthGuard {
+    explicit DepthGuard(Parser& p) : p(p) {
+      if (++p.depth_ > kMaxDepth) p.Fail(3001, "unimplemented feature");
+    }
+    ~DepthGuard() { --p.depth_; }
+    Parser& p;
+  };
+
+  bool IsNameToken(const Token& t) const {
+    return t.kind == TokenKind::QuotedIdentifier ||
+           (t.kind == TokenKind::Identifier && !Reserved().count(t.text));
+  }
+  NamePart ParseNamePart() {
+    const Token& t = Peek();
+    if (!IsNameToken(t)) Fail(904, "\"" + t.text + "\": invalid identifier");
+    Next();
+    return NamePart{t.text, t.kind == TokenKind::QuotedIdentifier};
+  }
+  std::vector<NamePart> ParseDottedName() {
+    std::vector<NamePart> parts{ParseNamePart()};
+    while (IsOp(".") && IsNameToken(Peek(1))) {
+      Next();
+      parts.push_back(ParseNamePart());
+    }
+    return parts;
+  }
+  std::string ParseSimpleName() { return ParseNamePart().text; }
+
+  // ---- statements ----
+  StatementPtr ParseOne(bool in_block) {
+    DepthGuard g(*this);
+    auto st = std::make_unique<Statement>();
+    const Token& t = Peek();
+    if (t.kind == TokenKind::Operator && t.text == "(") {
+      st->kind = StmtKind::Select;
+      st->select = ParseQuery();
+      return st;
+    }
+    if (t.kind != TokenKind::Identifier) Fail(900, "invalid SQL statement");
+    if (t.text == "SELECT" || t.text == "WITH") {
+      st->kind = StmtKind::Select;
+      st->select = ParseQuery();
+      if (AcceptKw("FOR")) {
+        ExpectKw("UPDATE");
+        st->select->for_update = true;
+        if (AcceptKw("OF")) {
+          ParseDottedName();
+          while (AcceptOp(",")) ParseDottedName();
+        }
+        AcceptKw("NOWAIT");
+      }
+    } else if (t.text == "INSERT") {
+      ParseInsert(*st);
+    } else if (t.text == "UPDATE") {
+      ParseUpdate(*st);
+    } else if (t.text == "DELETE") {
+      ParseDelete(*st);
+    } else if (t.text == "CREATE" && !in_block) {
+      ParseCreate(*st);
+    } else if (t.text == "DROP" && !in_block) {
+      ParseDrop(*st);
+    } else if (t.text == "BEGIN") {
+      ParseBlock(*st);
+    } else if (t.text == "DECLARE") {
+      Fail(3001, "unimplemented feature");
+    } else if (t.text == "SET" && IsKw("ROLE", 1) && !in_block) {
+      ParseSetRole(*st);
+    } else if (t.text == "COMMIT") {
+      Next();
+      AcceptKw("WORK");
+      st->kind = StmtKind::Commit;
+    } else if (t.text == "ROLLBACK") {
+      Next();
+      AcceptKw("WORK");
+      st->kind = StmtKind::Rollback;
+    } else if (t.text == "NULL" && in_block) {
+      Next();
+      st->kind = StmtKind::Null;
+    } else if (in_block && IsNameToken(t)) {
+      st->kind = StmtKind::Call;
+      st->target = ParseDottedName();
+      if (AcceptOp("(")) {
+        st->has_parens = true;
+        if (!IsOp(")")) {
+          st->args.push_back(ParseExpr());
+          while (AcceptOp(",")) st->args.push_back(ParseExpr());
+        }
+        ExpectClose();
+      }
+    } else {
+      Fail(900, "invalid SQL statement");
+    }
+    return st;
+  }
+
+  void ParseBlock(Statement& st) {
+    st.kind = StmtKind::Block;
+    Next();  // BEGIN
+    while (!IsKw("END")) {
+      if (Peek().kind == TokenKind::End)
+        Fail(6550, "line 1, column 1: PLS-00103: Encountered the symbol \"end-of-file\"");
+      if (AcceptOp(";")) continue;
+      st.body.push_back(ParseOne(/*in_block=*/true));
+      if (!AcceptOp(";"))
+        Fail(6550, "line 1, column 1: PLS-00103: Encountered an unexpected symbol");
+    }
+    Next();                           // END
+    if (IsNameToken(Peek())) Next();  // END label
+  }
+
+  void ParseSetRole(Statement& st) {
+    Next();
+    Next();  // SET ROLE
+    st.kind = StmtKind::SetRole;
+    st.role = ParseSimpleName();
+    if (AcceptKw("IDENTIFIED")) {
+      ExpectKw("BY");
+      const Token& p = Peek();
+      if (p.kind != TokenKind::Identifier && p.kind != TokenKind::QuotedIdentifier &&
+          p.kind != TokenKind::Number)
+        Fail(988, "missing or invalid password(s)");
+      // The password keeps its case as typed: take it from the source text.
+      if (p.kind == TokenKind::QuotedIdentifier)
+        st.password = p.text;
+      else
+        st.password = std::string(sql_.substr(p.begin, p.end - p.begin));
+      Next();
+    }
+  }
+
+  void ParseInsert(Statement& st) {
+    st.kind = StmtKind::Insert;
+    Next();
+    ExpectKw("INTO");
+    st.target = ParseDottedName();
+    if (IsNameToken(Peek()) && !IsKw("VALUES")) st.alias = ParseSimpleName();
+    if (IsOp("(") && !IsKw("SELECT", 1) && !IsKw("WITH", 1)) {
+      Next();
+      st.columns.push_back(ParseColumnName());
+      while (AcceptOp(",")) st.columns.push_back(ParseColumnName());
+      ExpectClose();
+    }
+    if (AcceptKw("VALUES")) {
+      ExpectOpen();
+      std::vector<ExprPtr> row;
+      row.push_back(ParseExpr());
+      while (AcceptOp(",")) row.push_back(ParseExpr());
+      ExpectClose();
+      st.values.push_back(std::move(row));
+    } else if (IsKw("SELECT") || IsKw("WITH") || IsOp("(")) {
+      st.select = ParseQuery();
+    } else {
+      Fail(926, "missing VALUES keyword");
+    }
+  }
+
+  // A column name in an INSERT list or SET: the last part of a possibly qualified name.
+  std::string ParseColumnName() {
+    auto parts = ParseDottedName();
+    return parts.back().text;
+  }
+
+  void ParseUpdate(Statement& st) {
+    st.kind = StmtKind::Update;
+    Next();
+    st.target = ParseDottedName();
+    if (IsNameToken(Peek())) st.alias = ParseSimpleName();
+    ExpectKw("SET");
+    do {
+      Assignment a;
+      a.column = ParseDottedName();
+      if (!AcceptOp("=")) Fail(927, "missing equal sign");
+      a.value = ParseExpr();
+      st.sets.push_back(std::move(a));
+    } while (AcceptOp(","));
+    if (AcceptKw("WHERE")) st.where = ParseExpr();
+  }
+
+  void ParseDelete(Statement& st) {
+    st.kind = StmtKind::Delete;
+    Next();
+    AcceptKw("FROM");
+    st.target = ParseDottedName();
+    if (IsNameToken(Peek())) st.alias = ParseSimpleName();
+    if (AcceptKw("WHERE")) st.where = ParseExpr();
+  }
+
+  void ParseCreate(Statement& st) {
+    Next();  // CREATE
+    if (AcceptKw("OR")) {
+      ExpectKw("REPLACE");
+      st.or_replace = true;
+    }
+    if (AcceptKw("UNIQUE")) st.unique = true;
+    AcceptKw("FORCE");
+    if (AcceptKw("TABLE")) {
+      ParseCreateTable(st);
+    } else if (AcceptKw("INDEX")) {
+      st.kind = StmtKind::CreateIndex;
+      st.target = ParseDottedName();
+      ExpectKw("ON");
+      st.index_table = ParseDottedName();
+      ExpectOpen();
+      do {
+        std::string col = ParseColumnName();
+        if (AcceptKw("DESC"))
+          col += " DESC";
+        else
+          AcceptKw("ASC");
+        st.columns.push_back(col);
+      } while (AcceptOp(","));
+      ExpectClose();
+      SkipStorageClauses();
+    } else if (AcceptKw("VIEW")) {
+      st.kind = StmtKind::CreateView;
+      st.target = ParseDottedName();
+      if (AcceptOp("(")) {
+        st.columns.push_back(ParseSimpleName());
+        while (AcceptOp(",")) st.columns.push_back(ParseSimpleName());
+        ExpectClose();
+      }
+      ExpectKw("AS");
+      st.select = ParseQuery();
+      if (AcceptKw("WITH")) {
+        ExpectKw("READ");
+        ExpectKw("ONLY");
+      }
+    } else {
+      Fail(901, "invalid CREATE command");
+    }
+  }
+
+  void SkipStorageClauses() {
+    // TABLESPACE x, PCTFREE n, LOGGING... carry no meaning here.
+    while (IsKw("TABLESPACE") || IsKw("PCTFREE") || IsKw("LOGGING") || IsKw("NOLOGGING") ||
+           IsKw("COMPUTE")) {
+      std::string w = Next().text;
+      if (w == "TABLESPACE" || w == "PCTFREE") Next();
+      if (w == "COMPUTE") AcceptKw("STATISTICS");
+    }
+  }
+
+  std::string ParseTypeText() {
+    const Token& t = Peek();
+    if (t.kind != TokenKind::Identifier) Fail(902, "invalid datatype");
+    std::string type = Next().text;
+    if ((type == "DOUBLE" && IsKw("PRECISION")) || (type == "LONG" && IsKw("RAW")))
+      type += " " + Next().text;
+    if (AcceptOp("(")) {
+      type += "(";
+      for (;;) {
+        const Token& a = Peek();
+        if (a.kind == TokenKind::Number) {
+          type += Next().text;
+        } else if (a.kind == TokenKind::Identifier && (a.text == "BYTE" || a.text == "CHAR")) {
+          type += " " + Next().text;
+        } else if (IsOp(",")) {
+          type += Next().text;
+        } else if (IsOp("*")) {
+          type += Next().text;
+        } else {
+          break;
+        }
+      }
+      ExpectClose();
+      type += ")";
+    }
+    return type;
+  }
+
+  std::vector<std::string> ParseColumnList() {
+    std::vector<std::string> cols;
+    ExpectOpen();
+    cols.push_back(ParseSimpleName());
+    while (AcceptOp(",")) cols.push_back(ParseSimpleName());
+    ExpectClose();
+    return cols;
+  }
+
+  void ParseReferences(Constraint& c) {
+    c.ref_table = ParseDottedName();
+    if (IsOp("(")) c.ref_columns = ParseColumnList();
+    if (AcceptKw("ON")) {
+      ExpectKw("DELETE");
+      if (AcceptKw("CASCADE")) {
+        c.on_delete = "CASCADE";
+      } else {
+        ExpectKw("SET");
+        ExpectKw("NULL");
+        c.on_delete = "SET NULL";
+      }
+    }
+  }
+
+  void SkipConstraintState() {
+    while (IsKw("ENABLE") || IsKw("DISABLE") || IsKw("VALIDATE") || IsKw("NOVALIDATE") ||
+           IsKw("DEFERRABLE") || IsKw("INITIALLY") || IsKw("IMMEDIATE") || IsKw("DEFERRED") ||
+           IsKw("RELY") || (IsKw("USING") && IsKw("INDEX", 1))) {
+      if (IsKw("USING")) {
+        Next();
+        Next();
+        SkipStorageClauses();
+      } else {
+        Next();
+      }
+    }
+  }
+
+  void ParseCreateTable(Statement& st) {
+    st.kind = StmtKind::CreateTable;
+    st.target = ParseDottedName();
+    if (IsKw("AS")) Fail(3001, "unimplemented feature");
+    ExpectOpen();
+    do {
+      if (IsKw("CONSTRAINT") || IsKw("PRIMARY") || IsKw("UNIQUE") || IsKw("FOREIGN") ||
+          IsKw("CHECK")) {
+        Constraint c;
+        if (AcceptKw("CONSTRAINT")) c.name = ParseSimpleName();
+        if (AcceptKw("PRIMARY")) {
+          ExpectKw("KEY");
+          c.kind = 'P';
+          c.columns = ParseColumnList();
+        } else if (AcceptKw("UNIQUE")) {
+          c.kind = 'U';
+          c.columns = ParseColumnList();
+        } else if (AcceptKw("FOREIGN")) {
+          ExpectKw("KEY");
+          c.kind = 'R';
+          c.columns = ParseColumnList();
+          ExpectKw("REFERENCES");
+          ParseReferences(c);
+        } else if (AcceptKw("CHECK")) {
+          c.kind = 'C';
+          ExpectOpen();
+          c.check = ParseExpr();
+          ExpectClose();
+        } else {
+          Fail(2253, "constraint specification not allowed here");
+        }
+        SkipConstraintState();
+        st.constraints.push_back(std::move(c));
+        continue;
+      }
+      ColumnDef col;
+      col.name = ParseSimpleName();
+      col.type_text = ParseTypeText();
+      for (;;) {
+        std::string cname;
+        if (AcceptKw("CONSTRAINT")) cname = ParseSimpleName();
+        if (AcceptKw("DEFAULT")) {
+          col.default_value = ParseExpr();
+        } else if (AcceptKw("NOT")) {
+          ExpectKw("NULL");
+          col.not_null = true;
+        } else if (AcceptKw("NULL")) {
+        } else if (AcceptKw("PRIMARY")) {
+          ExpectKw("KEY");
+          Constraint c{cname, 'P', {col.name}, {}, {}, nullptr, {}};
+          st.constraints.push_back(std::move(c));
+        } else if (AcceptKw("UNIQUE")) {
+          Constraint c{cname, 'U', {col.name}, {}, {}, nullptr, {}};
+          st.constraints.push_back(std::move(c));
+        } else if (AcceptKw("REFERENCES")) {
+          Constraint c{cname, 'R', {col.name}, {}, {}, nullptr, {}};
+          ParseReferences(c);
+          st.constraints.push_back(std::move(c));
+        } else if (AcceptKw("CHECK")) {
+          Constraint c{cname, 'C', {col.name}, {}, {}, nullptr, {}};
+          ExpectOpen();
+          c.check = ParseExpr();
+          ExpectClose();
+          st.constraints.push_back(std::move(c));
+        } else if (!cname.empty()) {
+          Fail(2253, "constraint specification not allowed here");
+        } else {
+          break;
+        }
+        SkipConstraintState();
+      }
+      st.column_defs.push_back(std::move(col));
+    } while (AcceptOp(","));
+    ExpectClose();
+    SkipStorageClauses();
+    if (st.column_defs.empty()) Fail(904, "invalid identifier");
+  }
+
+  void ParseDrop(Statement& st) {
+    Next();
+    st.kind = StmtKind::Drop;
+    if (AcceptKw("TABLE")) {
+      st.drop_what = "TABLE";
+    } else if (AcceptKw("VIEW")) {
+      st.drop_what = "VIEW";
+    } else if (AcceptKw("INDEX")) {
+      st.drop_what = "INDEX";
+    } else {
+      Fail(950, "invalid DROP option");
+    }
+    st.target = ParseDottedName();
+    if (st.drop_what == "TABLE") {
+      if (AcceptKw("CASCADE")) ExpectKw("CONSTRAINTS");
+      AcceptKw("PURGE");
+    }
+  }
+
+  // ---- queries ----
+  SelectPtr ParseQuery() {
+    DepthGuard g(*this);
+    auto sel = std::make_unique<Select>();
+    sel->cores.push_back(ParseCoreOrParen(*sel));
+    for (;;) {
+      SetOp op = SetOp::None;
+      if (AcceptKw("UNION")) {
+        op = AcceptKw("ALL") ? SetOp::UnionAll : SetOp::Union;
+      } else if (AcceptKw("MINUS")) {
+        op = SetOp::Minus;
+      } else if (AcceptKw("INTERSECT")) {
+        op = SetOp::Intersect;
+      } else {
+        break;
+      }
+      sel->ops.push_back(op);
+      sel->cores.push_back(ParseCoreOrParen(*sel));
+    }
+    if (IsKw("ORDER")) {
+      Next();
+      ExpectKw("BY");
+      do {
+        OrderItem o;
+        o.expr = ParseExpr();
+        if (AcceptKw("DESC"))
+          o.desc = true;
+        else
+          AcceptKw("ASC");
+        if (AcceptKw("NULLS")) {
+          if (AcceptKw("FIRST"))
+            o.nulls = 1;
+          else if (AcceptKw("LAST"))
+            o.nulls = 2;
+          else
+            Fail(905, "missing keyword");
+        }
+        sel->order_by.push_back(std::move(o));
+      } while (AcceptOp(","));
+    }
+    return sel;
+  }
+
+  // A branch of a compound query; "(SELECT ...)" as a branch becomes a subquery in FROM.
+  SelectCore ParseCoreOrParen(Select& owner) {
+    (void)owner;
+    if (IsOp("(")) {
+      Next();
+      SelectPtr inner = ParseQuery();
+      ExpectClose();
+      SelectCore core;
+      SelectItem item;
+      item.expr = std::make_unique<Expr>();
+      item.expr->kind = ExprKind::Star;
+      core.items.push_back(std::move(item));
+      auto ref = std::make_unique<TableRef>();
+      ref->kind = TableRef::Kind::Subquery;
+      ref->subquery = std::move(inner);
+      core.from.push_back(std::move(ref));
+      return core;
+    }
+    if (!IsKw("SELECT")) Fail(928, "missing SELECT keyword");
+    return ParseCore();
+  }
+
+  SelectCore ParseCore() {
+    SelectCore core;
+    Next();  // SELECT
+    if (AcceptKw("DISTINCT") || AcceptKw("UNIQUE"))
+      core.distinct = true;
+    else
+      AcceptKw("ALL");
+    do {
+      core.items.push_back(ParseSelectItem());
+    } while (AcceptOp(","));
+    if (!AcceptKw("FROM")) {
+      if (IsKw("INTO")) Fail(905, "missing keyword");
+      Fail(923, "FROM keyword not found where expected");
+    }
+    do {
+      core.from.push_back(ParseFromItem());
+    } while (AcceptOp(","));
+    if (AcceptKw("WHERE")) core.where = ParseExpr();
+    if (IsKw("GROUP")) {
+      Next();
+      ExpectKw("BY");
+      do {
+        core.group_by.push_back(ParseExpr());
+      } while (AcceptOp(","));
+    }
+    if (AcceptKw("HAVING")) core.having = ParseExpr();
+    if (IsKw("GROUP") && !core.having) Fail(933, "SQL command not properly ended");
+    return core;
+  }
+
+  SelectItem ParseSelectItem() {
+    SelectItem item;
+    const Token& t = Peek();
+    if (IsOp("*")) {
+      Next();
+      item.expr = std::make_unique<Expr>();
+      item.expr->kind = ExprKind::Star;
+      return item;
+    }
+    // t.* / schema.t.*
+    if (IsNameToken(t)) {
+      std::size_t k = 0;
+      while (IsNameToken(Peek(k)) && IsOp(".", k + 1)) k += 2;
+      if (k > 0 && IsOp("*", k)) {
+        item.expr = std::make_unique<Expr>();
+        item.expr->kind = ExprKind::Star;
+        item.expr->parts = ParseDottedName();
+        Next();  // .
+        Next();  // *
+        return item;
+      }
+    }
+    item.expr = ParseExpr();
+    item.source_text =
+        std::string(sql_.substr(item.expr->begin, item.expr->end - item.expr->begin));
+    if (AcceptKw("AS")) {
+      const Token& a = Peek();
+      if (a.kind != TokenKind::Identifier && a.kind != TokenKind::QuotedIdentifier)
+        Fail(923, "FROM keyword not found where expected");
+      item.alias = Next().text;
+      item.has_alias = true;
+    } else if (IsNameToken(Peek())) {
+      item.alias = Next().text;
+      item.has_alias = true;
+    }
+    return item;
+  }
+
+  TableRefPtr ParseFromItem() {
+    DepthGuard g(*this);
+    TableRefPtr left = ParseFromPrimary();
+    for (;;) {
+      JoinType jt;
+      if (IsKw("JOIN") || (IsKw("INNER") && IsKw("JOIN", 1))) {
+        if (IsKw("INNER")) Next();
+        jt = JoinType::Inner;
+      } else if (IsKw("LEFT") || IsKw("RIGHT") || IsKw("FULL")) {
+        std::string w = Peek().text;
+        std::size_t k = 1;
+        if (IsKw("OUTER", 1)) k = 2;
+        if (!IsKw("JOIN", k)) break;
+        Next();
+        if (k == 2) Next();
+        jt = w == "LEFT" ? JoinType::Left : w == "RIGHT" ? JoinType::Right : JoinType::Full;
+      } else if (IsKw("CROSS") && IsKw("JOIN", 1)) {
+        Next();
+        jt = JoinType::Cross;
+      } else {
+        break;
+      }
+      ExpectKw("JOIN");
+      auto j = std::make_unique<TableRef>();
+      j->kind = TableRef::Kind::Join;
+      j->join = jt;
+      j->left = std::move(left);
+      j->right = ParseFromPrimary();
+      if (jt != JoinType::Cross) {
+        if (AcceptKw("ON")) {
+          j->on = ParseExpr();
+        } else if (AcceptKw("USING")) {
+          j->using_columns = ParseColumnList();
+        } else {
+          Fail(905, "missing keyword");
+        }
+      }
+      left = std::move(j);
+    }
+    return left;
+  }
+
+  TableRefPtr ParseFromPrimary() {
+    auto ref = std::make_unique<TableRef>();
+    if (AcceptOp("(")) {
+      if (IsKw("SELECT") || IsKw("WITH") || IsOp("(")) {
+        ref->kind = TableRef::Kind::Subquery;
+        ref->subquery = ParseQuery();
+        ExpectClose();
+      } else {
+        ref = ParseFromItem();
+        ExpectClose();
+        return ref;
+      }
+    } else {
+      if (!IsNameToken(Peek())) Fail(903, "invalid table name");
+      ref->name = ParseDottedName();
+      if (ref->name.size() > 2) Fail(933, "SQL command not properly ended");
+    }
+    if (IsNameToken(Peek())) ref->alias = Next().text;
+    return ref;
+  }
+
+  // ---- expressions ----
+  ExprPtr Make(ExprKind k, std::size_t begin) {
+    auto e = std::make_unique<Expr>();
+    e->kind = k;
+    e->begin = begin;
+    return e;
+  }
+  std::size_t LastEnd() const { return pos_ > 0 ? toks_[pos_ - 1].end : 0; }
+
+  ExprPtr Binary(const std::string& op, ExprPtr a, ExprPtr b) {
+    auto e = Make(ExprKind::Binary, a->begin);
+    e->text = op;
+    e->end = b->end;
+    e->args.push_back(std::move(a));
+    e->args.push_back(std::move(b));
+    return e;
+  }
+
+  ExprPtr ParseExpr() {
+    DepthGuard g(*this);
+    ExprPtr left = ParseAnd();
+    while (IsKw("OR")) {
+      Next();
+      left = Binary("OR", std::move(left), ParseAnd());
+    }
+    return left;
+  }
+  ExprPtr ParseAnd() {
+    ExprPtr left = ParseNot();
+    while (IsKw("AND")) {
+      Next();
+      left = Binary("AND", std::move(left), ParseNot());
+    }
+    return left;
+  }
+  ExprPtr ParseNot() {
+    if (IsKw("NOT")) {
+      DepthGuard g(*this);
+      std::size_t b = Next().begin;
+      auto e = Make(ExprKind::Unary, b);
+      e->text = "NOT";
+      e->args.push_back(ParseNot());
+      e->end = e->args[0]->end;
+      return e;
+    }
+    return ParseComparison();
+  }
+
+  ExprPtr ParseComparison() {
+    if (IsKw("EXISTS")) {
+      std::size_t b = Next().begin;
+      auto e = Make(ExprKind::Exists, b);
+      ExpectOpen();
+      e->subquery = ParseQuery();
+      ExpectClose();
+      e->end = LastEnd();
+      return e;
+    }
+    ExprPtr left = ParseAdditive();
+    for (;;) {
+      const Token& t = Peek();
+      if (t.kind == TokenKind::Operator &&
+          (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "<" ||
+           t.text == "<=" || t.text == ">" || t.text == ">=")) {
+        std::string op = Next().text;
+        if (op == "!=" || op == "^=") op = "<>";
+        if (IsKw("ANY") || IsKw("SOME") || IsKw("ALL")) Fail(3001, "unimplemented feature");
+        left = Binary(op, std::move(left), ParseAdditive());
+        continue;
+      }
+      bool negated = false;
+      std::size_t save = pos_;
+      if (IsKw("NOT") && (IsKw("IN", 1) || IsKw("LIKE", 1) || IsKw("BETWEEN", 1))) {
+        Next();
+        negated = true;
+      }
+      if (AcceptKw("IS")) {
+        auto e = Make(ExprKind::IsNull, left->begin);
+        if (AcceptKw("NOT")) e->negated = true;
+        ExpectKw("NULL");
+        e->args.push_back(std::move(left));
+        e->end = LastEnd();
+        left = std::move(e);
+        continue;
+      }
+      if (AcceptKw("IN")) {
+        auto e = Make(ExprKind::In, left->begin);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        ExpectOpen();
+        if (IsKw("SELECT") || IsKw("WITH")) {
+          e->subquery = ParseQuery();
+        } else {
+          e->args.push_back(ParseExpr());
+          while (AcceptOp(",")) e->args.push_back(ParseExpr());
+        }
+        ExpectClose();
+        e->end = LastEnd();
+        left = std::move(e);
+        continue;
+      }
+      if (AcceptKw("LIKE")) {
+        auto e = Make(ExprKind::Like, left->begin);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        e->args.push_back(ParseAdditive());
+        if (AcceptKw("ESCAPE")) e->args.push_back(ParseAdditive());
+        e->end = LastEnd();
+        left = std::move(e);
+        continue;
+      }
+      if (AcceptKw("BETWEEN")) {
+        auto e = Make(ExprKind::Between, left->begin);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        e->args.push_back(ParseAdditive());
+        ExpectKw("AND");
+        e->args.push_back(ParseAdditive());
+        e->end = LastEnd();
+        left = std::move(e);
+        continue;
+      }
+      pos_ = save;
+      break;
+    }
+    return left;
+  }
+
+  ExprPtr ParseAdditive() {
+    ExprPtr left = ParseMultiplicative();
+    for (;;) {
+      if (IsOp("+") || IsOp("-") || IsOp("||")) {
+        std::string op = Next().text;
+        left = Binary(op, std::move(left), ParseMultiplicative());
+      } else {
+        return left;
+      }
+    }
+  }
+  ExprPtr ParseMultiplicative() {
+    ExprPtr left = ParseUnary();
+    for (;;) {
+      if (IsOp("*") || IsOp("/")) {
+        std::string op = Next().text;
+        left = Binary(op, std::move(left), ParseUnary());
+      } else {
+        return left;
+      }
+    }
+  }
+  ExprPtr ParseUnary() {
+    if (IsOp("-") || IsOp("+")) {
+      DepthGuard g(*this);
+      const Token& t = Next();
+      auto e = Make(ExprKind::Unary, t.begin);
+      e->text = t.text;
+      e->args.push_back(ParseUnary());
+      e->end = e->args[0]->end;
+      return e;
+    }
+    if (IsKw("PRIOR")) Fail(3001, "unimplemented feature");
+    return ParsePrimary();
+  }
+
+  ExprPtr ParsePrimary() {
+    DepthGuard g(*this);
+    const Token& t = Peek();
+    std::size_t b = t.begin;
+    switch (t.kind) {
+      case TokenKind::Number: {
+        auto e = Make(ExprKind::Number, b);
+        e->text = Next().text;
+        e->end = LastEnd();
+        return e;
+      }
+      case TokenKind::String: {
+        auto e = Make(t.text.empty() ? ExprKind::Null : ExprKind::String, b);
+        e->text = Next().text;
+        e->end = LastEnd();
+        return e;
+      }
+      case TokenKind::Bind: {
+        auto e = Make(ExprKind::Bind, b);
+        e->text = Next().text;
+        e->end = LastEnd();
+        return e;
+      }
+      case TokenKind::Operator:
+        if (t.text == "(") {
+          Next();
+          ExprPtr e;
+          if (IsKw("SELECT") || IsKw("WITH")) {
+            e = Make(ExprKind::Subquery, b);
+            e->subquery = ParseQuery();
+          } else {
+            e = ParseExpr();
+            if (IsOp(",")) Fail(907, "missing right parenthesis");
+            e->parenthesized = true;
+          }
+          ExpectClose();
+          e->begin = b;
+          e->end = LastEnd();
+          return e;
+        }
+        Fail(936, "missing expression");
+      case TokenKind::Identifier:
+        if (t.text == "NULL") {
+          Next();
+          auto e = Make(ExprKind::Null, b);
+          e->end = LastEnd();
+          return e;
+        }
+        if (t.text == "CASE") return ParseCase();
+        if (Reserved().count(t.text)) Fail(936, "missing expression");
+        [[fallthrough]];
+      case TokenKind::QuotedIdentifier: {
+        auto e = Make(ExprKind::Name, b);
+        e->parts = ParseDottedName();
+        if (IsOp("(")) {
+          Next();
+          e->kind = ExprKind::Call;
+          if (AcceptOp("*")) {
+            e->star = true;
+          } else if (!IsOp(")")) {
+            if (AcceptKw("DISTINCT"))
+              e->distinct = true;
+            else
+              AcceptKw("ALL");
+            e->args.push_back(ParseExpr());
+            while (AcceptOp(",")) e->args.push_back(ParseExpr());
+          }
+          ExpectClose();
+        }
+        e->end = LastEnd();
+        if (Peek().kind == TokenKind::OuterJoin) {
+          if (e->kind != ExprKind::Name) Fail(936, "missing expression");
+          Next();
+          e->outer_join = true;
+        }
+        return e;
+      }
+      case TokenKind::OuterJoin:
+        Fail(936, "missing expression");
+      case TokenKind::End:
+        Fail(936, "missing expression");
+    }
+    Fail(936, "missing expression");
+  }
+
+  ExprPtr ParseCase() {
+    auto e = Make(ExprKind::Case, Next().begin);
+    if (!IsKw("WHEN")) {
+      e->has_operand = true;
+      e->args.push_back(ParseExpr());
+    }
+    if (!IsKw("WHEN")) Fail(905, "missing keyword");
+    while (AcceptKw("WHEN")) {
+      e->args.push_back(ParseExpr());
+      ExpectKw("THEN");
+      e->args.push_back(ParseExpr());
+    }
+    if (AcceptKw("ELSE")) {
+      e->has_else = true;
+      e->args.push_back(ParseExpr());
+    }
+    ExpectKw("END");
+    e->end = LastEnd();
+    return e;
+  }
+
+  std::string_view sql_;
+  std::vector<Token> toks_;
+  std::size_t pos_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+ast::StatementPtr Parse(std::string_view sql) {
+  Parser p(sql);
+  return p.ParseStatement();
+}
+
+}  // namespace vorna::sql

@@ -1,0 +1,54 @@
+// Translation of one Oracle statement into SQLite: the emitted statements, the parameters in
+// text order, and the result columns with their field types. Translations are immutable once
+// built and shared by the statement cache and the statements prepared from it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sql/ast.h"
+#include "platform/sql/connection.h"
+
+namespace vorna::sql {
+
+class Catalog;
+
+// A registered routine as the translator sees it.
+struct RoutineInfo {
+  std::string sqlite_name;  // internal SQLite function name
+  FieldType result = FieldType::Unknown;
+  int min_args = 0;
+  int max_args = 0;
+};
+using RoutineLookup = std::function<const RoutineInfo*(const std::string& upper_name)>;
+
+struct Translation {
+  ast::StmtKind kind = ast::StmtKind::Select;
+  // SQLite statements run in order; parameters appear as ?N with N = index in params + 1.
+  std::vector<std::string> sql;
+  std::vector<std::string> params;  // upper case, first-occurrence order, each once
+  std::vector<Column> columns;
+  // Per column: the parameter whose bound type gives the column type (a bare bind), or -1.
+  std::vector<int> column_param;
+  std::string target_table;  // DML and DDL: the SQLite table concerned (error texts)
+  bool ddl = false;
+  std::string role;  // SET ROLE: the role name (the password never lives here)
+};
+using TranslationPtr = std::shared_ptr<const Translation>;
+
+// Translates a parsed statement. Throws OracleError: ORA-00942 for a missing table or view,
+// ORA-00904 for an unknown column or function, ORA-00918 for an ambiguous column, the
+// outer-join errors ORA-01416/01468/01719/25156, ORA-06553 for a routine called with the
+// wrong number of arguments.
+std::shared_ptr<Translation> Translate(const ast::Statement& stmt, Catalog& catalog,
+                                       const RoutineLookup& routines);
+
+// SQLite quoting of an identifier: "name" with inner quotes doubled.
+std::string QuoteIdent(std::string_view name);
+// SQLite table name of an Oracle dotted name: parts joined by '.'.
+std::string TableNameOf(const std::vector<ast::NamePart>& parts);
+
+}  // namespace vorna::sql

@@ -1,0 +1,27 @@
+// Oracle built-in functions as the translator sees them: the SQLite function each one maps to
+// (by argument type where Oracle decides by type) and the field type of its result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/sql/connection.h"
+
+namespace vorna::sql {
+
+struct BuiltinCall {
+  std::string sqlite_name;
+  FieldType type = FieldType::Unknown;
+  bool aggregate = false;
+};
+
+// Resolves a call of the built-in `name` (upper case) with arguments of the given types.
+// arg_is_null marks arguments that are the NULL literal. Returns false when `name` is not a
+// built-in the front end knows.
+bool ResolveBuiltin(const std::string& name, const std::vector<FieldType>& arg_types,
+                    const std::vector<bool>& arg_is_null, BuiltinCall& out);
+
+// Result type of arithmetic: a + b, a - b, a * b (integer only when both are integer).
+FieldType ArithmeticType(FieldType a, FieldType b);
+
+}  // namespace vorna::sql

@@ -1,0 +1,31 @@
+// Runs every tests/sql/dialect/*.test file on a fresh in-memory connection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/sql/logic_test_runner.h"
+
+namespace {
+
+std::vector<std::string> TestFiles() {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(VORNA_SOURCE_DIR "/tests/sql/dialect"))
+    if (e.path().extension() == ".test") files.push_back(e.path().stem().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class DialectFile : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DialectFile, Passes) {
+  auto conn = vorna::sql::Connection::Open(":memory:");
+  vorna::sql::testing::RegisterTestRoutines(*conn);
+  auto failures = vorna::sql::testing::RunLogicTest(
+      *conn, std::string(VORNA_SOURCE_DIR "/tests/sql/dialect/") + GetParam() + ".test");
+  for (const auto& f : failures) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DialectFile, ::testing::ValuesIn(TestFiles()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
