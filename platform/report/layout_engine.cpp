@@ -247,6 +247,14 @@ void LayoutEngine::PrintBand(Band* band) {
     NewPage();
     p = Prepare(band);  // page numbers may have changed
   }
+  // A band taller than a whole page continues on the next pages, cut between lines.
+  while (!page_band && p.height > limit_ - y_ + kEpsilon) {
+    auto [head, tail] = Split(p, limit_ - y_);
+    if (head.height <= kEpsilon) break;  // not even one line fits: it prints as it is
+    Place(band, head, y_);
+    NewPage();
+    p = std::move(tail);
+  }
   Place(band, p, y_);
   y_ += p.height;
   if (!page_band) page_has_data_ = true;
@@ -341,6 +349,53 @@ LayoutEngine::Prepared LayoutEngine::Prepare(Band* band) {
     p.items.push_back(std::move(pi));
   }
   return p;
+}
+
+std::pair<LayoutEngine::Prepared, LayoutEngine::Prepared> LayoutEngine::Split(const Prepared& p,
+                                                                              double room) {
+  // The cut goes above the first line, of any item, that would pass the room.
+  double cut = room;
+  for (const PreparedItem& pi : p.items) {
+    for (std::size_t i = 0; i < pi.lines.size(); ++i) {
+      const double line_top = pi.top + static_cast<double>(i) * pi.line_height;
+      if (line_top + pi.line_height > room + kEpsilon) {
+        cut = std::min(cut, line_top);
+        break;
+      }
+    }
+  }
+  Prepared head{std::max(cut, 0.0), {}};
+  Prepared tail{p.height - head.height, {}};
+  if (head.height <= kEpsilon) return {head, tail};
+  for (const PreparedItem& pi : p.items) {
+    if (pi.lines.empty()) {
+      if (pi.top < cut) {
+        head.items.push_back(pi);
+      } else {
+        PreparedItem t = pi;
+        t.top -= cut;
+        tail.items.push_back(std::move(t));
+      }
+      continue;
+    }
+    PreparedItem h = pi, t = pi;
+    h.lines.clear();
+    t.lines.clear();
+    for (std::size_t i = 0; i < pi.lines.size(); ++i) {
+      const double line_top = pi.top + static_cast<double>(i) * pi.line_height;
+      if (line_top < cut - kEpsilon) {
+        h.lines.push_back(pi.lines[i]);
+      } else {
+        if (t.lines.empty()) t.top = line_top - cut;
+        t.lines.push_back(pi.lines[i]);
+      }
+    }
+    h.height = static_cast<double>(h.lines.size()) * pi.line_height;
+    t.height = static_cast<double>(t.lines.size()) * pi.line_height;
+    if (!h.lines.empty()) head.items.push_back(std::move(h));
+    if (!t.lines.empty()) tail.items.push_back(std::move(t));
+  }
+  return {std::move(head), std::move(tail)};
 }
 
 void LayoutEngine::Place(Band* band, const Prepared& p, double top) {

@@ -45,6 +45,9 @@ class LayoutEngine {
   // Prints a data band: before-print, aggregates, page break, placement.
   void PrintBand(Band* band);
   Prepared Prepare(Band* band);
+  // Cuts a prepared band at `room` millimetres, between lines: the part that fits and the
+  // rest (positions relative to the cut). The first part is empty when no line fits.
+  static std::pair<Prepared, Prepared> Split(const Prepared& p, double room);
   std::string ItemText(Item* item);
   void Place(Band* band, const Prepared& p, double top);
   void RunRecords(DataSet* ds, Band* detail, Band* owner);

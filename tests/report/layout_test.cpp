@@ -210,6 +210,39 @@ TEST(ReportLayout, StretchedBandThatDoesNotFitGoesToTheNextPage) {
   EXPECT_NEAR(doc.pages[1].bands[1].height, stretched, 1e-9);
 }
 
+TEST(ReportLayout, BandTallerThanAPageContinuesOnTheNextPage) {
+  WrapFixture f;
+  f.report.AddBand(BandKind::PageHeader, "ppHeaderBand1", 38.1);
+  f.report.AddBand(BandKind::PageFooter, "ppFooterBand1", 5.0);
+  std::string huge;
+  for (int i = 0; huge.size() < 9000; ++i) huge += "linha" + std::to_string(i) + " ";
+  huge.pop_back();
+  f.data.Clear();
+  f.data.AppendRow({huge, 1});
+  f.data.AppendRow({"depois", 2});
+  const Document doc = f.report.Layout();
+  ASSERT_GE(doc.pages.size(), 2u);
+  const double limit = 297.0 - 19.05 - 5.0;
+  std::string joined;
+  for (const Page& p : doc.pages) {
+    for (const Element* e : p.ItemElements("DESCRICAO_ERRO")) {
+      EXPECT_LE(e->rect.bottom(), limit + 1e-6) << "page " << p.number << ": " << e->text;
+      EXPECT_GE(e->rect.top(), 6.35 + 38.1 - 1e-6);
+      if (e->text != "depois") joined += (joined.empty() ? "" : " ") + e->text;
+    }
+    EXPECT_EQ(p.BandNames().front(), "ppHeaderBand1");
+  }
+  EXPECT_EQ(joined, huge) << "no line is lost or repeated across the cut";
+  // The key prints once, with the first part; the next record follows the last part.
+  int keys = 0;
+  for (const Page& p : doc.pages) keys += static_cast<int>(p.ItemElements("CHAVE").size());
+  EXPECT_EQ(keys, 2);
+  const auto tail = doc.pages.back().ItemElements("DESCRICAO_ERRO");
+  ASSERT_GE(tail.size(), 2u);
+  EXPECT_EQ(tail.back()->text, "depois");
+  EXPECT_NEAR(tail.back()->rect.top(), tail[tail.size() - 2]->rect.bottom(), 1e-6);
+}
+
 // An invoice printout: the master prints a detail, then its items in a sub-detail with a
 // header that restarts the item counter.
 struct InvoiceFixture {
