@@ -1,0 +1,82 @@
+// ExportLayout: what both spreadsheet writers share. It picks the exported columns (the
+// visible ones, in display order), the cell styles (number format, alignment, bold) that
+// they need, how the records are spread over sheets, and turns each grid value into a
+// spreadsheet cell: numbers as numbers with the column's format, dates as date serials with
+// a date format, text as text, NULL as an empty cell.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/variant.h"
+#include "platform/gridexport/grid_source.h"
+
+namespace vorna::gridexport {
+
+struct CellStyle {
+  std::string num_format;  // Excel code; "General" for none
+  Alignment align = Alignment::Default;
+  bool bold = false;
+};
+
+enum class CellKind { Blank, Number, Text, Boolean };
+
+struct ExportCell {
+  CellKind kind = CellKind::Blank;
+  double number = 0.0;  // Number (a date as its Excel serial) and Boolean (0 or 1)
+  std::string text;     // Text, UTF-8 as the source gave it
+  int style = 0;        // index into ExportLayout::Styles()
+};
+
+struct ExportColumn {
+  int source_index = 0;  // column of the GridSource
+  std::string caption;
+  sql::FieldType kind = sql::FieldType::String;
+  int width_px = 64;
+  int header_style = 0;
+  int value_style = 0;       // numbers, text and empty cells
+  int date_style = 0;        // a date without time of day
+  int datetime_style = 0;    // a date with a time of day
+  std::string date_pattern;  // the column's FormatDateTime pattern, for dates kept as text
+};
+
+// A run of records written to one sheet, under a header row.
+struct SheetRange {
+  std::string name;
+  int first_row = 0;
+  int row_count = 0;
+};
+
+class ExportLayout {
+ public:
+  // Reads the columns of `source`. Throws ExportError when more columns are visible than
+  // `max_columns`, naming the format in the message.
+  ExportLayout(const GridSource& source, int max_columns, const std::string& format_name);
+
+  const std::vector<ExportColumn>& Columns() const { return columns_; }
+  const std::vector<CellStyle>& Styles() const { return styles_; }
+
+  // Records split into sheets of at most max_sheet_rows rows each, header row included:
+  // "Planilha1", "Planilha2", ... A grid without records gives one sheet with the header.
+  static std::vector<SheetRange> SplitIntoSheets(int row_count, int max_sheet_rows);
+
+  // The spreadsheet cell for `value` in exported column `col`. Never throws.
+  void Resolve(const core::Variant& value, int col, ExportCell& out) const;
+
+  // Excel serial of a date (1900 date system, with its fictitious 29 February 1900). False
+  // for dates before 1 January 1900, which the system cannot hold; such dates are written
+  // as text.
+  static bool ExcelSerial(core::DateTime date, double& serial);
+
+ private:
+  int StyleIndex(const CellStyle& style);
+  void ResolveDate(core::DateTime date, const ExportColumn& column, ExportCell& out) const;
+
+  std::vector<ExportColumn> columns_;
+  std::vector<CellStyle> styles_;
+  std::map<std::tuple<std::string, Alignment, bool>, int> style_index_;
+};
+
+}  // namespace vorna::gridexport

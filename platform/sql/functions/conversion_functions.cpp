@@ -1,0 +1,89 @@
+// TO_CHAR, TO_DATE and TO_NUMBER. The typed TO_CHAR forms also accept a value of the other
+// kind (a date value reaching ORA_TO_CHAR_NUM is formatted as a date, and the reverse), so a
+// statement whose argument type was unknown to the translator still answers as Oracle would.
+#include "platform/core/errors.h"
+#include "platform/sql/functions/date_format.h"
+#include "platform/sql/functions/function_args.h"
+#include "platform/sql/functions/number_format.h"
+#include "platform/sql/functions/oracle_functions.h"
+
+namespace vorna::sql::fn {
+namespace {
+
+bool IsDateValue(sqlite3_value* v) {
+  return sqlite3_value_type(v) == SQLITE_TEXT && LooksLikeDate(RawText(v));
+}
+
+void FormatDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const std::string mask = argc > 1 ? RawText(argv[1]) : DateMask();
+  ResultText(ctx, OracleFormatDate(*ArgDate(argv[0]), mask));
+}
+
+void FormatNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const OracleNumber n = *ArgNumber(argv[0]);
+  const OracleNls& nls = CurrentNls();
+  ResultText(ctx, argc > 1 ? FormatNumberMask(n, RawText(argv[1]), nls.decimal, nls.group)
+                           : NumberText(n));
+}
+
+void ToCharNum(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+  if (IsDateValue(argv[0])) return FormatDate(ctx, argc, argv);
+  // TO_CHAR of character data is the data itself; with a mask it must read as a number.
+  if (!IsNumberValue(argv[0]) && argc == 1) return ResultText(ctx, RawText(argv[0]));
+  FormatNumber(ctx, argc, argv);
+}
+
+void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+  if (IsNumberValue(argv[0])) return FormatNumber(ctx, argc, argv);
+  FormatDate(ctx, argc, argv);
+}
+
+// TO_DATE(text [, mask]). A number is read as its digits (TO_DATE(20240105, 'YYYYMMDD')).
+// A date value (the storage form) that the mask cannot read goes through the default mask,
+// as Oracle converts a DATE argument to text first.
+void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+  const std::string text = RawText(argv[0]);
+  const std::string mask = argc > 1 ? RawText(argv[1]) : DateMask();
+  const core::DateTime now = ContextOf(ctx).Now();
+  try {
+    return ResultDate(ctx, OracleParseDateAt(text, mask, now));
+  } catch (const core::EConvertError&) {
+    if (!IsDateValue(argv[0])) throw;
+  }
+  const std::string as_text = OracleFormatDate(core::DateTime::ParseIso(text), DateMask());
+  ResultDate(ctx, OracleParseDateAt(as_text, mask, now));
+}
+
+void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+  if (IsNumberValue(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+  const std::string text = RawText(argv[0]);
+  if (argc > 1) {
+    const OracleNls& nls = CurrentNls();
+    return ResultNumber(ctx, ParseNumberMask(text, RawText(argv[1]), nls.decimal, nls.group));
+  }
+  auto n = ParseNumberText(text);
+  if (!n) Raise("ORA-01722: invalid number");
+  ResultNumber(ctx, *n);
+}
+
+}  // namespace
+
+int RegisterConversionFunctions(sqlite3* db, Context* context) {
+  const FunctionDef defs[] = {
+      {"ORA_TO_CHAR_NUM", 1, 2, Guarded<ToCharNum>},
+      {"ORA_TO_CHAR_DATE", 1, 2, Guarded<ToCharDate>},
+      {"ORA_TO_CHAR", 1, 2, Guarded<ToCharNum>},  // argument type unknown: by its value
+      {"ORA_TO_DATE", 1, 2, Guarded<ToDate>},
+      {"ORA_TO_NUMBER", 1, 2, Guarded<ToNumber>},
+  };
+  for (const FunctionDef& def : defs) {
+    if (int rc = Register(db, def, context); rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace vorna::sql::fn

@@ -1,0 +1,164 @@
+// NULL handling, DECODE, GREATEST/LEAST and the || operator.
+#include <cstring>
+
+#include "platform/sql/functions/function_args.h"
+
+namespace vorna::sql::fn {
+namespace {
+
+void ResultValue(sqlite3_context* ctx, sqlite3_value* v) {
+  if (IsNull(v)) {
+    sqlite3_result_null(ctx);
+  } else {
+    sqlite3_result_value(ctx, v);
+  }
+}
+
+void Nvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  ResultValue(ctx, IsNull(argv[0]) ? argv[1] : argv[0]);
+}
+
+void Nvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  ResultValue(ctx, IsNull(argv[0]) ? argv[2] : argv[1]);
+}
+
+void Coalesce(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (!IsNull(argv[i])) {
+      sqlite3_result_value(ctx, argv[i]);
+      return;
+    }
+  }
+  sqlite3_result_null(ctx);
+}
+
+// Text comparison of DECODE: a date value met by plain text is compared in its text form
+// (the default mask), as Oracle converts the date to the search value's type.
+bool TextEqual(sqlite3_value* a, sqlite3_value* b) {
+  const std::string ra = RawText(a), rb = RawText(b);
+  if (LooksLikeDate(ra) == LooksLikeDate(rb)) return ra == rb;
+  return *ArgText(a) == *ArgText(b);
+}
+
+// NULLIF(a, b): NULL when a equals b (as numbers when both are numbers), else a.
+void Nullif(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  if (!IsNull(argv[1])) {
+    const bool equal = IsNumberValue(argv[0]) && IsNumberValue(argv[1])
+                           ? ArgNumber(argv[0])->Compare(*ArgNumber(argv[1])) == 0
+                           : TextEqual(argv[0], argv[1]);
+    if (equal) return sqlite3_result_null(ctx);
+  }
+  sqlite3_result_value(ctx, argv[0]);
+}
+
+// DECODE compares as numbers when the first non-NULL search value is a number, else as
+// text; NULL matches NULL. The result takes the type of the first result.
+void Decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) Raise("ORA-00938: not enough arguments for function");
+  sqlite3_value* expr = argv[0];
+  bool numeric = false;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!IsNull(argv[i])) {
+      numeric = IsNumberValue(argv[i]);
+      break;
+    }
+  }
+  sqlite3_value* chosen = nullptr;
+  for (int i = 1; i + 1 < argc && !chosen; i += 2) {
+    sqlite3_value* search = argv[i];
+    const bool expr_null = IsNull(expr), search_null = IsNull(search);
+    if (expr_null || search_null) {
+      if (expr_null && search_null) chosen = argv[i + 1];
+      continue;
+    }
+    if (numeric) {
+      if (ArgNumber(expr)->Compare(*ArgNumber(search)) == 0) chosen = argv[i + 1];
+    } else if (TextEqual(expr, search)) {
+      chosen = argv[i + 1];
+    }
+  }
+  if (!chosen && argc % 2 == 0) chosen = argv[argc - 1];
+  if (!chosen || IsNull(chosen)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  if (IsNumberValue(argv[2])) {
+    if (IsNumberValue(chosen)) {
+      sqlite3_result_value(ctx, chosen);
+    } else {
+      ResultNumber(ctx, *ArgNumber(chosen));
+    }
+  } else if (IsNumberValue(chosen)) {
+    ResultText(ctx, RawText(chosen));
+  } else {
+    sqlite3_result_value(ctx, chosen);
+  }
+}
+
+// GREATEST/LEAST: NULL if any argument is NULL; numbers when the first is a number.
+void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int want) {
+  if (argc < 1) Raise("ORA-00938: not enough arguments for function");
+  for (int i = 0; i < argc; ++i) {
+    if (IsNull(argv[i])) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+  }
+  if (IsNumberValue(argv[0])) {
+    int best = 0;
+    OracleNumber best_value = *ArgNumber(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+      OracleNumber v = *ArgNumber(argv[i]);
+      if (v.Compare(best_value) == want) {
+        best = i;
+        best_value = v;
+      }
+    }
+    if (IsNumberValue(argv[best])) {
+      sqlite3_result_value(ctx, argv[best]);
+    } else {
+      ResultNumber(ctx, best_value);
+    }
+    return;
+  }
+  std::string best = RawText(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    std::string v = RawText(argv[i]);
+    const int c = v.compare(best);
+    if ((c > 0 ? 1 : (c < 0 ? -1 : 0)) == want) best = std::move(v);
+  }
+  ResultText(ctx, best);
+}
+
+void Greatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Extreme(ctx, argc, argv, 1); }
+void Least(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Extreme(ctx, argc, argv, -1); }
+
+void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string out;
+  for (int i = 0; i < argc; ++i) {
+    if (auto s = ArgText(argv[i])) out += *s;
+  }
+  ResultText(ctx, out);
+}
+
+}  // namespace
+
+int RegisterGeneralFunctions(sqlite3* db, Context* context) {
+  const FunctionDef defs[] = {
+      {"ORA_NVL", 2, 2, Guarded<Nvl>},
+      {"ORA_NVL2", 3, 3, Guarded<Nvl2>},
+      {"ORA_COALESCE", -1, -1, Guarded<Coalesce>},
+      {"ORA_NULLIF", 2, 2, Guarded<Nullif>},
+      {"ORA_DECODE", -1, -1, Guarded<Decode>},
+      {"ORA_GREATEST", -1, -1, Guarded<Greatest>},
+      {"ORA_LEAST", -1, -1, Guarded<Least>},
+      {"ORA_CONCAT", -1, -1, Guarded<Concat>},
+  };
+  for (const FunctionDef& def : defs) {
+    if (int rc = Register(db, def, context); rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace vorna::sql::fn
