@@ -302,6 +302,8 @@ class Emitter {
     }
     std::string upper = UpperName(e.parts);
     if (e.parts.size() == 1 && !e.parts[0].quoted) {
+      if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL")
+        throw OracleError::Make(3001, "unimplemented feature");
       if (upper == "SYSDATE") return {"ORA_SYSDATE()", FieldType::DateTime, false};
       if (upper == "USER") return {"'VORNA'", FieldType::String, false};
     }
@@ -633,6 +635,46 @@ class Emitter {
     for (const auto& a : e.args) CheckGrouping(*a, scope, group_sql, has_group);
   }
 
+  static void SplitAnd(const Expr* e, std::vector<const Expr*>& out) {
+    if (!e) return;
+    if (e->kind == ExprKind::Binary && e->text == "AND") {
+      SplitAnd(e->args[0].get(), out);
+      SplitAnd(e->args[1].get(), out);
+    } else {
+      out.push_back(e);
+    }
+  }
+
+  static bool IsRownum(const Expr& e) {
+    return e.kind == ExprKind::Name && e.parts.size() == 1 && !e.parts[0].quoted &&
+           e.parts[0].text == "ROWNUM";
+  }
+
+  // A top-level "ROWNUM <= n", "ROWNUM < n" or "ROWNUM = 1" (n a number or a bind) becomes
+  // the block's LIMIT. Returns false for any other condition.
+  bool TakeRownum(const Expr& c, const Scope* scope) {
+    if (c.kind != ExprKind::Binary || c.args.size() != 2) return false;
+    const Expr* l = c.args[0].get();
+    const Expr* r = c.args[1].get();
+    std::string op = c.text;
+    if (IsRownum(*r) && !IsRownum(*l)) {
+      std::swap(l, r);
+      op = op == ">=" ? "<=" : op == ">" ? "<" : op == "<=" ? ">=" : op == "<" ? ">" : op;
+    }
+    if (!IsRownum(*l) || (r->kind != ExprKind::Number && r->kind != ExprKind::Bind)) return false;
+    std::string n = EmitExpr(*r, scope).sql;
+    if (op == "<=") {
+      rownum_limit_ = "CAST(" + n + " AS INTEGER)";
+    } else if (op == "<") {
+      rownum_limit_ = "CAST(" + n + " AS INTEGER) - 1";
+    } else if (op == "=" && r->kind == ExprKind::Number && r->text == "1") {
+      rownum_limit_ = "1";
+    } else {
+      throw OracleError::Make(3001, "unimplemented feature");
+    }
+    return true;
+  }
+
   static bool HasAnsiJoin(const SelectCore& core) {
     for (const auto& f : core.from)
       if (f->kind == TableRef::Kind::Join) return true;
@@ -719,14 +761,18 @@ class Emitter {
         }
         first = false;
       }
-      for (const Expr* c : plan.where) where_parts.push_back(EmitExpr(*c, &scope).sql);
+      for (const Expr* c : plan.where)
+        if (!TakeRownum(*c, &scope)) where_parts.push_back(EmitExpr(*c, &scope).sql);
       allow_outer_join_ = false;
       sql += " FROM " + from;
     } else {
       std::string from;
       for (std::size_t i = 0; i < from_sql.size(); ++i) from += (i ? ", " : "") + from_sql[i];
       sql += " FROM " + from;
-      if (core.where) where_parts.push_back(EmitExpr(*core.where, &scope).sql);
+      std::vector<const Expr*> conjuncts;
+      SplitAnd(core.where.get(), conjuncts);
+      for (const Expr* c : conjuncts)
+        if (!TakeRownum(*c, &scope)) where_parts.push_back(EmitExpr(*c, &scope).sql);
     }
     if (!where_parts.empty()) {
       sql += " WHERE ";
@@ -740,8 +786,11 @@ class Emitter {
     }
     if (core.having) sql += " HAVING " + EmitExpr(*core.having, &scope).sql;
     bool grouped = !core.group_by.empty() || HasAggregate(core.having.get());
+    if (!rownum_limit_.empty() && (core.distinct || !core.group_by.empty()))
+      throw OracleError::Make(3001, "unimplemented feature");
     for (const auto& item : core.items)
       grouped = grouped || (item.expr->kind != ExprKind::Star && HasAggregate(item.expr.get()));
+    if (grouped && !rownum_limit_.empty()) throw OracleError::Make(3001, "unimplemented feature");
     if (grouped) {
       std::set<std::string> group_sql;
       for (const auto& g : core.group_by) group_sql.insert(EmitExpr(*g, &scope).sql);
@@ -761,9 +810,19 @@ class Emitter {
 
   std::string EmitSelect(const Select& sel, const Scope* outer, std::vector<OutputColumn>& cols) {
     std::string sql;
+    std::string limit;
     for (std::size_t i = 0; i < sel.cores.size(); ++i) {
       std::vector<OutputColumn> core_cols;
+      std::string saved_limit = std::move(rownum_limit_);
+      rownum_limit_.clear();
       std::string core_sql = EmitCore(sel.cores[i], outer, core_cols);
+      if (!rownum_limit_.empty()) {
+        // ROWNUM counts rows before ORDER BY and set operations: only the plain form is kept.
+        if (sel.cores.size() > 1 || !sel.order_by.empty())
+          throw OracleError::Make(3001, "unimplemented feature");
+        limit = rownum_limit_;
+      }
+      rownum_limit_ = std::move(saved_limit);
       if (i == 0) {
         cols = core_cols;
         sql = core_sql;
@@ -810,6 +869,7 @@ class Emitter {
       }
       order_aliases_ = saved;
     }
+    if (!limit.empty()) sql += " LIMIT " + limit;
     return sql;
   }
 
@@ -1064,6 +1124,7 @@ class Emitter {
   bool allow_outer_join_ = false;
   const std::vector<OutputColumn>* order_aliases_ = nullptr;
   Scope last_scope_;
+  std::string rownum_limit_;
 };
 
 }  // namespace
