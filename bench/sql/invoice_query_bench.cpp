@@ -222,7 +222,7 @@ std::string Handwritten() {
     for (const char* name :
          {"CODIGO_NATUREZA", "DESCRICAO_NATUREZA", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"}) {
       std::smatch m;
-      std::regex re(std::string("RT[0-9]+_VORNA_[A-Z]+_") + name + "\\b");
+      std::regex re(std::string("RT_VORNA_[A-Z]+_") + name + "_[0-9A-F]{8}");
       if (!std::regex_search(translated, m, re)) throw std::runtime_error(name);
       const std::string key = std::string("{") + name + "}";
       for (auto p = sql.find(key); p != std::string::npos; p = sql.find(key))

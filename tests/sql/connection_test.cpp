@@ -2,6 +2,8 @@
 // types, value conversion, routines, the role handler, the translation cache.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/sql/connection.h"
 #include "platform/sql/connection_impl.h"
 
@@ -237,6 +239,27 @@ TEST_F(ConnectionTest, RoutineFailureKeepsItsOracleCodeAndText) {
     EXPECT_EQ(e.code(), 20100);
     EXPECT_STREQ(e.what(), "ORA-20100: Sem mensagem");
   }
+}
+
+TEST(OpenTest, ViewsCallingRoutinesSurviveADifferentRegistrationOrder) {
+  const std::string path = ::testing::TempDir() + "vorna_sql_view_routines.db";
+  std::remove(path.c_str());
+  auto one = [](Connection&, std::span<const Variant>) { return Variant(1.0); };
+  auto two = [](Connection&, std::span<const Variant>) { return Variant(2.0); };
+  {
+    auto c = Connection::Open(path);
+    c->RegisterRoutine({"VORNA.PKG.UM", FieldType::Float, 0, 0, one});
+    c->RegisterRoutine({"VORNA.PKG.DOIS", FieldType::Float, 0, 0, two});
+    c->Execute("CREATE VIEW VORNA.V AS SELECT VORNA.PKG.DOIS X FROM DUAL");
+  }
+  auto c = Connection::Open(path);
+  c->RegisterRoutine({"VORNA.PKG.DOIS", FieldType::Float, 0, 0, two});
+  c->RegisterRoutine({"VORNA.PKG.UM", FieldType::Float, 0, 0, one});
+  auto st = c->Prepare("SELECT X FROM VORNA.V");
+  EXPECT_EQ(st->Columns()[0].type, FieldType::Float);
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Value(0).AsFloat(), 2.0);
+  std::remove(path.c_str());
 }
 
 TEST(OpenTest, UnreadablePathFailsWithAnOracleError) {
