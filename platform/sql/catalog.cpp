@@ -66,10 +66,16 @@ FieldType FieldTypeOfDeclared(const std::string& declared) {
   return FieldType::Unknown;
 }
 
+Catalog::~Catalog() { sqlite3_finalize(version_stmt_); }
+
 int Catalog::SchemaVersion() {
-  Stmt st(db_, "PRAGMA schema_version");
-  if (st.s && sqlite3_step(st.s) == SQLITE_ROW) return sqlite3_column_int(st.s, 0);
-  return -1;
+  if (!version_stmt_ &&
+      sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version_stmt_, nullptr) != SQLITE_OK)
+    return -1;
+  int v = -1;
+  if (sqlite3_step(version_stmt_) == SQLITE_ROW) v = sqlite3_column_int(version_stmt_, 0);
+  sqlite3_reset(version_stmt_);
+  return v;
 }
 
 void Catalog::CheckVersion() {

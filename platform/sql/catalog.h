@@ -12,6 +12,7 @@
 #include "platform/sql/connection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vorna::sql {
 
@@ -45,6 +46,9 @@ class Catalog {
   static constexpr const char* kConstraintsTable = "vorna_sql$constraints";
 
   explicit Catalog(sqlite3* db) : db_(db) {}
+  ~Catalog();
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
 
   // The table or view of that SQLite name (exact, then case-insensitive), or nullptr.
   // Results are cached until the schema version changes.
@@ -58,6 +62,7 @@ class Catalog {
  private:
   void CheckVersion();
   sqlite3* db_;
+  sqlite3_stmt* version_stmt_ = nullptr;  // PRAGMA schema_version, kept compiled
   int version_ = -1;
   std::map<std::string, std::optional<CatalogTable>> tables_;
 };

@@ -68,6 +68,17 @@ TEST_F(ConnectionTest, SchemaQualifiedTableRoundTripsTypedValues) {
   EXPECT_FALSE(st->Step());
 }
 
+TEST_F(ConnectionTest, ColumnsWithoutAliasTakeOraclesHeadings) {
+  auto st = c->Prepare(
+      "select count(*), nvl(situacao, 'x'), valor * 2, nota_saida.valor, \"Minusc\" , 'a b' "
+      "from vorna_mat.nota_saida, (select 1 \"Minusc\" from dual) group by situacao, valor, "
+      "\"Minusc\"");
+  std::vector<std::string> names;
+  for (const auto& col : st->Columns()) names.push_back(col.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"COUNT(*)", "NVL(SITUACAO,'x')", "VALOR*2", "VALOR",
+                                             "Minusc", "'a b'"}));
+}
+
 TEST_F(ConnectionTest, NamedBindsAreOneParameterPerNameInTextOrder) {
   auto st = c->Prepare(
       "SELECT :NOTA_SAIDA P_NOTA_SAIDA, :data_inicial, :Nota_Saida FROM DUAL WHERE :1 IS NULL");
