@@ -33,6 +33,7 @@ struct CatalogConstraint {
   std::string name;  // "SCHEMA.NAME" as Oracle reports it
   char kind = 'U';
   std::vector<std::string> columns;
+  std::string parent;  // foreign keys: the referenced table
 };
 
 // Field type of an Oracle declared type: NUMBER(p)/NUMBER(p,0)/INTEGER -> integer, other
@@ -55,6 +56,8 @@ class Catalog {
   const CatalogTable* Find(const std::string& name);
   // Constraints recorded for a table (empty when none).
   std::vector<CatalogConstraint> Constraints(const std::string& table);
+  // Foreign keys of other tables that reference `table`.
+  std::vector<CatalogConstraint> ReferencingConstraints(const std::string& table);
   // Current schema version; the cache is dropped when it moved.
   int SchemaVersion();
   void Invalidate() { tables_.clear(); }

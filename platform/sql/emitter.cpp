@@ -1026,6 +1026,7 @@ class Emitter {
       }
       std::string cols;
       for (std::size_t i = 0; i < c.columns.size(); ++i) cols += (i ? "," : "") + c.columns[i];
+      if (c.kind == 'R') cols += ">" + TableNameOf(c.ref_table);  // the parent, for ORA-02292
       meta.push_back("INSERT INTO \"" + std::string(Catalog::kConstraintsTable) + "\" VALUES (" +
                      SqlString(table) + ", " + SqlString(SchemaOf(table) + name) + ", '" +
                      std::string(1, c.kind) + "', " + SqlString(cols) + ")");
