@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -240,6 +241,22 @@ std::pair<DateTime, DateTime> Period(const benchmark::State& state) {
   return {DateTime::FromDate(2024, 3, 1), DateTime::FromDate(2024, 3, 31)};
 }
 
+std::int64_t RunTranslated(Connection& c, const std::string& text, DateTime from, DateTime to) {
+  auto st = c.Prepare(text);
+  st->Bind("NOTA_SAIDA", Variant(0.0), FieldType::Float);
+  st->Bind("DATA_INICIAL", Variant(from), FieldType::DateTime);
+  st->Bind("DATA_FINAL", Variant(to), FieldType::DateTime);
+  st->Bind("EMPRESA", Variant(1.0), FieldType::Float);
+  st->Bind("CODIGO_CLIENTE", Variant(0.0), FieldType::Float);
+  const int n = static_cast<int>(st->Columns().size());
+  std::int64_t rows = 0;
+  while (st->Step()) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(st->Value(i));
+    ++rows;
+  }
+  return rows;
+}
+
 void BM_InvoiceQueryTranslated(benchmark::State& state) {
   Connection& c = Db();
   const std::string text = ReadFile("consulta_nota_saida.sql");
@@ -308,6 +325,72 @@ void BM_InvoiceQueryHandwritten(benchmark::State& state) {
 
 BENCHMARK(BM_InvoiceQueryTranslated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoiceQueryHandwritten)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::int64_t RunHandwritten(sqlite3* db, const std::string& sql, const std::string& from,
+                            const std::string& to) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db));
+  sqlite3_bind_double(s, 1, 0.0);
+  sqlite3_bind_text(s, 2, from.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(s, 3, to.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_double(s, 4, 1.0);
+  sqlite3_bind_double(s, 5, 0.0);
+  const int n = sqlite3_column_count(s);
+  std::int64_t rows = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(RawValue(s, i));
+    ++rows;
+  }
+  sqlite3_finalize(s);
+  return rows;
+}
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Both queries alternately in the same iteration, so that the load of the machine weighs on
+// both alike; "ratio" is translated CPU time over hand-written CPU time.
+void BM_InvoiceQueryRatio(benchmark::State& state) {
+  Connection& c = Db();
+  const std::string text = ReadFile("consulta_nota_saida.sql");
+  const std::string sql = Handwritten();
+  auto [from, to] = Period(state);
+  const std::string a = from.ToIso(), b = to.ToIso();
+  const std::string emitted = c.Prepare(text)->SqliteText();
+  double translated = 0, handwritten = 0, raw = 0;
+  for (auto _ : state) {
+    double t0 = ThreadCpuSeconds();
+    std::int64_t r1 = RunTranslated(c, text, from, to);
+    double t1 = ThreadCpuSeconds();
+    std::int64_t r2 = RunHandwritten(c.Raw(), sql, a, b);
+    double t2 = ThreadCpuSeconds();
+    RunHandwritten(c.Raw(), emitted, a, b);
+    double t3 = ThreadCpuSeconds();
+    if (r1 != r2) state.SkipWithError("the two queries disagree on the row count");
+    translated += t1 - t0;
+    handwritten += t2 - t1;
+    raw += t3 - t2;
+  }
+  state.counters["ratio"] = handwritten > 0 ? translated / handwritten : 0;
+  // The emitted text run directly, over the hand-written query: the share of the SQL's shape.
+  state.counters["shape"] = handwritten > 0 ? raw / handwritten : 0;
+}
+BENCHMARK(BM_InvoiceQueryRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The emitted SQLite text run directly: separates the cost of the translation's SQL shape from
+// the front end's own per-statement and per-value work.
+void BM_InvoiceQueryEmittedRaw(benchmark::State& state) {
+  Connection& c = Db();
+  const std::string emitted = c.Prepare(ReadFile("consulta_nota_saida.sql"))->SqliteText();
+  auto [from, to] = Period(state);
+  const std::string a = from.ToIso(), b = to.ToIso();
+  for (auto _ : state) benchmark::DoNotOptimize(RunHandwritten(c.Raw(), emitted, a, b));
+}
+BENCHMARK(BM_InvoiceQueryEmittedRaw)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Translation alone of the same statement, cold (cache bypassed by a changing comment).
 void BM_InvoiceQueryTranslationCold(benchmark::State& state) {

@@ -355,10 +355,13 @@ class Emitter {
       }
     }
     if (name == "SUBSTR" && (n == 2 || n == 3) && Textual(a[0]) &&
-        PositiveIntegerLiteral(*e.args[1]) && (n == 2 || PositiveIntegerLiteral(*e.args[2])))
-      return Typed{"NULLIF(substr(" + a[0].sql + ", " + a[1].sql + (n == 3 ? ", " + a[2].sql : "") +
-                       "), '')",
-                   type, false};
+        PositiveIntegerLiteral(*e.args[1]) && (n == 2 || PositiveIntegerLiteral(*e.args[2]))) {
+      // From the first character of a non-empty text the result is never empty.
+      std::string call =
+          "substr(" + a[0].sql + ", " + a[1].sql + (n == 3 ? ", " + a[2].sql : "") + ")";
+      if (e.args[1]->text == "1") return Typed{call, type, false};
+      return Typed{"NULLIF(" + call + ", '')", type, false};
+    }
     if (name == "TRIM" && n == 1 && Textual(a[0]))
       return Typed{"NULLIF(trim(" + a[0].sql + ", ' '), '')", type, false};
     if (name == "TO_CHAR" && n == 1 && a[0].type == FieldType::Integer)
@@ -438,6 +441,10 @@ class Emitter {
       sql += ops[i]->kind == ExprKind::String ? parts[i].sql : "IFNULL(" + parts[i].sql + ", '')";
     }
     if (sql.empty()) return {"NULL", FieldType::String, true};
+    // A literal operand (never empty: '' is NULL) makes the result non-empty.
+    bool has_literal = false;
+    for (const Expr* op : ops) has_literal = has_literal || op->kind == ExprKind::String;
+    if (has_literal) return {sql, FieldType::String, false};
     return {"NULLIF(" + sql + ", '')", FieldType::String, false};
   }
 
