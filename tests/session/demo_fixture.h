@@ -48,7 +48,8 @@ class DemoFixture : public ::testing::Test {
     DemoDbPath();
     db::Session::RegisterDriver("ORACLE", [](const db::Strings& params) {
       const std::string path = params.Values("SERVER NAME");
-      if (path.empty()) throw db::EDatabaseError("Cannot connect: the parameter SERVER NAME is missing");
+      if (path.empty())
+        throw db::EDatabaseError("Cannot connect: the parameter SERVER NAME is missing");
       return OpenDemo(path);
     });
   }
