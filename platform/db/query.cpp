@@ -400,7 +400,6 @@ void Query::Insert() {
 void Query::Append() {
   CheckEditable();
   CheckBrowseMode();
-  cur_ = RecordCount() - 1;
   EnsureSnapshot();
   buffer_.assign(fields_.size(), core::Variant::Null());
   store_.Append(store_.Encode(buffer_));
