@@ -88,10 +88,9 @@ class Page {
   int LastLine() const { return lastLine_; }
   bool Empty() const { return items_.empty(); }
   // The page as cells, max(settings.lines, LastLine()) lines of settings.columns cells.
-  // Prints are applied in arrival order, one character per cell from the print's column;
-  // a character replaces what an earlier print left in its cell, except that a blank never
-  // erases a character (a printer puts no ink for a blank). Characters past the last
-  // column are cut off.
+  // Prints are applied in arrival order, one character per cell from the print's column; each
+  // character, blanks included, replaces what an earlier print left in its cell, so the last
+  // print over a cell decides it. Characters past the last column are cut off.
   Grid Resolve(const JobSettings& settings) const;
 
  private:

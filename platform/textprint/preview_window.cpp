@@ -184,9 +184,11 @@ void PreviewWindow::PrintJob() {
 void PreviewWindow::SaveAsPdf() {
   if (PageCount() == 0) return;
   PrinterChooser& chooser = PrinterSetup::Instance().Chooser();
-  const std::string& title = job_->Settings().title;
-  std::optional<std::string> path =
-      chooser.ChoosePdfFile(this, (title.empty() ? std::string("impressao") : title) + ".pdf");
+  // The title names the suggested file; it must not point into another folder.
+  std::string name = job_->Settings().title.empty() ? "impressao" : job_->Settings().title;
+  for (char& ch : name)
+    if (ch == '/' || ch == '\\') ch = '-';
+  std::optional<std::string> path = chooser.ChoosePdfFile(this, name + ".pdf");
   if (!path) return;
   try {
     WritePdf(*job_, *path);

@@ -21,7 +21,7 @@ using testing::ScratchDir;
 
 std::shared_ptr<const Job> ThreePages() {
   JobSettings settings;
-  settings.title = "Espelho";
+  settings.title = "Espelho 1/2";
   auto job = std::make_shared<Job>(settings);
   for (int p = 1; p <= 3; ++p) {
     if (p > 1) job->NewPage();
@@ -94,6 +94,7 @@ TEST_F(PreviewTest, SavesAsPdfAndPrintsThroughTheDialog) {
   ChooserGuard guard(chooser);
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(chooser->pdfAsked, 1);
+  EXPECT_EQ(chooser->lastSuggestedName, "Espelho 1-2.pdf");
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "3");
   Key(Qt::Key_P, Qt::ControlModifier);
   EXPECT_EQ(chooser->printerAsked, 1);
