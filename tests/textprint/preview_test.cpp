@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/textprint/printer_setup.h"
 #include "platform/textprint/style.h"
@@ -77,6 +80,19 @@ TEST_F(PreviewTest, KeysZoom) {
   for (int i = 0; i < 10; ++i) Key(Qt::Key_Minus);
   EXPECT_EQ(window_->ZoomPercent(), 25);
   for (int i = 0; i < 10; ++i) Key(Qt::Key_Equal);
+  EXPECT_EQ(window_->ZoomPercent(), 400);
+  // Ctrl with the wheel zooms; the wheel alone scrolls.
+  QWidget* viewport = window_->findChild<QScrollArea*>()->viewport();
+  auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+  };
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(window_->ZoomPercent(), 300);
+  wheel(-120, Qt::NoModifier);
+  EXPECT_EQ(window_->ZoomPercent(), 300);
+  wheel(120, Qt::ControlModifier);
   EXPECT_EQ(window_->ZoomPercent(), 400);
 }
 
