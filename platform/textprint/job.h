@@ -21,16 +21,13 @@ class TextPrintError : public core::Exception {
   using core::Exception::Exception;
 };
 
-enum class Orientation { Retrato, Paisagem };
-
 // The page geometry of a job, copied from the component when the job begins.
 struct JobSettings {
   int lines = 72;        // page length in lines
   int columns = 170;     // line width in columns of the default pitch
   int defaultCpi = 20;   // default pitch, characters per inch
   int linesPerInch = 6;  // 6 or 8
-  Orientation orientation = Orientation::Retrato;
-  std::string title;  // shown in the preview caption and stored as the PDF title
+  std::string title;     // shown in the preview caption and stored as the PDF title
 
   // Throws TextPrintError naming the first setting out of range (lines and columns
   // 1..999, a supported pitch, 6 or 8 lines per inch).

@@ -59,6 +59,8 @@ void SendToDestination(const Job& job, const PrintDestination& destination) {
     }
     return;
   }
+  if (destination.printerName.empty() && QPrinterInfo::availablePrinters().isEmpty())
+    throw TextPrintError("Nenhuma impressora está instalada.");
   QPrinter printer(QPrinter::HighResolution);
   if (!destination.printerName.empty()) {
     if (QPrinterInfo::printerInfo(QString::fromStdString(destination.printerName)).isNull())

@@ -173,9 +173,7 @@ void WritePdf(const Job& job, const std::string& path) {
 void PrintOnPrinter(const Job& job, QPrinter& printer, int copies) {
   printer.setFullPage(true);
   printer.setPageSize(SheetPageSize(job));
-  printer.setPageOrientation(job.Settings().orientation == Orientation::Paisagem
-                                 ? QPageLayout::Landscape
-                                 : QPageLayout::Portrait);
+  printer.setPageOrientation(QPageLayout::Portrait);
   printer.setCopyCount(std::max(1, copies));
   if (!job.Settings().title.empty())
     printer.setDocName(QString::fromStdString(job.Settings().title));

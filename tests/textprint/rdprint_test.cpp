@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinterInfo>
+
 #include "platform/textprint/preview_window.h"
 #include "platform/textprint/print_dialog.h"
 #include "platform/textprint/printer_setup.h"
@@ -40,7 +42,6 @@ TEST_F(RDprintTest, DefaultsAreThoseOfTheMirrorForm) {
   EXPECT_EQ(rd.TamanhoQteColunas, 170);
   EXPECT_EQ(rd.FonteTamanhoPadrao, FontPitch::S20cpp);
   EXPECT_EQ(rd.LinhasPorPolegada, 6);
-  EXPECT_EQ(rd.Orientacao, Orientation::Retrato);
   EXPECT_TRUE(rd.OpcoesPreview.Preview);
 }
 
@@ -171,6 +172,20 @@ TEST_F(RDprintTest, AFailingPrinterThrowsAndLeavesTheComponentReady) {
   PrinterSetup::Instance().SetCurrent(PrintDestination::Printer("impressora-que-nao-existe"));
   PrintTwoPages(rd);
   EXPECT_THROW(rd.EndJob(), TextPrintError);
+}
+
+TEST_F(RDprintTest, TheDefaultPrinterIsNeededWhenNoneIsNamed) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has printers";
+  ChooserGuard guard(std::make_shared<FixedPrinterChooser>(PrintDestination::Printer("")));
+  RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  PrintTwoPages(rd);
+  try {
+    rd.EndJob();
+    ADD_FAILURE() << "printed without a printer";
+  } catch (const TextPrintError& e) {
+    EXPECT_STREQ(e.what(), "Nenhuma impressora está instalada.");
+  }
 }
 
 }  // namespace
