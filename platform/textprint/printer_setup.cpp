@@ -4,8 +4,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/textprint/dialogs_printer_chooser.h"
 #include "platform/textprint/escp_render.h"
-#include "platform/textprint/qt_printer_chooser.h"
 #include "platform/textprint/sheet_painter.h"
 #include "platform/textprint/text_render.h"
 
@@ -35,7 +35,7 @@ PrinterSetup& PrinterSetup::Instance() {
 }
 
 PrinterChooser& PrinterSetup::Chooser() {
-  if (!chooser_) chooser_ = std::make_shared<QtPrinterChooser>();
+  if (!chooser_) chooser_ = std::make_shared<DialogsPrinterChooser>();
   return *chooser_;
 }
 

@@ -75,7 +75,7 @@ class PrinterSetup {
  public:
   static PrinterSetup& Instance();
 
-  // The dialogs; QtPrinterChooser (qt_printer_chooser.h) until another is installed. Passing
+  // The dialogs; DialogsPrinterChooser (ui::Dialogs) until another is installed. Passing
   // nullptr restores it.
   PrinterChooser& Chooser();
   void SetChooser(std::shared_ptr<PrinterChooser> chooser);

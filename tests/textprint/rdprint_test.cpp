@@ -9,6 +9,7 @@
 #include "platform/textprint/print_dialog.h"
 #include "platform/textprint/printer_setup.h"
 #include "platform/textprint/text_render.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "tests/textprint/test_support.h"
 
 namespace vorna::textprint {
@@ -16,6 +17,7 @@ namespace {
 
 using testing::ChooserGuard;
 using testing::EnsureApp;
+using testing::PdfInfo;
 using testing::ReadFile;
 using testing::ScratchDir;
 
@@ -186,6 +188,41 @@ TEST_F(RDprintTest, TheDefaultPrinterIsNeededWhenNoneIsNamed) {
   } catch (const TextPrintError& e) {
     EXPECT_STREQ(e.what(), "Nenhuma impressora está instalada.");
   }
+}
+
+TEST_F(RDprintTest, DefaultDialogsGoThroughTheDialogService) {
+  ChooserGuard guard(nullptr);  // the default chooser
+  ui::ScriptedDialogs dialogs;
+  dialogs.OnUnexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+  const std::string pdf = dir_.Path("espelho.pdf");
+  dialogs.AnswerPrint(false)
+      .AnswerPrint(true)
+      .AnswerSave(QString::fromStdString(pdf))
+      .AnswerSave(QString::fromStdString(dir_.Path("no/such/dir/x.pdf")))
+      .AnswerMessage(ui::IDOK);
+
+  PrintDialog dialog;
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(PrinterSetup::Instance().Current().has_value());
+  EXPECT_TRUE(dialog.Execute());
+  ASSERT_TRUE(PrinterSetup::Instance().Current().has_value());
+  EXPECT_EQ(PrinterSetup::Instance().Current()->kind, PrintDestination::Kind::SystemPrinter);
+
+  auto job = std::make_shared<Job>(JobSettings{});
+  job->Print(1, 1, 0, "NOTA");
+  PreviewWindow window(job);
+  window.SaveAsPdf();
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+  window.SaveAsPdf();  // the folder does not exist: an error box
+
+  const auto& shown = dialogs.ShownDialogs();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].kind, ui::ScriptedDialogs::Kind::PrintDialog);
+  EXPECT_EQ(shown[2].kind, ui::ScriptedDialogs::Kind::SaveDialog);
+  EXPECT_EQ(shown[2].save.fileName, "impressao.pdf");
+  EXPECT_EQ(shown[4].kind, ui::ScriptedDialogs::Kind::MessageBox);
+  EXPECT_EQ(shown[4].flags, ui::MB_OK | ui::MB_ICONERROR);
+  EXPECT_EQ(dialogs.PendingAnswers(), 0u);
 }
 
 }  // namespace
