@@ -130,18 +130,20 @@ double Received(Connection& c, std::int64_t seq) {
 
 // Due dates of an invoice's receivables, "DD/MM/YY" joined by blanks, earliest first.
 Variant DueDates(Connection& c, std::int64_t seq) {
-  RawStatement st(c.Raw(), "SELECT DISTINCT substr(T.DATA_VENCIMENTO, 9, 2) || '/' || "
-                               "substr(T.DATA_VENCIMENTO, 6, 2) || '/' || "
-                               "substr(T.DATA_VENCIMENTO, 3, 2), T.DATA_VENCIMENTO FROM " +
-                               PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") +
-                               " R JOIN " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
-                               " T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-                               " JOIN " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
-                               " N ON N.SEQUENCIAL_NOTA_SAIDA = ?1"
-                               " WHERE R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA"
-                               " OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND"
-                               " R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)"
-                               " ORDER BY 2");
+  RawStatement st(c.Raw(),
+                  "SELECT DISTINCT substr(T.DATA_VENCIMENTO, 9, 2) || '/' || "
+                  "substr(T.DATA_VENCIMENTO, 6, 2) || '/' || "
+                  "substr(T.DATA_VENCIMENTO, 3, 2), T.DATA_VENCIMENTO FROM " +
+                      PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") + " R JOIN " +
+                      PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                      " T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+                      " JOIN " +
+                      PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                      " N ON N.SEQUENCIAL_NOTA_SAIDA = ?1"
+                      " WHERE R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA"
+                      " OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND"
+                      " R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)"
+                      " ORDER BY 2");
   st.Bind(1, seq);
   std::string out;
   while (st.Step()) out += (out.empty() ? "" : " ") + st.Text(0);
@@ -158,8 +160,8 @@ void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
                                  " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
   nota.Bind(1, seq);
   if (!nota.Step()) {
-    throw OracleError::Make(20002, "Nota fiscal de sequencial " + std::to_string(seq) +
-                                       " não encontrada.");
+    throw OracleError::Make(
+        20002, "Nota fiscal de sequencial " + std::to_string(seq) + " não encontrada.");
   }
   const std::int64_t empresa = nota.Int(0);
   const std::string numero = std::to_string(nota.Int(1));
@@ -192,9 +194,10 @@ void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
   }
   if (found.empty()) return;
   s.pending.insert(s.pending.end(), found.begin(), found.end());
-  throw OracleError::Make(20001, "CTB_ONLINE - Inconsistências na contabilização on-line da "
-                                 "nota fiscal " +
-                                     numero + ". Verifique as inconsistências registradas.");
+  throw OracleError::Make(20001,
+                          "CTB_ONLINE - Inconsistências na contabilização on-line da "
+                          "nota fiscal " +
+                              numero + ". Verifique as inconsistências registradas.");
 }
 
 void GravaInconsistencia(Connection& c, SessionPackages& s) {
@@ -251,24 +254,22 @@ void RegisterPackages(sql::Connection& conn) {
   auto state = std::make_shared<SessionPackages>();
 
   // Session: company, user, rights, national-language settings, clock.
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.SET_EMPRESA", FieldType::Unknown, 1, 1,
-                            [](Connection& c, Args a) {
-                              c.SessionState()[kSessionCompany] =
-                                  ArgNull(a, 0) ? Variant::Null() : Variant(KeyArg(a, 0));
-                              return Variant::Null();
-                            }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_EMPRESA", FieldType::Integer, 0, 0,
-                            [](Connection& c, Args) {
-                              auto& s = c.SessionState();
-                              auto it = s.find(kSessionCompany);
-                              return it == s.end() ? Variant::Null() : it->second;
-                            }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.SET_USUARIO", FieldType::Unknown, 1, 1,
-                            [](Connection& c, Args a) {
-                              c.SessionState()[kSessionUser] =
-                                  ArgNull(a, 0) ? Variant::Null() : Variant(a[0].AsString());
-                              return Variant::Null();
-                            }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.SET_EMPRESA", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+        c.SessionState()[kSessionCompany] = ArgNull(a, 0) ? Variant::Null() : Variant(KeyArg(a, 0));
+        return Variant::Null();
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.GET_EMPRESA", FieldType::Integer, 0, 0, [](Connection& c, Args) {
+        auto& s = c.SessionState();
+        auto it = s.find(kSessionCompany);
+        return it == s.end() ? Variant::Null() : it->second;
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.SET_USUARIO", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+        c.SessionState()[kSessionUser] = ArgNull(a, 0) ? Variant::Null() : Variant(a[0].AsString());
+        return Variant::Null();
+      }));
   conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_USUARIO", FieldType::String, 0, 0,
                             [](Connection& c, Args) { return Variant(CurrentUser(c)); }));
   conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_INSERT", FieldType::Integer, 0, 0,
@@ -277,24 +278,24 @@ void RegisterPackages(sql::Connection& conn) {
                             [](Connection& c, Args) { return Right(c, "NO_UPDATE"); }));
   conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_DELETE", FieldType::Integer, 0, 0,
                             [](Connection& c, Args) { return Right(c, "NO_DELETE"); }));
-  conn.RegisterRoutine(Make("VORNA.SET_NLS_PARAMETERS", FieldType::Unknown, 0, 0,
-                            [](Connection& c, Args) {
-                              auto& s = c.SessionState();
-                              s[kSessionNlsDateFormat] = Variant("DD/MM/YYYY");
-                              s[kSessionNlsNumericCharacters] = Variant(",.");
-                              s["NLS_LANGUAGE"] = Variant("BRAZILIAN PORTUGUESE");
-                              s["NLS_TERRITORY"] = Variant("BRAZIL");
-                              return Variant::Null();
-                            }));
-  conn.RegisterRoutine(Make("VORNA.SET_RELOGIO_SERVIDOR", FieldType::Unknown, 1, 1,
-                            [](Connection& c, Args a) {
-                              SetClockOffset(c, ArgNull(a, 0) ? 0.0 : a[0].AsFloat());
-                              return Variant::Null();
-                            }));
+  conn.RegisterRoutine(
+      Make("VORNA.SET_NLS_PARAMETERS", FieldType::Unknown, 0, 0, [](Connection& c, Args) {
+        auto& s = c.SessionState();
+        s[kSessionNlsDateFormat] = Variant("DD/MM/YYYY");
+        s[kSessionNlsNumericCharacters] = Variant(",.");
+        s["NLS_LANGUAGE"] = Variant("BRAZILIAN PORTUGUESE");
+        s["NLS_TERRITORY"] = Variant("BRAZIL");
+        return Variant::Null();
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA.SET_RELOGIO_SERVIDOR", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+        SetClockOffset(c, ArgNull(a, 0) ? 0.0 : a[0].AsFloat());
+        return Variant::Null();
+      }));
 
   // Errors.
-  conn.RegisterRoutine(Make(
-      "VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1, [](Connection& c, Args a) {
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1, [](Connection& c, Args a) {
         const std::string raw = ArgNull(a, 0) ? std::string() : a[0].AsString();
         sqlite3* db = c.Raw();
         return Variant(ErrorText(raw, [db](const std::string& key) -> std::optional<std::string> {
@@ -327,51 +328,51 @@ void RegisterPackages(sql::Connection& conn) {
                             }));
 
   // Invoice taxes and nature of operation.
-  conn.RegisterRoutine(Make("VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
-                                return Variant::Null();
-                              }
-                              return Variant(Icms(c, KeyArg(a, 0)).base);
-                            }));
-  conn.RegisterRoutine(Make("VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
-                                return Variant::Null();
-                              }
-                              return Variant(Icms(c, KeyArg(a, 0)).valor);
-                            }));
-  conn.RegisterRoutine(Make("VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
-                                return Variant::Null();
-                              }
-                              const IcmsTotals t = Icms(c, KeyArg(a, 0));
-                              if (t.base <= 0) return Variant(0.0);
-                              if (t.rates.size() == 1) return Variant(*t.rates.begin());
-                              return Variant(Round2(t.valor / t.base * 100.0));
-                            }));
-  conn.RegisterRoutine(Make("VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0)) return Variant::Null();
-                              return Natureza(c, KeyArg(a, 0), "CODIGO_NATUREZA");
-                            }));
-  conn.RegisterRoutine(Make("VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0)) return Variant::Null();
-                              return Natureza(c, KeyArg(a, 0), "DESCRICAO");
-                            }));
+  conn.RegisterRoutine(
+      Make("VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1, [](Connection& c, Args a) {
+        if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
+          return Variant::Null();
+        }
+        return Variant(Icms(c, KeyArg(a, 0)).base);
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1, [](Connection& c, Args a) {
+        if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
+          return Variant::Null();
+        }
+        return Variant(Icms(c, KeyArg(a, 0)).valor);
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1, [](Connection& c, Args a) {
+        if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
+          return Variant::Null();
+        }
+        const IcmsTotals t = Icms(c, KeyArg(a, 0));
+        if (t.base <= 0) return Variant(0.0);
+        if (t.rates.size() == 1) return Variant(*t.rates.begin());
+        return Variant(Round2(t.valor / t.base * 100.0));
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1, [](Connection& c, Args a) {
+        if (ArgNull(a, 0)) return Variant::Null();
+        return Natureza(c, KeyArg(a, 0), "CODIGO_NATUREZA");
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1, [](Connection& c, Args a) {
+        if (ArgNull(a, 0)) return Variant::Null();
+        return Natureza(c, KeyArg(a, 0), "DESCRICAO");
+      }));
 
   // Receivables.
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", FieldType::Float, 1,
-                            1, [](Connection& c, Args a) {
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", FieldType::Float, 1, 1,
+                            [](Connection& c, Args a) {
                               if (ArgNull(a, 0) || !TitleValue(c, KeyArg(a, 0))) {
                                 return Variant::Null();
                               }
                               return Variant(Received(c, KeyArg(a, 0)));
                             }));
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", FieldType::Float, 1,
-                            1, [](Connection& c, Args a) {
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", FieldType::Float, 1, 1,
+                            [](Connection& c, Args a) {
                               if (ArgNull(a, 0)) return Variant::Null();
                               const auto valor = TitleValue(c, KeyArg(a, 0));
                               if (!valor) return Variant::Null();
@@ -379,8 +380,8 @@ void RegisterPackages(sql::Connection& conn) {
                               return Variant(aberto > 0 ? aberto : 0.0);
                             }));
 
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", FieldType::String,
-                            1, 1, [](Connection& c, Args a) {
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", FieldType::String, 1,
+                            1, [](Connection& c, Args a) {
                               if (ArgNull(a, 0)) return Variant::Null();
                               return DueDates(c, KeyArg(a, 0));
                             }));

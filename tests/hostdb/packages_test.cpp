@@ -103,19 +103,23 @@ TEST(Packages, AccountingFailureRecordsAndClearsInconsistencies) {
   } catch (const sql::OracleError& e) {
     EXPECT_NE(std::string(e.what()).find("CTB_ONLINE"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 0);
+  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            0);
   c->Execute("BEGIN  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
-  EXPECT_GE(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 3);
+  EXPECT_GE(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            3);
   EXPECT_EQ(Scalar(*c, "SELECT COUNT(DISTINCT DATA) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO")
                 .AsInt64(),
             2);
   c->Execute(
       "BEGIN  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
       "VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
-  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 0);
+  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            0);
   // Recording again after the reset finds nothing pending.
   c->Execute("BEGIN VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
-  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 0);
+  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            0);
   // A clean invoice posts without error.
   const std::int64_t good = SeedGenerator::CaseInvoice(SeedCase::kItens0, kTestInvoices);
   EXPECT_NO_THROW(c->Execute("BEGIN VORNA_FIS.PKG_CONTABIL.CONTABILIZA(:n); END;",
@@ -127,10 +131,12 @@ TEST(Packages, IcmsFiguresFollowTheItems) {
   auto c = OpenShared();
   auto st = c->Prepare(
       "SELECT N.SEQUENCIAL_NOTA_SAIDA, VORNA_FIS.BASE_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
-      "VORNA_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA), VORNA_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
+      "VORNA_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
+      "VORNA_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
       "(SELECT NVL(SUM(I.VALOR_TOTAL), 0) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO I "
       "  WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA AND I.ALIQUOTA_ICMS > 0), "
-      "(SELECT NVL(SUM(I.VALOR_TOTAL * I.ALIQUOTA_ICMS / 100), 0) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO I "
+      "(SELECT NVL(SUM(I.VALOR_TOTAL * I.ALIQUOTA_ICMS / 100), 0) FROM "
+      "VORNA_VEN.ITEM_SAIDA_PRODUTO I "
       "  WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA), "
       "(SELECT COUNT(DISTINCT I.ALIQUOTA_ICMS) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO I "
       "  WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA AND I.ALIQUOTA_ICMS > 0), "
@@ -157,7 +163,8 @@ TEST(Packages, IcmsFiguresFollowTheItems) {
 
 TEST(Packages, NatureOfOperationOfTheInvoice) {
   auto c = OpenShared();
-  const std::int64_t foreign = SeedGenerator::CaseInvoice(SeedCase::kClienteExterior, kTestInvoices);
+  const std::int64_t foreign =
+      SeedGenerator::CaseInvoice(SeedCase::kClienteExterior, kTestInvoices);
   auto st = c->Prepare(
       "SELECT VORNA_VEN.CODIGO_NATUREZA(:s), VORNA_VEN.DESCRICAO_NATUREZA(:s) FROM DUAL");
   st->Bind("s", Variant(static_cast<double>(foreign)));
@@ -180,7 +187,8 @@ TEST(Packages, OpenAndReceivedAddUpToTheReceivable) {
                    "vorna_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber) = 0")
                 .AsInt64(),
             0);
-  EXPECT_TRUE(Scalar(*c, "SELECT vorna_fin.pkg_titulo_receber.valor_aberto(-7) FROM DUAL").IsNull());
+  EXPECT_TRUE(
+      Scalar(*c, "SELECT vorna_fin.pkg_titulo_receber.valor_aberto(-7) FROM DUAL").IsNull());
 }
 
 TEST(Packages, ServerClockOffsetIsKeptInTheDatabase) {

@@ -36,8 +36,10 @@ bool IsInvoiceKey(const std::string& name) {
 
 // Runs st with every parameter bound from the invoice seq; returns the rows of a query.
 std::int64_t Run(sql::Connection& c, sql::Statement& st, std::int64_t seq) {
-  const Variant order = Scalar(c, "SELECT NVL(SEQUENCIAL_PEDIDO, -1) FROM VORNA_MAT.NOTA_SAIDA "
-                                  "WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(seq));
+  const Variant order = Scalar(c,
+                               "SELECT NVL(SEQUENCIAL_PEDIDO, -1) FROM VORNA_MAT.NOTA_SAIDA "
+                               "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                                   std::to_string(seq));
   const std::map<std::string, Variant> values = {
       {"EMPRESA", Variant(1.0)},
       {"CODIGO_EMPRESA", Variant(1.0)},
@@ -111,8 +113,9 @@ TEST(Statements, EveryMirrorFormStatementRuns) {
   // The print run appends its selection and order to the header base text.
   for (auto& s : statements) {
     if (s.name == "HeaderBaseSql") {
-      s.text += "\n AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN "
-                "WHERE CHAVE = 1)\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
+      s.text +=
+          "\n AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN "
+          "WHERE CHAVE = 1)\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
     }
   }
   RunAll(statements, "mirror");
@@ -137,18 +140,17 @@ TEST(Statements, InvoiceListShowsStatesInWords) {
     const char* state;  // nullptr: NULL
     bool cancel_shown;
   };
-  const Expect cases[] = {{SeedCase::kItens1, "Impressa", false},
-                          {SeedCase::kDevolvida, "Devolvida", false},
-                          {SeedCase::kCancelada, "Cancelada", true},
-                          {SeedCase::kDenegada, "Denegada", true},
-                          {SeedCase::kGerada, "Gerada", false},
-                          {SeedCase::kOutraSituacao, nullptr, false}};
+  const Expect cases[] = {
+      {SeedCase::kItens1, "Impressa", false},    {SeedCase::kDevolvida, "Devolvida", false},
+      {SeedCase::kCancelada, "Cancelada", true}, {SeedCase::kDenegada, "Denegada", true},
+      {SeedCase::kGerada, "Gerada", false},      {SeedCase::kOutraSituacao, nullptr, false}};
   for (const auto& e : cases) {
     const std::int64_t seq = SeedGenerator::CaseInvoice(e.k, kTestInvoices);
     SCOPED_TRACE("invoice " + std::to_string(seq));
     auto key = c->Prepare(
         "SELECT NOTA_SAIDA, DATA_EMISSAO, CODIGO_EMPRESA, CODIGO_CLIENTE FROM "
-        "VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(seq));
+        "VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        std::to_string(seq));
     ASSERT_TRUE(key->Step());
     st->Bind("NOTA_SAIDA", Variant(key->Value(0).AsFloat()), sql::FieldType::Float);
     st->Bind("DATA_INICIAL", key->Value(1));
