@@ -1134,6 +1134,7 @@ class SeedGenerator::Impl {
     // Order.
     std::optional<std::int64_t> pedido;
     std::int64_t especie_cobranca = rng_.Chance(70) ? 1 : rng_.Between(2, 4);
+    if (is(SeedCase::kTitulosBaixados)) especie_cobranca = 1;  // bank slips: remittances
     std::optional<double> desc_promo, desc_conc;
     if (is(SeedCase::kDescontos) || is(SeedCase::kItens0)) {
       desc_promo = 3.0;

@@ -206,3 +206,57 @@ TEST(Statements, SuframaDiscountLineOnlyWhileRegistrationIsValid) {
 
 }  // namespace
 }  // namespace vorna::hostdb::test
+
+namespace vorna::hostdb::test {
+namespace {
+
+TEST(Statements, ReceivablesFollowTheBillingMethod) {
+  auto c = OpenShared();
+  const std::string sql = Find(ModuleStatements(), "invoice receivables").text;
+  auto count = [&](SeedCase k, const char* method) {
+    c->Execute("UPDATE VORNA.CONFIG_VORNA SET CALCULO_FATURAMENTO = :m",
+               {{"m", core::Variant(method)}});
+    const std::int64_t seq = SeedGenerator::CaseInvoice(k, kTestInvoices);
+    auto st = c->Prepare(sql);
+    st->Bind("sequencial_pedido", Scalar(*c,
+                                         "SELECT SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA WHERE "
+                                         "SEQUENCIAL_NOTA_SAIDA = " +
+                                             std::to_string(seq)));
+    st->Bind("sequencial_nota_saida", core::Variant(static_cast<double>(seq)));
+    int rows = 0;
+    while (st->Step()) ++rows;
+    return rows;
+  };
+  c->Begin();
+  // Numbered after the invoice: listed under every method.
+  EXPECT_EQ(count(SeedCase::kTitulosBaixados, "METODO_B"), 3);
+  EXPECT_EQ(count(SeedCase::kTitulosBaixados, "METODO_D"), 3);
+  EXPECT_EQ(count(SeedCase::kTitulosBaixados, "METODO_C"), 3);
+  // Numbered after the order: not under METODO_B.
+  const int unnumbered = count(SeedCase::kTitulosNaoNumerados, "METODO_D");
+  EXPECT_GT(unnumbered, 0);
+  EXPECT_EQ(count(SeedCase::kTitulosNaoNumerados, "METODO_B"), 0);
+  // Related to the order only: a missing invoice in the relation matches.
+  EXPECT_GT(count(SeedCase::kTituloSemNota, "METODO_C"), 0);
+  c->Rollback();
+  // Remittance columns come from the latest instruction that has one.
+  auto st = c->Prepare(sql);
+  const std::int64_t seq = SeedGenerator::CaseInvoice(SeedCase::kTitulosBaixados, kTestInvoices);
+  st->Bind("sequencial_pedido", Scalar(*c,
+                                       "SELECT SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA "
+                                       "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                                           std::to_string(seq)));
+  st->Bind("sequencial_nota_saida", core::Variant(static_cast<double>(seq)));
+  int with_remittance = 0;
+  while (st->Step()) {
+    for (size_t i = 0; i < st->Columns().size(); ++i) {
+      if (st->Columns()[i].name == "NUMERO_REMESSA" && !st->Value(static_cast<int>(i)).IsNull()) {
+        ++with_remittance;
+      }
+    }
+  }
+  EXPECT_GT(with_remittance, 0);
+}
+
+}  // namespace
+}  // namespace vorna::hostdb::test
