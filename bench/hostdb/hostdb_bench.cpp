@@ -78,4 +78,12 @@ void BM_InvoiceListOneMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_InvoiceListOneMonth)->Unit(benchmark::kMillisecond);
 
+// Removes the benchmark's files at exit.
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ec;
+    fs::remove_all(Folder(), ec);
+  }
+} const kCleanup;
+
 }  // namespace
