@@ -745,19 +745,19 @@ class SeedGenerator::Impl {
       for (int variante = 0; variante < 2; ++variante) {
         const bool one = variante == 0;
         const int caixa = one ? 1 : (mt.tipo == 'P' ? 20 : 12);
+        // Guideline prices are per sale unit: per kg for weight products, per box or unit
+        // otherwise; a third of the materials have them above the usual sale price.
+        const bool above = m % 3 == 0;
+        const std::int64_t unit_price = mt.preco_centavos * (mt.tipo == 'U' ? caixa : 1);
         Product p{++seq,
                   10000 + static_cast<std::int64_t>(m) * 10 + variante,
                   &mt,
                   material_seq,
                   one,
                   caixa,
-                  0,
-                  m % 3 == 0,
-                  m == 5 && !one};
-        p.sem_conta = (m == 5 || m == 30) && !one;
-        p.above_pauta = m % 3 == 0;
-        p.pauta_cents =
-            p.above_pauta ? mt.preco_centavos * 115 / 100 : mt.preco_centavos * 80 / 100;
+                  unit_price * (above ? 115 : 80) / 100,
+                  above,
+                  (m == 5 || m == 30) && !one};
         std::string embalagem = one ? (mt.tipo == 'P' ? "PEÇA" : "UNIDADE")
                                     : (mt.tipo == 'P' ? "CX 20 KG" : "CX 12 UN");
         const char* cst = mt.grupo == 4 ? "060" : (mt.grupo == 2 ? "020" : "000");
