@@ -205,3 +205,23 @@ TEST(Packages, ServerClockOffsetIsKeptInTheDatabase) {
 
 }  // namespace
 }  // namespace vorna::hostdb::test
+
+namespace vorna::hostdb::test {
+namespace {
+
+TEST(Packages, LookupsLeaveNoReadOpen) {
+  auto reader = OpenShared();
+  auto writer = OpenShared();
+  // Routines keep their prepared look-ups between calls; each call must end its read so
+  // that another connection can still write.
+  EXPECT_EQ(Scalar(*reader,
+                   "SELECT VORNA_VEN.CODIGO_NATUREZA(1) || VORNA_FIS.BASE_ICMS(1) || "
+                   "vorna_fin.pkg_titulo_receber.valor_aberto(1) X FROM DUAL")
+                .IsNull(),
+            false);
+  EXPECT_NO_THROW(writer->Execute("UPDATE VORNA.CONFIG_VORNA SET NOME_SISTEMA = NOME_SISTEMA"));
+  EXPECT_EQ(Scalar(*reader, "SELECT VORNA_VEN.CODIGO_NATUREZA(2) FROM DUAL").IsNull(), false);
+}
+
+}  // namespace
+}  // namespace vorna::hostdb::test
