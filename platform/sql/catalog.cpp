@@ -38,6 +38,9 @@ struct Stmt {
 
 }  // namespace
 
+std::vector<CatalogConstraint> ReadConstraints(sqlite3* db, const char* where,
+                                               const std::string& table);
+
 FieldType FieldTypeOfDeclared(const std::string& declared) {
   std::string t = Upper(declared);
   auto base_end = t.find('(');
@@ -66,10 +69,16 @@ FieldType FieldTypeOfDeclared(const std::string& declared) {
   return FieldType::Unknown;
 }
 
+Catalog::~Catalog() { sqlite3_finalize(version_stmt_); }
+
 int Catalog::SchemaVersion() {
-  Stmt st(db_, "PRAGMA schema_version");
-  if (st.s && sqlite3_step(st.s) == SQLITE_ROW) return sqlite3_column_int(st.s, 0);
-  return -1;
+  if (!version_stmt_ &&
+      sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version_stmt_, nullptr) != SQLITE_OK)
+    return -1;
+  int v = -1;
+  if (sqlite3_step(version_stmt_) == SQLITE_ROW) v = sqlite3_column_int(version_stmt_, 0);
+  sqlite3_reset(version_stmt_);
+  return v;
 }
 
 void Catalog::CheckVersion() {
@@ -134,18 +143,35 @@ const CatalogTable* Catalog::Find(const std::string& name) {
 }
 
 std::vector<CatalogConstraint> Catalog::Constraints(const std::string& table) {
+  return ReadConstraints(db_, "upper(tbl) = upper(?1)", table);
+}
+
+std::vector<CatalogConstraint> Catalog::ReferencingConstraints(const std::string& table) {
   std::vector<CatalogConstraint> out;
-  Stmt st(db_, std::string("SELECT name, kind, columns FROM \"") + kConstraintsTable +
-                   "\" WHERE upper(tbl) = upper(?1) ORDER BY rowid");
+  for (auto& c : ReadConstraints(db_, "kind = 'R'", table))
+    if (c.parent == table) out.push_back(std::move(c));
+  return out;
+}
+
+std::vector<CatalogConstraint> ReadConstraints(sqlite3* db, const char* where,
+                                               const std::string& table) {
+  std::vector<CatalogConstraint> out;
+  Stmt st(db, std::string("SELECT name, kind, columns, tbl FROM \"") + Catalog::kConstraintsTable +
+                  "\" WHERE " + where + " ORDER BY rowid");
   if (!st.s) return out;
-  sqlite3_bind_text(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_bind_parameter_count(st.s) > 0)
+    sqlite3_bind_text(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
   while (sqlite3_step(st.s) == SQLITE_ROW) {
     CatalogConstraint c;
-    c.table = table;
+    c.table = st.Text(3);
     c.name = st.Text(0);
     std::string kind = st.Text(1);
     c.kind = kind.empty() ? 'U' : kind[0];
     std::string cols = st.Text(2);
+    if (auto gt = cols.find('>'); gt != std::string::npos) {
+      c.parent = cols.substr(gt + 1);
+      cols.resize(gt);
+    }
     std::size_t p = 0;
     while (p <= cols.size() && !cols.empty()) {
       std::size_t q = cols.find(',', p);

@@ -12,6 +12,7 @@
 #include "platform/sql/connection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vorna::sql {
 
@@ -32,6 +33,7 @@ struct CatalogConstraint {
   std::string name;  // "SCHEMA.NAME" as Oracle reports it
   char kind = 'U';
   std::vector<std::string> columns;
+  std::string parent;  // foreign keys: the referenced table
 };
 
 // Field type of an Oracle declared type: NUMBER(p)/NUMBER(p,0)/INTEGER -> integer, other
@@ -45,12 +47,17 @@ class Catalog {
   static constexpr const char* kConstraintsTable = "vorna_sql$constraints";
 
   explicit Catalog(sqlite3* db) : db_(db) {}
+  ~Catalog();
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
 
   // The table or view of that SQLite name (exact, then case-insensitive), or nullptr.
   // Results are cached until the schema version changes.
   const CatalogTable* Find(const std::string& name);
   // Constraints recorded for a table (empty when none).
   std::vector<CatalogConstraint> Constraints(const std::string& table);
+  // Foreign keys of other tables that reference `table`.
+  std::vector<CatalogConstraint> ReferencingConstraints(const std::string& table);
   // Current schema version; the cache is dropped when it moved.
   int SchemaVersion();
   void Invalidate() { tables_.clear(); }
@@ -58,6 +65,7 @@ class Catalog {
  private:
   void CheckVersion();
   sqlite3* db_;
+  sqlite3_stmt* version_stmt_ = nullptr;  // PRAGMA schema_version, kept compiled
   int version_ = -1;
   std::map<std::string, std::optional<CatalogTable>> tables_;
 };

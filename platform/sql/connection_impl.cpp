@@ -520,10 +520,16 @@ void RoutineCallback(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
-std::string SqliteRoutineName(const std::string& name, std::size_t index) {
-  std::string r = "RT" + std::to_string(index) + "_";
+// The SQLite name of a routine depends on its Oracle name only, so views stored in the file
+// keep working whatever order the routines are registered in: RT_<name>_<hash>.
+std::string SqliteRoutineName(const std::string& name) {
+  std::uint32_t h = 2166136261u;  // FNV-1a keeps "A.B_C" and "A_B.C" apart
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::string r = "RT_";
   for (char c : name) r += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return r;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "_%08X", h);
+  return r + buf;
 }
 
 }  // namespace
@@ -657,9 +663,7 @@ void ConnectionImpl::RegisterRoutine(Routine routine) {
   routine.name = name;
   auto slot = std::make_unique<RoutineSlot>();
   slot->connection = this;
-  auto existing = routines_.find(name);
-  slot->info.sqlite_name = existing != routines_.end() ? existing->second->info.sqlite_name
-                                                       : SqliteRoutineName(name, routines_.size());
+  slot->info.sqlite_name = SqliteRoutineName(name);
   slot->info.result = routine.result;
   slot->info.min_args = routine.min_args;
   slot->info.max_args = routine.max_args;

@@ -2,6 +2,7 @@
 // a parsed Oracle statement (see translation.h).
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/sql/catalog.h"
@@ -301,6 +302,8 @@ class Emitter {
     }
     std::string upper = UpperName(e.parts);
     if (e.parts.size() == 1 && !e.parts[0].quoted) {
+      if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL")
+        throw OracleError::Make(3001, "unimplemented feature");
       if (upper == "SYSDATE") return {"ORA_SYSDATE()", FieldType::DateTime, false};
       if (upper == "USER") return {"'VORNA'", FieldType::String, false};
     }
@@ -314,6 +317,53 @@ class Emitter {
         if (c.name == e.parts[0].text) return {QuoteIdent(c.name), c.type, false};
     }
     throw OracleError::Make(904, InvalidIdentifier(e.parts));
+  }
+
+  static bool PositiveIntegerLiteral(const Expr& e) {
+    return e.kind == ExprKind::Number && e.text.find_first_of(".eE") == std::string::npos &&
+           e.text.find_first_not_of('0') != std::string::npos;
+  }
+  static bool Textual(const Typed& t) {
+    return t.type == FieldType::String || t.type == FieldType::Integer;
+  }
+
+  // Built-ins that SQLite's own functions compute exactly as Oracle for these argument types
+  // (no conversion involved); the rest go to the ORA_ functions.
+  std::optional<Typed> NativeBuiltin(const std::string& name, const Expr& e,
+                                     const std::vector<Typed>& a, FieldType type) {
+    const std::size_t n = a.size();
+    if (name == "NVL" && n == 2 && !a[0].is_null &&
+        (a[1].is_null || (a[0].type != FieldType::Unknown && a[0].type == a[1].type)))
+      return Typed{"COALESCE(" + a[0].sql + ", " + a[1].sql + ")", type, false};
+    if (name == "DECODE" && n >= 3) {
+      if (n <= 4 && e.args[1]->kind == ExprKind::Null)
+        return Typed{"CASE WHEN " + a[0].sql + " IS NULL THEN " + a[2].sql +
+                         (n == 4 ? " ELSE " + a[3].sql : std::string()) + " END",
+                     type, false};
+      const bool text = a[0].type == FieldType::String;
+      const bool number = a[0].type == FieldType::Integer || a[0].type == FieldType::Float;
+      bool literals = text || number;
+      for (std::size_t i = 1; i + 1 < n && literals; i += 2)
+        literals = (text && e.args[i]->kind == ExprKind::String) ||
+                   (number && e.args[i]->kind == ExprKind::Number);
+      if (literals) {
+        std::string sql = "CASE " + a[0].sql;
+        for (std::size_t i = 1; i + 1 < n; i += 2)
+          sql += " WHEN " + a[i].sql + " THEN " + a[i + 1].sql;
+        if (n % 2 == 0) sql += " ELSE " + a[n - 1].sql;
+        return Typed{sql + " END", type, false};
+      }
+    }
+    if (name == "SUBSTR" && (n == 2 || n == 3) && Textual(a[0]) &&
+        PositiveIntegerLiteral(*e.args[1]) && (n == 2 || PositiveIntegerLiteral(*e.args[2])))
+      return Typed{"NULLIF(substr(" + a[0].sql + ", " + a[1].sql + (n == 3 ? ", " + a[2].sql : "") +
+                       "), '')",
+                   type, false};
+    if (name == "TRIM" && n == 1 && Textual(a[0]))
+      return Typed{"NULLIF(trim(" + a[0].sql + ", ' '), '')", type, false};
+    if (name == "TO_CHAR" && n == 1 && a[0].type == FieldType::Integer)
+      return Typed{"CAST(" + a[0].sql + " AS TEXT)", type, false};
+    return std::nullopt;
   }
 
   Typed EmitCall(const Expr& e, const Scope* scope) {
@@ -344,6 +394,7 @@ class Emitter {
               call.type, false};
     }
     if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
+    if (auto native = NativeBuiltin(upper, e, args, call.type)) return *native;
     std::string sql = call.sqlite_name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (i) sql += ", ";
@@ -352,14 +403,52 @@ class Emitter {
     return {sql + ")", call.type, false};
   }
 
+  static void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
+    if (e.kind == ExprKind::Binary && e.text == "||") {
+      FlattenConcat(*e.args[0], out);
+      FlattenConcat(*e.args[1], out);
+    } else {
+      out.push_back(&e);
+    }
+  }
+
+  // a || b || c. Text and integer operands concatenate natively with Oracle's meaning
+  // (NULL as empty, an empty result as NULL); other types go through ORA_CONCAT, which
+  // writes numbers and dates as Oracle does.
+  Typed EmitConcat(const Expr& e, const Scope* scope) {
+    std::vector<const Expr*> ops;
+    FlattenConcat(e, ops);
+    std::vector<Typed> parts;
+    bool native = true;
+    for (const Expr* op : ops) {
+      parts.push_back(EmitExpr(*op, scope));
+      const Typed& t = parts.back();
+      if (!t.is_null && t.type != FieldType::String && t.type != FieldType::Integer) native = false;
+    }
+    if (!native) {
+      std::string sql = parts[0].sql;
+      for (std::size_t i = 1; i < parts.size(); ++i)
+        sql = "ORA_CONCAT(" + sql + ", " + parts[i].sql + ")";
+      return {sql, FieldType::String, false};
+    }
+    std::string sql;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].is_null) continue;
+      if (!sql.empty()) sql += " || ";
+      sql += ops[i]->kind == ExprKind::String ? parts[i].sql : "IFNULL(" + parts[i].sql + ", '')";
+    }
+    if (sql.empty()) return {"NULL", FieldType::String, true};
+    return {"NULLIF(" + sql + ", '')", FieldType::String, false};
+  }
+
   Typed EmitBinary(const Expr& e, const Scope* scope) {
     const std::string& op = e.text;
     if (op == "AND" || op == "OR") {
       Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
       return {"(" + a.sql + " " + op + " " + b.sql + ")", FieldType::Integer, false};
     }
+    if (op == "||") return EmitConcat(e, scope);
     Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
-    if (op == "||") return {"ORA_CONCAT(" + a.sql + ", " + b.sql + ")", FieldType::String, false};
     if (op == "/") return {"ORA_DIV(" + a.sql + ", " + b.sql + ")", FieldType::Float, false};
     const bool ad = a.type == FieldType::DateTime, bd = b.type == FieldType::DateTime;
     if (op == "+" && (ad || bd)) {
@@ -546,6 +635,46 @@ class Emitter {
     for (const auto& a : e.args) CheckGrouping(*a, scope, group_sql, has_group);
   }
 
+  static void SplitAnd(const Expr* e, std::vector<const Expr*>& out) {
+    if (!e) return;
+    if (e->kind == ExprKind::Binary && e->text == "AND") {
+      SplitAnd(e->args[0].get(), out);
+      SplitAnd(e->args[1].get(), out);
+    } else {
+      out.push_back(e);
+    }
+  }
+
+  static bool IsRownum(const Expr& e) {
+    return e.kind == ExprKind::Name && e.parts.size() == 1 && !e.parts[0].quoted &&
+           e.parts[0].text == "ROWNUM";
+  }
+
+  // A top-level "ROWNUM <= n", "ROWNUM < n" or "ROWNUM = 1" (n a number or a bind) becomes
+  // the block's LIMIT. Returns false for any other condition.
+  bool TakeRownum(const Expr& c, const Scope* scope) {
+    if (c.kind != ExprKind::Binary || c.args.size() != 2) return false;
+    const Expr* l = c.args[0].get();
+    const Expr* r = c.args[1].get();
+    std::string op = c.text;
+    if (IsRownum(*r) && !IsRownum(*l)) {
+      std::swap(l, r);
+      op = op == ">=" ? "<=" : op == ">" ? "<" : op == "<=" ? ">=" : op == "<" ? ">" : op;
+    }
+    if (!IsRownum(*l) || (r->kind != ExprKind::Number && r->kind != ExprKind::Bind)) return false;
+    std::string n = EmitExpr(*r, scope).sql;
+    if (op == "<=") {
+      rownum_limit_ = "CAST(" + n + " AS INTEGER)";
+    } else if (op == "<") {
+      rownum_limit_ = "CAST(" + n + " AS INTEGER) - 1";
+    } else if (op == "=" && r->kind == ExprKind::Number && r->text == "1") {
+      rownum_limit_ = "1";
+    } else {
+      throw OracleError::Make(3001, "unimplemented feature");
+    }
+    return true;
+  }
+
   static bool HasAnsiJoin(const SelectCore& core) {
     for (const auto& f : core.from)
       if (f->kind == TableRef::Kind::Join) return true;
@@ -632,14 +761,18 @@ class Emitter {
         }
         first = false;
       }
-      for (const Expr* c : plan.where) where_parts.push_back(EmitExpr(*c, &scope).sql);
+      for (const Expr* c : plan.where)
+        if (!TakeRownum(*c, &scope)) where_parts.push_back(EmitExpr(*c, &scope).sql);
       allow_outer_join_ = false;
       sql += " FROM " + from;
     } else {
       std::string from;
       for (std::size_t i = 0; i < from_sql.size(); ++i) from += (i ? ", " : "") + from_sql[i];
       sql += " FROM " + from;
-      if (core.where) where_parts.push_back(EmitExpr(*core.where, &scope).sql);
+      std::vector<const Expr*> conjuncts;
+      SplitAnd(core.where.get(), conjuncts);
+      for (const Expr* c : conjuncts)
+        if (!TakeRownum(*c, &scope)) where_parts.push_back(EmitExpr(*c, &scope).sql);
     }
     if (!where_parts.empty()) {
       sql += " WHERE ";
@@ -653,8 +786,11 @@ class Emitter {
     }
     if (core.having) sql += " HAVING " + EmitExpr(*core.having, &scope).sql;
     bool grouped = !core.group_by.empty() || HasAggregate(core.having.get());
+    if (!rownum_limit_.empty() && (core.distinct || !core.group_by.empty()))
+      throw OracleError::Make(3001, "unimplemented feature");
     for (const auto& item : core.items)
       grouped = grouped || (item.expr->kind != ExprKind::Star && HasAggregate(item.expr.get()));
+    if (grouped && !rownum_limit_.empty()) throw OracleError::Make(3001, "unimplemented feature");
     if (grouped) {
       std::set<std::string> group_sql;
       for (const auto& g : core.group_by) group_sql.insert(EmitExpr(*g, &scope).sql);
@@ -674,9 +810,19 @@ class Emitter {
 
   std::string EmitSelect(const Select& sel, const Scope* outer, std::vector<OutputColumn>& cols) {
     std::string sql;
+    std::string limit;
     for (std::size_t i = 0; i < sel.cores.size(); ++i) {
       std::vector<OutputColumn> core_cols;
+      std::string saved_limit = std::move(rownum_limit_);
+      rownum_limit_.clear();
       std::string core_sql = EmitCore(sel.cores[i], outer, core_cols);
+      if (!rownum_limit_.empty()) {
+        // ROWNUM counts rows before ORDER BY and set operations: only the plain form is kept.
+        if (sel.cores.size() > 1 || !sel.order_by.empty())
+          throw OracleError::Make(3001, "unimplemented feature");
+        limit = rownum_limit_;
+      }
+      rownum_limit_ = std::move(saved_limit);
       if (i == 0) {
         cols = core_cols;
         sql = core_sql;
@@ -723,6 +869,7 @@ class Emitter {
       }
       order_aliases_ = saved;
     }
+    if (!limit.empty()) sql += " LIMIT " + limit;
     return sql;
   }
 
@@ -879,6 +1026,7 @@ class Emitter {
       }
       std::string cols;
       for (std::size_t i = 0; i < c.columns.size(); ++i) cols += (i ? "," : "") + c.columns[i];
+      if (c.kind == 'R') cols += ">" + TableNameOf(c.ref_table);  // the parent, for ORA-02292
       meta.push_back("INSERT INTO \"" + std::string(Catalog::kConstraintsTable) + "\" VALUES (" +
                      SqlString(table) + ", " + SqlString(SchemaOf(table) + name) + ", '" +
                      std::string(1, c.kind) + "', " + SqlString(cols) + ")");
@@ -977,6 +1125,7 @@ class Emitter {
   bool allow_outer_join_ = false;
   const std::vector<OutputColumn>* order_aliases_ = nullptr;
   Scope last_scope_;
+  std::string rownum_limit_;
 };
 
 }  // namespace

@@ -106,6 +106,9 @@ OracleError MapSqliteError(const std::string& msg, const Translation* t, Catalog
     if (t && !del) {
       for (const auto& c : catalog.Constraints(t->target_table))
         if (c.kind == 'R' && name.empty()) name = c.name;
+    } else if (t) {
+      for (const auto& c : catalog.ReferencingConstraints(t->target_table))
+        if (name.empty()) name = c.name;
     }
     if (name.empty()) name = t ? t->target_table : std::string();
     if (del)

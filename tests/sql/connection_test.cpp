@@ -2,6 +2,8 @@
 // types, value conversion, routines, the role handler, the translation cache.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/sql/connection.h"
 #include "platform/sql/connection_impl.h"
 
@@ -64,6 +66,17 @@ TEST_F(ConnectionTest, SchemaQualifiedTableRoundTripsTypedValues) {
   EXPECT_EQ(st->Value(5).AsFloat(), 21.0);
   EXPECT_EQ(st->Value(6).Type(), core::VarType::Date);
   EXPECT_FALSE(st->Step());
+}
+
+TEST_F(ConnectionTest, ColumnsWithoutAliasTakeOraclesHeadings) {
+  auto st = c->Prepare(
+      "select count(*), nvl(situacao, 'x'), valor * 2, nota_saida.valor, \"Minusc\" , 'a b' "
+      "from vorna_mat.nota_saida, (select 1 \"Minusc\" from dual) group by situacao, valor, "
+      "\"Minusc\"");
+  std::vector<std::string> names;
+  for (const auto& col : st->Columns()) names.push_back(col.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"COUNT(*)", "NVL(SITUACAO,'x')", "VALOR*2", "VALOR",
+                                             "Minusc", "'a b'"}));
 }
 
 TEST_F(ConnectionTest, NamedBindsAreOneParameterPerNameInTextOrder) {
@@ -237,6 +250,27 @@ TEST_F(ConnectionTest, RoutineFailureKeepsItsOracleCodeAndText) {
     EXPECT_EQ(e.code(), 20100);
     EXPECT_STREQ(e.what(), "ORA-20100: Sem mensagem");
   }
+}
+
+TEST(OpenTest, ViewsCallingRoutinesSurviveADifferentRegistrationOrder) {
+  const std::string path = ::testing::TempDir() + "vorna_sql_view_routines.db";
+  std::remove(path.c_str());
+  auto one = [](Connection&, std::span<const Variant>) { return Variant(1.0); };
+  auto two = [](Connection&, std::span<const Variant>) { return Variant(2.0); };
+  {
+    auto c = Connection::Open(path);
+    c->RegisterRoutine({"VORNA.PKG.UM", FieldType::Float, 0, 0, one});
+    c->RegisterRoutine({"VORNA.PKG.DOIS", FieldType::Float, 0, 0, two});
+    c->Execute("CREATE VIEW VORNA.V AS SELECT VORNA.PKG.DOIS X FROM DUAL");
+  }
+  auto c = Connection::Open(path);
+  c->RegisterRoutine({"VORNA.PKG.DOIS", FieldType::Float, 0, 0, two});
+  c->RegisterRoutine({"VORNA.PKG.UM", FieldType::Float, 0, 0, one});
+  auto st = c->Prepare("SELECT X FROM VORNA.V");
+  EXPECT_EQ(st->Columns()[0].type, FieldType::Float);
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Value(0).AsFloat(), 2.0);
+  std::remove(path.c_str());
 }
 
 TEST(OpenTest, UnreadablePathFailsWithAnOracleError) {
