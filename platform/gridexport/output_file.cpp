@@ -2,6 +2,7 @@
 #include "platform/gridexport/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,10 @@ void OutputFile::Commit() {
     }
     if (!ok) ThrowWriteError(target_, std::strerror(err));
   }
+  // A file being replaced keeps its permissions.
+  struct stat st;
+  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::chmod(temp_.c_str(), st.st_mode & 07777);
   if (std::rename(temp_.c_str(), target_.c_str()) != 0)
     ThrowWriteError(target_, std::strerror(errno));
   committed_ = true;

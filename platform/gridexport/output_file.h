@@ -24,7 +24,8 @@ class OutputFile {
   // The temporary file opened for writing (for writers that write it themselves), positioned
   // at its start. Throws ExportError on failure.
   std::FILE* Stream();
-  // Flushes and closes the stream if open, then renames the temporary file over the target.
+  // Flushes and closes the stream if open, then renames the temporary file over the target
+  // (an existing target's permissions carry over).
   // Throws ExportError ("Não foi possível gravar o arquivo ...") on any failure.
   void Commit();
 

@@ -73,6 +73,23 @@ bool IsPlainAscii(std::string_view text, std::size_t max_units) {
 
 }  // namespace
 
+bool IsCleanUtf8(std::string_view text, std::size_t max_units) {
+  if (IsPlainAscii(text, max_units)) return true;
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      ++units;
+      continue;
+    }
+    const std::size_t at = i;
+    const char32_t cp = Decode(text, i);
+    if (cp == kReplacement && text.substr(at, 3) != "\xEF\xBF\xBD") return false;
+    units += cp >= 0x10000 ? 2 : 1;
+  }
+  return units <= max_units;
+}
+
 std::string CleanUtf8(std::string_view text, std::size_t max_units) {
   if (IsPlainAscii(text, max_units)) return std::string(text);
   std::string out;

@@ -51,8 +51,13 @@ void WriteXlsx(const std::string& path, const GridSource& source) {
       workbook_new_opt(out.TempPath().c_str(), &options));
   if (!wb) ThrowCreateError(path, "memória insuficiente");
 
+  // A style with nothing to say is no format at all: the cell stays without a style index.
   std::vector<lxw_format*> formats;
   for (const CellStyle& s : layout.Styles()) {
+    if (s.num_format == kExcelGeneralFormat && s.align == Alignment::Default && !s.bold) {
+      formats.push_back(nullptr);
+      continue;
+    }
     lxw_format* f = workbook_add_format(wb.get());
     if (!f) ThrowWriteError(path, "memória insuficiente");
     if (s.num_format != kExcelGeneralFormat) format_set_num_format(f, s.num_format.c_str());
@@ -88,8 +93,7 @@ void WriteXlsx(const std::string& path, const GridSource& source) {
         lxw_error err = LXW_NO_ERROR;
         switch (cell.kind) {
           case CellKind::Blank:
-            err = worksheet_write_blank(ws, row, col, f);
-            break;
+            break;  // an absent cell is an empty cell
           case CellKind::Number:
             err = worksheet_write_number(ws, row, col, cell.number, f);
             break;
@@ -97,7 +101,11 @@ void WriteXlsx(const std::string& path, const GridSource& source) {
             err = worksheet_write_boolean(ws, row, col, cell.number != 0.0, f);
             break;
           case CellKind::Text:
-            err = worksheet_write_string(ws, row, col, CleanUtf8(cell.text).c_str(), f);
+            if (IsCleanUtf8(cell.text)) {
+              err = worksheet_write_string(ws, row, col, cell.text.c_str(), f);
+            } else {
+              err = worksheet_write_string(ws, row, col, CleanUtf8(cell.text).c_str(), f);
+            }
             break;
         }
         Check(err, path);

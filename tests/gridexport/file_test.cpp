@@ -253,7 +253,7 @@ MemorySource SourceOf(const std::vector<ColumnCase>& cases) {
 
 // ---- fixtures -------------------------------------------------------------------------
 
-class TempDir : public ::testing::Test {
+class GridExportDir : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
@@ -279,7 +279,7 @@ struct Writer {
   void (*write)(const std::string&, const GridSource&);
 };
 
-class GridExportFile : public TempDir, public ::testing::WithParamInterface<Writer> {};
+class GridExportFile : public GridExportDir, public ::testing::WithParamInterface<Writer> {};
 
 INSTANTIATE_TEST_SUITE_P(Formats, GridExportFile,
                          ::testing::Values(Writer{"Xlsx", ".xlsx", &WriteXlsx},
@@ -386,14 +386,17 @@ TEST_P(GridExportFile, FailuresThrowAClearErrorAndLeaveTheTargetAlone) {
   std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(contents, "previous contents");
 
-  // A successful export replaces it.
+  // A successful export replaces it, keeping its permissions.
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   GetParam().write(target, SourceOf(cases));
   EXPECT_EQ(ReadBack(target).sheets.size(), 1u);
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"notas" + ext, "pasta" + ext}))
       << "no temporary file may remain";
 }
 
-TEST_F(TempDir, XlsRefusesMoreThan256VisibleColumns) {
+TEST_F(GridExportDir, XlsRefusesMoreThan256VisibleColumns) {
   MemorySource src;
   for (int i = 0; i < 258; ++i)
     src.columns.push_back(Col("C" + std::to_string(i), FieldType::Integer, "", 40));
@@ -417,7 +420,7 @@ TEST_F(TempDir, XlsRefusesMoreThan256VisibleColumns) {
 // 70,000 records do not fit one XLS sheet: they continue on a second one, each under its own
 // header. The stream (about 8 MB) needs more FAT sectors than the header lists, so the
 // compound file's DIFAT chain is read too; 70,000 distinct strings fill many SST records.
-TEST_F(TempDir, XlsSplitsLargeGridsAcrossSheets) {
+TEST_F(GridExportDir, XlsSplitsLargeGridsAcrossSheets) {
   MemorySource src;
   src.columns = {Col("Texto", FieldType::String, "", 80)};
   for (int c = 0; c < 4; ++c)

@@ -95,6 +95,10 @@ TEST(GridExportFormat, DatesMapToExcelSerialsWithThe1900LeapDay) {
 }
 
 TEST(GridExportFormat, TextIsCleanedAndCutWithoutSplittingACharacter) {
+  EXPECT_TRUE(IsCleanUtf8("S\xC3\xA3o \xEF\xBF\xBD \xF0\x9F\xA5\xA9"));
+  EXPECT_FALSE(IsCleanUtf8("a\xFF"));
+  EXPECT_FALSE(IsCleanUtf8("\xED\xA0\x80"));  // an encoded surrogate is not UTF-8
+  EXPECT_FALSE(IsCleanUtf8("\xF0\x9F\xA5\xA9", 1));
   EXPECT_EQ(CleanUtf8("S\xC3\xA3o"), "S\xC3\xA3o");
   EXPECT_EQ(CleanUtf8("a\xFF"
                       "b"),

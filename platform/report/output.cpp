@@ -1,0 +1,202 @@
+// Painting, PDF, printing and the dialog handlers.
+#include "platform/report/output.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/report/preview_window.h"
+#include "platform/report/report_error.h"
+#include "platform/report/units.h"
+
+namespace vorna::report {
+
+namespace {
+
+PrintDialogFn& PrintDialogHandler() {
+  static PrintDialogFn fn;
+  return fn;
+}
+SaveFileDialogFn& SaveDialogHandler() {
+  static SaveFileDialogFn fn;
+  return fn;
+}
+PreviewFn& PreviewHandler() {
+  static PreviewFn fn;
+  return fn;
+}
+
+int HAlign(Alignment a) {
+  switch (a) {
+    case Alignment::Right: return Qt::AlignRight;
+    case Alignment::Center: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+QPageLayout LayoutOf(const Document& doc) {
+  const double w = doc.landscape ? doc.page_height : doc.page_width;
+  const double h = doc.landscape ? doc.page_width : doc.page_height;
+  const bool a4 = std::abs(w - 210.0) < 0.5 && std::abs(h - 297.0) < 0.5;
+  const QPageSize size = a4 ? QPageSize(QPageSize::A4)
+                            : QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(),
+                                        QPageSize::ExactMatch);
+  return QPageLayout(size, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void PaintPages(const Document& doc, QPaintDevice& device, QPainter& painter,
+                const std::function<void()>& new_page, int from, int to) {
+  const double px_per_mm = device.logicalDpiX() / kMmPerInch;
+  bool first = true;
+  for (int i = from; i <= to; ++i) {
+    if (!first) new_page();
+    first = false;
+    PaintPage(painter, doc.pages[static_cast<std::size_t>(i)], px_per_mm);
+  }
+}
+
+}  // namespace
+
+void PaintPage(QPainter& painter, const Page& page, double s) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  auto r = [s](const QRectF& m) {
+    return QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s);
+  };
+  for (const Element& e : page.elements) {
+    switch (e.kind) {
+      case ElementKind::Text: {
+        painter.setFont(e.font.ToQFont());
+        painter.setPen(e.font.color);
+        painter.drawText(r(e.rect), HAlign(e.align) | Qt::AlignTop | Qt::TextSingleLine,
+                         QString::fromStdString(e.text));
+        break;
+      }
+      case ElementKind::Line: {
+        QPen pen(e.pen_color, std::max(e.pen_width * s, 1.0));
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(e.p1.x() * s, e.p1.y() * s), QPointF(e.p2.x() * s, e.p2.y() * s));
+        break;
+      }
+      case ElementKind::Rectangle:
+      case ElementKind::Ellipse: {
+        QPen pen(e.pen_color, std::max(e.pen_width * s, 1.0));
+        painter.setPen(pen);
+        painter.setBrush(e.brush_color.isValid() ? QBrush(e.brush_color) : QBrush(Qt::NoBrush));
+        if (e.kind == ElementKind::Rectangle) {
+          painter.drawRect(r(e.rect));
+        } else {
+          painter.drawEllipse(r(e.rect));
+        }
+        painter.setBrush(Qt::NoBrush);
+        break;
+      }
+      case ElementKind::Image:
+        painter.drawImage(r(e.rect), e.image);
+        break;
+    }
+  }
+  painter.restore();
+}
+
+QImage RenderPage(const Document& doc, int page_index, double dpi) {
+  const double px_per_mm = dpi / kMmPerInch;
+  QImage img(std::max(1, static_cast<int>(doc.page_width * px_per_mm + 0.5)),
+             std::max(1, static_cast<int>(doc.page_height * px_per_mm + 0.5)),
+             QImage::Format_RGB32);
+  const int dpm = static_cast<int>(dpi / kMmPerInch * 1000.0 + 0.5);
+  img.setDotsPerMeterX(dpm);
+  img.setDotsPerMeterY(dpm);
+  img.fill(Qt::white);
+  if (page_index < 0 || page_index >= static_cast<int>(doc.pages.size())) return img;
+  QPainter painter(&img);
+  PaintPage(painter, doc.pages[static_cast<std::size_t>(page_index)], px_per_mm);
+  return img;
+}
+
+void WritePdf(const Document& doc, const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  QPdfWriter writer(file);
+  writer.setResolution(600);
+  writer.setPageLayout(LayoutOf(doc));
+  writer.setTitle(QString::fromStdString(doc.title));
+  writer.setCreator(QStringLiteral("VORNA"));
+  QPainter painter;
+  if (doc.pages.empty() || !painter.begin(&writer)) {
+    throw EReportError("Cannot write PDF file '" + path + "'");
+  }
+  PaintPages(doc, writer, painter, [&] { writer.newPage(); }, 0,
+             static_cast<int>(doc.pages.size()) - 1);
+  if (!painter.end() || !QFileInfo(file).isFile()) {
+    throw EReportError("Cannot write PDF file '" + path + "'");
+  }
+}
+
+void PrintDocument(const Document& doc, QPrinter& printer) {
+  if (doc.pages.empty()) return;
+  const int last = static_cast<int>(doc.pages.size()) - 1;
+  int from = 0, to = last;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    from = std::min(printer.fromPage() - 1, last);
+    to = printer.toPage() > 0 ? std::min(printer.toPage() - 1, last) : last;
+    if (to < from) return;
+  }
+  QPainter painter;
+  if (!painter.begin(&printer)) throw EReportError("Printer is not ready");
+  PaintPages(doc, printer, painter, [&] { printer.newPage(); }, from, to);
+  painter.end();
+}
+
+bool PrintDocument(const Document& doc) {
+  if (doc.pages.empty()) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setFullPage(true);
+  printer.setPageLayout(LayoutOf(doc));
+  printer.setDocName(QString::fromStdString(doc.title));
+  printer.setFromTo(1, static_cast<int>(doc.pages.size()));
+  printer.setPrintRange(QPrinter::AllPages);
+  if (!RunPrintDialog(printer, static_cast<int>(doc.pages.size()))) return false;
+  // A dialog may reset these; the report decides its own paper and origin.
+  printer.setFullPage(true);
+  PrintDocument(doc, printer);
+  return true;
+}
+
+void ShowPreview(Document doc, QWidget* parent) {
+  PreviewWindow window(std::move(doc), parent);
+  if (PreviewHandler()) {
+    PreviewHandler()(window);
+    return;
+  }
+  window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  window.exec();
+}
+
+void SetPrintDialogHandler(PrintDialogFn fn) { PrintDialogHandler() = std::move(fn); }
+void SetSaveFileDialogHandler(SaveFileDialogFn fn) { SaveDialogHandler() = std::move(fn); }
+void SetPreviewHandler(PreviewFn fn) { PreviewHandler() = std::move(fn); }
+
+bool RunPrintDialog(QPrinter& printer, int page_count) {
+  if (PrintDialogHandler()) return PrintDialogHandler()(printer, page_count);
+  QPrintDialog dialog(&printer);
+  dialog.setMinMax(1, page_count);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+std::string RunSaveFileDialog(QWidget* parent, const std::string& suggested_name) {
+  if (SaveDialogHandler()) return SaveDialogHandler()(parent, suggested_name);
+  const QString file = QFileDialog::getSaveFileName(
+      parent, QStringLiteral("Salvar como"), QString::fromStdString(suggested_name),
+      QStringLiteral("Arquivo PDF (*.pdf)"));
+  return file.toStdString();
+}
+
+}  // namespace vorna::report
