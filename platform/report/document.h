@@ -19,7 +19,7 @@ enum class ElementKind { Text, Line, Rectangle, Ellipse, Image };
 
 struct Element {
   ElementKind kind = ElementKind::Text;
-  QRectF rect;  // text line box, shape box, image box
+  QRectF rect;     // text line box, shape box, image box
   QPointF p1, p2;  // lines
   // Text: one line, aligned in `rect` horizontally, at its top.
   std::string text;

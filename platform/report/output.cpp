@@ -33,9 +33,12 @@ PreviewFn& PreviewHandler() {
 
 int HAlign(Alignment a) {
   switch (a) {
-    case Alignment::Right: return Qt::AlignRight;
-    case Alignment::Center: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case Alignment::Right:
+      return Qt::AlignRight;
+    case Alignment::Center:
+      return Qt::AlignHCenter;
+    default:
+      return Qt::AlignLeft;
   }
 }
 
@@ -43,9 +46,9 @@ QPageLayout LayoutOf(const Document& doc) {
   const double w = doc.landscape ? doc.page_height : doc.page_width;
   const double h = doc.landscape ? doc.page_width : doc.page_height;
   const bool a4 = std::abs(w - 210.0) < 0.5 && std::abs(h - 297.0) < 0.5;
-  const QPageSize size = a4 ? QPageSize(QPageSize::A4)
-                            : QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(),
-                                        QPageSize::ExactMatch);
+  const QPageSize size =
+      a4 ? QPageSize(QPageSize::A4)
+         : QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   return QPageLayout(size, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
@@ -133,8 +136,8 @@ void WritePdf(const Document& doc, const std::string& path) {
   if (doc.pages.empty() || !painter.begin(&writer)) {
     throw EReportError("Cannot write PDF file '" + path + "'");
   }
-  PaintPages(doc, writer, painter, [&] { writer.newPage(); }, 0,
-             static_cast<int>(doc.pages.size()) - 1);
+  PaintPages(
+      doc, writer, painter, [&] { writer.newPage(); }, 0, static_cast<int>(doc.pages.size()) - 1);
   if (!painter.end() || !QFileInfo(file).isFile()) {
     throw EReportError("Cannot write PDF file '" + path + "'");
   }
@@ -151,7 +154,8 @@ void PrintDocument(const Document& doc, QPrinter& printer) {
   }
   QPainter painter;
   if (!painter.begin(&printer)) throw EReportError("Printer is not ready");
-  PaintPages(doc, printer, painter, [&] { printer.newPage(); }, from, to);
+  PaintPages(
+      doc, printer, painter, [&] { printer.newPage(); }, from, to);
   painter.end();
 }
 
@@ -193,9 +197,9 @@ bool RunPrintDialog(QPrinter& printer, int page_count) {
 
 std::string RunSaveFileDialog(QWidget* parent, const std::string& suggested_name) {
   if (SaveDialogHandler()) return SaveDialogHandler()(parent, suggested_name);
-  const QString file = QFileDialog::getSaveFileName(
-      parent, QStringLiteral("Salvar como"), QString::fromStdString(suggested_name),
-      QStringLiteral("Arquivo PDF (*.pdf)"));
+  const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como"),
+                                                    QString::fromStdString(suggested_name),
+                                                    QStringLiteral("Arquivo PDF (*.pdf)"));
   return file.toStdString();
 }
 

@@ -25,7 +25,8 @@ constexpr double kMaxZoom = 8.0;
 constexpr int kViewMargin = 24;  // pixels around the page inside the scroll area
 }  // namespace
 
-PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : QDialog(parent), doc_(std::move(doc)) {
+PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
+    : QDialog(parent), doc_(std::move(doc)) {
   setWindowTitle(doc_.title.empty() ? QStringLiteral("Visualização")
                                     : QString::fromStdString(doc_.title));
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);

@@ -302,8 +302,8 @@ TEST(ReportLayout, SubDetailWithItsHeaderAndFooterIsSkippedWhenEmpty) {
   const Document doc = f.report.Layout();
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_EQ(doc.pages[0].BandNames(),
-            (std::vector<std::string>{"QRBand1", "GroupHeaderBand3", "QRSubDetail1",
-                                      "QRSubDetail1", "GroupFooterBand2"}));
+            (std::vector<std::string>{"QRBand1", "GroupHeaderBand3", "QRSubDetail1", "QRSubDetail1",
+                                      "GroupFooterBand2"}));
 
   f.titles->SetPrintIfEmpty(true);
   const auto names = f.report.Layout().pages[0].BandNames();
@@ -323,7 +323,7 @@ TEST(ReportLayout, SubDetailRunsForEachMasterRecord) {
   EXPECT_EQ(doc.pages[0].BandNames(),
             (std::vector<std::string>{
                 "QRBand1", "GroupHeaderBand2", "QRSubDetail3", "GroupFooterBand1",
-                "GroupHeaderBand3", "QRSubDetail1", "GroupFooterBand2",  // invoice 1
+                "GroupHeaderBand3", "QRSubDetail1", "GroupFooterBand2",             // invoice 1
                 "QRBand1", "GroupHeaderBand2", "QRSubDetail3", "GroupFooterBand1",  // 2: no items
                 "QRBand1", "GroupHeaderBand2", "QRSubDetail3", "GroupFooterBand1",
                 "GroupHeaderBand3", "QRSubDetail1", "QRSubDetail1", "GroupFooterBand2"}));
