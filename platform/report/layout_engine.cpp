@@ -500,6 +500,7 @@ void LayoutEngine::Place(Band* band, const Prepared& p, double top) {
         base.kind = ElementKind::Text;
         base.font = item->Font();
         base.align = t->GetAlignment();
+        base.clip = !t->AutoSize() || t->WordWrap() || t->AlignToBand();
         for (std::size_t i = 0; i < pi.lines.size(); ++i) {
           if (pi.lines[i].text.empty()) continue;
           Element e = base;

@@ -31,6 +31,9 @@ PreviewFn& PreviewHandler() {
   return fn;
 }
 
+// Resolution at which text is measured for layout (see TextMeasure) and painted off-printer.
+constexpr double kLayoutDpi = 1200.0;
+
 int HAlign(Alignment a) {
   switch (a) {
     case Alignment::Right:
@@ -78,8 +81,9 @@ void PaintPage(QPainter& painter, const Page& page, double s) {
       case ElementKind::Text: {
         painter.setFont(e.font.ToQFont());
         painter.setPen(e.font.color);
-        painter.drawText(r(e.rect), HAlign(e.align) | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::fromStdString(e.text));
+        int flags = HAlign(e.align) | Qt::AlignTop | Qt::TextSingleLine;
+        if (!e.clip) flags |= Qt::TextDontClip;
+        painter.drawText(r(e.rect), flags, QString::fromStdString(e.text));
         break;
       }
       case ElementKind::Line: {
@@ -111,24 +115,26 @@ void PaintPage(QPainter& painter, const Page& page, double s) {
 }
 
 QImage RenderPage(const Document& doc, int page_index, double dpi) {
-  const double px_per_mm = dpi / kMmPerInch;
-  QImage img(std::max(1, static_cast<int>(doc.page_width * px_per_mm + 0.5)),
-             std::max(1, static_cast<int>(doc.page_height * px_per_mm + 0.5)),
+  QImage img(std::max(1, static_cast<int>(doc.page_width * dpi / kMmPerInch + 0.5)),
+             std::max(1, static_cast<int>(doc.page_height * dpi / kMmPerInch + 0.5)),
              QImage::Format_RGB32);
-  const int dpm = static_cast<int>(dpi / kMmPerInch * 1000.0 + 0.5);
+  // Text is laid out at the resolution layout measured it with and then scaled, so a
+  // low-resolution view keeps the printed line breaks and widths.
+  const int dpm = static_cast<int>(kLayoutDpi / kMmPerInch * 1000.0 + 0.5);
   img.setDotsPerMeterX(dpm);
   img.setDotsPerMeterY(dpm);
   img.fill(Qt::white);
   if (page_index < 0 || page_index >= static_cast<int>(doc.pages.size())) return img;
   QPainter painter(&img);
-  PaintPage(painter, doc.pages[static_cast<std::size_t>(page_index)], px_per_mm);
+  painter.scale(dpi / kLayoutDpi, dpi / kLayoutDpi);
+  PaintPage(painter, doc.pages[static_cast<std::size_t>(page_index)], kLayoutDpi / kMmPerInch);
   return img;
 }
 
 void WritePdf(const Document& doc, const std::string& path) {
   const QString file = QString::fromStdString(path);
   QPdfWriter writer(file);
-  writer.setResolution(600);
+  writer.setResolution(static_cast<int>(kLayoutDpi));
   writer.setPageLayout(LayoutOf(doc));
   writer.setTitle(QString::fromStdString(doc.title));
   writer.setCreator(QStringLiteral("VORNA"));

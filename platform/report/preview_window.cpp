@@ -69,9 +69,6 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
   save->setShortcut(QKeySequence::Save);
   bar->addSeparator();
   bar->addAction(QStringLiteral("Fechar"), this, [this] { reject(); });
-  status_ = new QLabel(bar);
-  status_->setContentsMargins(12, 0, 12, 0);
-  bar->addWidget(status_);
 
   scroll_ = new QScrollArea(this);
   scroll_->setAlignment(Qt::AlignCenter);
@@ -81,6 +78,9 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
   scroll_->setWidget(view_);
   scroll_->setWidgetResizable(false);
   layout->addWidget(scroll_, 1);
+  status_ = new QLabel(this);
+  status_->setContentsMargins(8, 3, 8, 3);
+  layout->addWidget(status_);
 
   ApplyMode();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -529,6 +530,36 @@ TEST(ReportLayout, AddItemPlacesTenUnitsRightOfTheRightmostItem) {
   b->FindItem("D")->SetWidth(ScreenToMm(20));
   a->SetLeft(ScreenToMm(600));
   EXPECT_NEAR(MmToScreen(b->AddLabel("E")->Left()), 600 + 300 + 10, 1e-9);
+}
+
+TEST(ReportLayout, DumpListsBandsAndElements) {
+  MemoryDataSet d;
+  d.AddField("NOME", FieldType::String);
+  d.AppendRow({"Ana"});
+  Report r;
+  r.SetTitle("Teste");
+  r.SetDataSet(&d);
+  Band* h = r.AddBand(BandKind::PageHeader, "H", 14.8);
+  h->AddHorizontalLine("QRShape1", 13.0);
+  Band* det = r.AddBand(BandKind::Detail, "D", 4);
+  DataField* f = det->AddDataField("F", &d, "NOME");
+  f->SetBounds(5, 0.5, 30, 4);
+  f->SetAutoSize(false);
+  f->SetAlignment(Alignment::Right);
+  FontSpec bold{"Arial", 9};
+  bold.bold = true;
+  f->SetFont(bold);
+  const double lh = TextMeasure::LineHeight(bold);
+  char height[16];
+  std::snprintf(height, sizeof height, "%.2f", lh);
+  EXPECT_EQ(DumpDocument(r.Layout()),
+            "document 210.00x297.00 portrait \"Teste\"\n"
+            "page 1\n"
+            "  band H PageHeader top 10.00 height 14.80\n"
+            "  band D Detail top 24.80 height 4.00\n"
+            "  line H/QRShape1 10.00,23.00 200.00,23.00\n"
+            "  text D/F 15.00,25.30 30.00x" +
+                std::string(height) + " right Arial 9.00 bold \"Ana\"\n");
 }
 
 TEST(ReportLayout, ScreenUnitsMatchTheListingGeometry) {
