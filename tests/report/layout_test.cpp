@@ -332,6 +332,37 @@ TEST(ReportLayout, SubDetailRunsForEachMasterRecord) {
             (std::vector<std::string>{"Picanha", "Alcatra", "Maminha"}));
 }
 
+TEST(ReportLayout, SubDetailsNestUnderTheirMaster) {
+  MemoryDataSet pedidos, itens, lotes;
+  pedidos.AddField("P", FieldType::Integer);
+  itens.AddField("I", FieldType::String);
+  lotes.AddField("L", FieldType::String);
+  pedidos.AppendRow({1});
+  pedidos.AppendRow({2});
+  Report r;
+  r.SetDataSet(&pedidos);
+  r.AddBand(BandKind::Detail, "Pedido", 5)->AddDataField("P", &pedidos, "P");
+  Band* item = r.AddSubDetail("Item", 4, &itens);
+  item->AddDataField("I", &itens, "I");
+  Band* lote = r.AddSubDetail("Lote", 4, &lotes, item);
+  lote->AddDataField("L", &lotes, "L");
+  // Each order has its items and each item its lots, loaded when the master prints.
+  r.FindBand("Pedido")->SetBeforePrint([&](Band&, bool&) {
+    const int p = pedidos.FieldValue("P").AsInteger();
+    itens.Clear();
+    itens.AppendRow({std::to_string(p) + "a"});
+    if (p == 1) itens.AppendRow({"1b"});
+  });
+  item->SetBeforePrint([&](Band&, bool&) {
+    lotes.Clear();
+    if (itens.FieldValue("I").AsString() != "1b") lotes.AppendRow({itens.FieldValue("I")});
+  });
+  const Document doc = r.Layout();
+  EXPECT_EQ(doc.pages[0].BandNames(),
+            (std::vector<std::string>{"Pedido", "Item", "Lote", "Item", "Pedido", "Item", "Lote"}));
+  EXPECT_EQ(Texts(doc, "L"), (std::vector<std::string>{"1a", "2a"}));
+}
+
 TEST(ReportLayout, RunningCountRestartsWhereTheHeaderResetsIt) {
   InvoiceFixture f;
   std::vector<std::string> many;
