@@ -43,7 +43,7 @@ class Connection;
 // by the database side and called from statements by its full upper-case name, for example
 // "VORNA.PKG_VORNA.GET_EMPRESA" or "VORNA_FIS.ALIQUOTA_ICMS".
 struct Routine {
-  std::string name;                // upper case, dotted
+  std::string name;                       // upper case, dotted
   FieldType result = FieldType::Unknown;  // Unknown for a procedure
   int min_args = 0;
   int max_args = 0;
@@ -99,8 +99,8 @@ class Connection {
 
   virtual void RegisterRoutine(Routine routine) = 0;
   // SET ROLE name IDENTIFIED BY password: handed to this callback, never logged or kept.
-  virtual void SetRoleHandler(std::function<void(const std::string& role,
-                                                 const std::string& password)> handler) = 0;
+  virtual void SetRoleHandler(
+      std::function<void(const std::string& role, const std::string& password)> handler) = 0;
   // SYSDATE = local clock + offset seconds (the demo database keeps the offset).
   virtual void SetSysdateOffsetSeconds(double seconds) = 0;
   virtual core::DateTime Sysdate() const = 0;

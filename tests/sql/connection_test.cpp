@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/connection_impl.h"
 
 namespace vorna::sql {
 namespace {
@@ -18,7 +19,15 @@ class ConnectionTest : public ::testing::Test {
         "CREATE TABLE VORNA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA NUMBER(10) PRIMARY KEY, "
         "VALOR NUMBER(12,2), DATA_EMISSAO DATE, SITUACAO VARCHAR2(1), LOGO BLOB)");
   }
+  void TestRoutineCounter() {
+    c->RegisterRoutine(
+        {"TEST.CONTA", FieldType::Unknown, 0, 0, [this](Connection&, std::span<const Variant>) {
+           ++calls;
+           return Variant::Null();
+         }});
+  }
   std::shared_ptr<Connection> c;
+  int calls = 0;
 };
 
 TEST_F(ConnectionTest, SchemaQualifiedTableRoundTripsTypedValues) {
@@ -55,6 +64,183 @@ TEST_F(ConnectionTest, SchemaQualifiedTableRoundTripsTypedValues) {
   EXPECT_EQ(st->Value(5).AsFloat(), 21.0);
   EXPECT_EQ(st->Value(6).Type(), core::VarType::Date);
   EXPECT_FALSE(st->Step());
+}
+
+TEST_F(ConnectionTest, NamedBindsAreOneParameterPerNameInTextOrder) {
+  auto st = c->Prepare(
+      "SELECT :NOTA_SAIDA P_NOTA_SAIDA, :data_inicial, :Nota_Saida FROM DUAL WHERE :1 IS NULL");
+  EXPECT_EQ(st->ParamNames(), (std::vector<std::string>{"NOTA_SAIDA", "DATA_INICIAL", "1"}));
+  st->Bind("nota_saida", Variant(5.0), FieldType::Float);
+  st->Bind("DATA_INICIAL", Variant(DateTime::FromDate(2024, 1, 2)));
+  st->Bind("1", Variant(""));  // '' binds as NULL
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Columns()[0].name, "P_NOTA_SAIDA");
+  EXPECT_EQ(st->Columns()[0].type, FieldType::Float);
+  EXPECT_EQ(st->Columns()[1].name, ":DATA_INICIAL");
+  EXPECT_EQ(st->Columns()[1].type, FieldType::DateTime);
+  EXPECT_EQ(st->Value(0).AsFloat(), 5.0);
+  EXPECT_EQ(st->Value(1).AsDateTime(), DateTime::FromDate(2024, 1, 2));
+  EXPECT_EQ(st->Value(2).AsFloat(), 5.0);
+
+  // Reset keeps the bindings; rebinding changes the next run.
+  st->Reset();
+  st->Bind("NOTA_SAIDA", Variant(6.0), FieldType::Float);
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Value(2).AsFloat(), 6.0);
+
+  EXPECT_THROW(st->Bind("NAO_EXISTE", Variant(1.0)), OracleError);
+  st->ClearBindings();
+  st->Reset();
+  try {
+    st->Step();
+    FAIL() << "unbound parameters must fail";
+  } catch (const OracleError& e) {
+    EXPECT_EQ(e.code(), 1008);
+  }
+}
+
+TEST_F(ConnectionTest, ExecuteReturnsAffectedRowsAndTransactionsRollBack) {
+  EXPECT_EQ(c->Execute("INSERT INTO VORNA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA) VALUES (1)"), 1);
+  EXPECT_EQ(c->Execute("INSERT INTO VORNA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA) "
+                       "SELECT SEQUENCIAL_NOTA_SAIDA + 1 FROM VORNA_MAT.NOTA_SAIDA"),
+            1);
+  c->Begin();
+  EXPECT_TRUE(c->InTransaction());
+  EXPECT_EQ(c->Execute("UPDATE VORNA_MAT.NOTA_SAIDA SET SITUACAO = 'C'"), 2);
+  EXPECT_EQ(c->Execute("DELETE VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :k",
+                       {{"k", Variant(2.0)}}),
+            1);
+  c->Rollback();
+  EXPECT_FALSE(c->InTransaction());
+  auto st = c->Prepare("SELECT COUNT(*), MAX(SITUACAO) FROM VORNA_MAT.NOTA_SAIDA");
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Value(0).AsInt64(), 2);
+  EXPECT_TRUE(st->Value(1).IsNull());
+}
+
+TEST_F(ConnectionTest, ScriptRunsStatementsAndBlocks) {
+  TestRoutineCounter();
+  c->ExecuteScript(
+      "-- demo schema\n"
+      "CREATE TABLE VORNA.S (ID NUMBER(5), TXT VARCHAR2(20));\n"
+      "INSERT INTO VORNA.S VALUES (1, 'a;b');\n"
+      "BEGIN\n  TEST.CONTA;\n  INSERT INTO VORNA.S VALUES (2, 'c');\nEND;\n"
+      "/\n"
+      "INSERT INTO VORNA.S VALUES (3, 'd')\n"
+      "/\n");
+  EXPECT_EQ(calls, 1);
+  auto st = c->Prepare("SELECT SUM(ID), COUNT(*) FROM VORNA.S");
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Value(0).AsInt64(), 6);
+  EXPECT_EQ(st->Value(1).AsInt64(), 3);
+}
+
+TEST_F(ConnectionTest, SetRoleGoesToTheHandlerAndNeverShowsThePassword) {
+  std::string role, password;
+  c->SetRoleHandler([&](const std::string& r, const std::string& p) {
+    role = r;
+    password = p;
+  });
+  const std::string text = "SET ROLE VORNA_USER IDENTIFIED BY Segredo1234567890ABCDEFGHIJKLM";
+  auto st = c->Prepare(text);
+  EXPECT_EQ(st->OracleText().find("Segredo"), std::string::npos);
+  EXPECT_EQ(st->SqliteText().find("Segredo"), std::string::npos);
+  st->Execute();
+  EXPECT_EQ(role, "VORNA_USER");
+  EXPECT_EQ(password, "Segredo1234567890ABCDEFGHIJKLM");
+
+  // Not cached: the same text translated again is a miss every time.
+  auto* impl = dynamic_cast<ConnectionImpl*>(c.get());
+  ASSERT_NE(impl, nullptr);
+  std::size_t misses = impl->cache_misses(), hits = impl->cache_hits();
+  c->Execute(text);
+  EXPECT_EQ(impl->cache_hits(), hits);
+  EXPECT_EQ(impl->cache_misses(), misses);
+
+  // A refusing handler's error and a syntax error carry no password.
+  c->SetRoleHandler([](const std::string&, const std::string&) {
+    throw OracleError::Make(1979, "missing or invalid password for role 'VORNA_USER'");
+  });
+  try {
+    c->Execute(text);
+    FAIL();
+  } catch (const OracleError& e) {
+    EXPECT_EQ(std::string(e.what()).find("Segredo"), std::string::npos);
+  }
+  try {
+    c->Execute("SET ROLE VORNA_USER IDENTIFIED BY Segredo1 extra");
+    FAIL();
+  } catch (const OracleError& e) {
+    EXPECT_EQ(std::string(e.what()).find("Segredo"), std::string::npos);
+  }
+}
+
+TEST_F(ConnectionTest, TranslationsAreCachedByTextAndRefreshedOnSchemaChange) {
+  auto* impl = dynamic_cast<ConnectionImpl*>(c.get());
+  ASSERT_NE(impl, nullptr);
+  const std::string q = "SELECT * FROM VORNA_MAT.NOTA_SAIDA";
+  std::size_t misses = impl->cache_misses();
+  EXPECT_EQ(c->Prepare(q)->Columns().size(), 5u);
+  EXPECT_EQ(c->Prepare(q)->Columns().size(), 5u);
+  EXPECT_EQ(impl->cache_misses(), misses + 1);
+  c->Execute("DROP TABLE VORNA_MAT.NOTA_SAIDA");
+  c->Execute("CREATE TABLE VORNA_MAT.NOTA_SAIDA (A NUMBER, B DATE)");
+  auto st = c->Prepare(q);
+  ASSERT_EQ(st->Columns().size(), 2u);
+  EXPECT_EQ(st->Columns()[1].type, FieldType::DateTime);
+  // A routine registered later changes what a name means.
+  EXPECT_THROW(c->Prepare("SELECT VORNA.PKG.F FROM DUAL"), OracleError);
+  c->RegisterRoutine({"VORNA.PKG.F", FieldType::String, 0, 0,
+                      [](Connection&, std::span<const Variant>) { return Variant("ok"); }});
+  auto f = c->Prepare("SELECT VORNA.PKG.F FROM DUAL");
+  ASSERT_TRUE(f->Step());
+  EXPECT_EQ(f->Value(0).AsString(), "ok");
+  EXPECT_EQ(f->Columns()[0].type, FieldType::String);
+}
+
+TEST_F(ConnectionTest, SysdateFollowsTheOffsetAndSessionStateIsShared) {
+  core::Clock::Set([] { return DateTime::FromDate(2024, 6, 1); });
+  c->SetSysdateOffsetSeconds(3600);
+  auto st = c->Prepare("SELECT SYSDATE \"Data\", TRUNC(SYSDATE) + 1 FROM DUAL");
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Columns()[0].name, "Data");
+  EXPECT_EQ(st->Value(0).AsDateTime().ToIso(), "2024-06-01 01:00:00");
+  EXPECT_EQ(st->Value(1).AsDateTime().ToIso(), "2024-06-02 00:00:00");
+  EXPECT_EQ(c->Sysdate().ToIso(), "2024-06-01 01:00:00");
+  core::Clock::Reset();
+
+  int tag = 0;
+  EXPECT_EQ(c->Owner(), nullptr);
+  c->SetOwner(&tag);
+  EXPECT_EQ(c->Owner(), &tag);
+  c->SessionState()["EMPRESA"] = Variant(std::int64_t{3});
+  EXPECT_EQ(c->SessionState().at("EMPRESA").AsInt64(), 3);
+}
+
+TEST_F(ConnectionTest, RoutineFailureKeepsItsOracleCodeAndText) {
+  c->RegisterRoutine({"VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1,
+                      [](Connection&, std::span<const Variant> a) -> Variant {
+                        if (a[0].IsNull()) throw OracleError::Make(20100, "Sem mensagem");
+                        return Variant("Traduzido: " + a[0].AsString());
+                      }});
+  auto st = c->Prepare("select vorna.pkg_erro.mensagem_erro(:1) mensagem from dual");
+  st->Bind("1", Variant("ORA-00001: x"), FieldType::String);
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Columns()[0].name, "MENSAGEM");
+  EXPECT_EQ(st->Value(0).AsString(), "Traduzido: ORA-00001: x");
+  st->Reset();
+  st->Bind("1", Variant::Null());
+  try {
+    st->Step();
+    FAIL();
+  } catch (const OracleError& e) {
+    EXPECT_EQ(e.code(), 20100);
+    EXPECT_STREQ(e.what(), "ORA-20100: Sem mensagem");
+  }
+}
+
+TEST(OpenTest, UnreadablePathFailsWithAnOracleError) {
+  EXPECT_THROW(Connection::Open("/nonexistent-dir/x/y.db"), OracleError);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(OracleSql, ToCharNumber) {
       {"ORA_TO_CHAR_NUM(255, '0XXX')", "'00FF'"},
       {"ORA_TO_CHAR_NUM('12.50', 'FM990.00')", "'12.50'"},
       {"ORA_TO_CHAR_NUM('abc')", "'abc'"},
+      {"ORA_TO_CHAR_NUM('0123')", "'0123'"},
       {"ORA_TO_CHAR_NUM('abc', '999')", "ORA-01722: invalid number"},
       {"ORA_TO_CHAR_NUM(5, '9A9')", "ORA-01481: invalid number format model"},
       {"ORA_TO_CHAR_NUM(5, NULL)", "NULL"},
@@ -89,6 +90,9 @@ TEST_F(OracleSql, ToCharDate) {
       {"ORA_TO_CHAR_DATE('2021-01-03 00:00:00', 'IW')", "'53'"},
       {"ORA_TO_CHAR_DATE('05/01/2024', 'YYYY-MM-DD')", "'2024-01-05'"},
       {"ORA_TO_CHAR_DATE(NULL)", "NULL"},
+      {"ORA_TO_CHAR('2024-01-05 14:07:09', 'YYYY')", "'2024'"},
+      {"ORA_TO_CHAR(0.5)", "'.5'"},
+      {"ORA_TO_CHAR('abc')", "'abc'"},
       {"ORA_TO_CHAR_DATE(5, 'DD')", "ORA-01481: invalid number format model"},
   });
 }
@@ -106,6 +110,10 @@ TEST_F(OracleSql, ToDate) {
       {"ORA_TO_DATE('05/01/2024 02:07 PM', 'DD/MM/YYYY HH:MI AM')", "'2024-01-05 14:07:00'"},
       {"ORA_TO_DATE('05-jan-2024', 'DD-MON-YYYY')", "'2024-01-05 00:00:00'"},
       {"ORA_TO_DATE('20240105', 'YYYYMMDD')", "'2024-01-05 00:00:00'"},
+      {"ORA_TO_DATE('240105', 'YYMMDD')", "'2024-01-05 00:00:00'"},
+      // Oracle's fallbacks: YY reads a four-digit year, MM a month name.
+      {"ORA_TO_DATE('05/01/1998', 'DD/MM/YY')", "'1998-01-05 00:00:00'"},
+      {"ORA_TO_DATE('5-jan-24')", "'2024-01-05 00:00:00'"},
       {"ORA_TO_DATE(20240105, 'YYYYMMDD')", "'2024-01-05 00:00:00'"},
       // Missing elements: current year and month, day 1, midnight.
       {"ORA_TO_DATE('2024', 'YYYY')", "'2024-03-01 00:00:00'"},
@@ -147,6 +155,26 @@ TEST_F(OracleSql, ToNumber) {
       {"ORA_TO_NUMBER('FF', 'XX')", "255"},
       {"ORA_TO_NUMBER('1234', '99')", "ORA-01722: invalid number"},
   });
+}
+
+TEST_F(OracleSql, SessionNlsSettings) {
+  ASSERT_TRUE(SetOracleNls(db_, {',', '.', "DD/MM/YYYY HH24:MI"}));
+  EXPECT_EQ(GetOracleNls(db_).date_format, "DD/MM/YYYY HH24:MI");
+  Check({
+      {"ORA_TO_CHAR_NUM(1234.5, 'FM9G999D00')", "'1.234,50'"},
+      {"ORA_TO_CHAR_NUM(1234.5, 'FM9,999.00')", "'1,234.50'"},
+      {"ORA_TO_CHAR_NUM(1.5)", "'1,5'"},
+      {"ORA_CONCAT('x', 2.5)", "'x2,5'"},
+      {"ORA_TO_NUMBER('2,5')", "2.5"},
+      {"ORA_TO_NUMBER('2.5')", "ORA-01722: invalid number"},
+      {"ORA_TO_NUMBER('1.234,5', '9G999D9')", "1234.5"},
+      {"ORA_TO_CHAR_DATE('2024-01-05 14:07:09')", "'05/01/2024 14:07'"},
+      {"ORA_TO_DATE('05/01/2024 14:07')", "'2024-01-05 14:07:00'"},
+  });
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &other), SQLITE_OK);
+  EXPECT_FALSE(SetOracleNls(other, {}));
+  sqlite3_close(other);
 }
 
 TEST(OracleDateApi, FormatAndParse) {

@@ -1,4 +1,6 @@
 // SYSDATE, date arithmetic and the date functions; dates as "YYYY-MM-DD HH:MM:SS" text.
+#include "platform/core/datetime.h"
+#include "platform/sql/functions/oracle_functions.h"
 #include "tests/sql_functions/sql_eval.h"
 
 namespace vorna::sql::testing {
@@ -8,6 +10,20 @@ TEST_F(OracleSql, SysdateIsTheClockInWholeSeconds) {
   // The fixture's clock says 10:20:30.700; SYSDATE truncates.
   EXPECT_EQ(Eval("ORA_SYSDATE()"), "'2026-03-15 10:20:30'");
   EXPECT_EQ(Eval("ORA_TRUNC_DATE(ORA_SYSDATE())"), "'2026-03-15 00:00:00'");
+}
+
+TEST(OracleSysdate, WithoutACallbackUsesTheLocalClock) {
+  core::Clock::Set([] { return core::DateTime::FromParts({2025, 7, 1, 12, 34, 56, 999}); });
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  ASSERT_EQ(RegisterOracleFunctions(db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ORA_SYSDATE()", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "2025-07-01 12:34:56");
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  core::Clock::Reset();
 }
 
 TEST_F(OracleSql, DateArithmetic) {
@@ -36,6 +52,9 @@ TEST_F(OracleSql, MonthFunctions) {
       {"ORA_ADD_MONTHS(5, 1)", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
       {"ORA_LAST_DAY('2024-02-10 08:00:00')", "'2024-02-29 08:00:00'"},
       {"ORA_LAST_DAY('31/01/2024')", "'2024-01-31 00:00:00'"},
+      {"ORA_NEXT_DAY('2024-05-17 10:00:00', 'MONDAY')", "'2024-05-20 10:00:00'"},
+      {"ORA_NEXT_DAY('2024-05-17 10:00:00', 'fri')", "'2024-05-24 10:00:00'"},
+      {"ORA_NEXT_DAY('2024-05-17 10:00:00', 'XYZ')", "ORA-01846: not a valid day of the week"},
       {"ORA_MONTHS_BETWEEN('2024-03-15 00:00:00', '2024-01-15 00:00:00')", "2"},
       {"ORA_MONTHS_BETWEEN('2024-02-29 00:00:00', '2024-01-31 00:00:00')", "1"},
       {"ORA_MONTHS_BETWEEN('2024-01-01 00:00:00', '2024-03-01 00:00:00')", "-2"},

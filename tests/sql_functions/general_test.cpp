@@ -14,6 +14,9 @@ TEST_F(OracleSql, NullFunctions) {
       {"ORA_NVL2('', 'y', 'n')", "'n'"},
       {"ORA_COALESCE(NULL, '', 3, 4)", "3"},
       {"ORA_COALESCE(NULL, '')", "NULL"},
+      {"ORA_NULLIF(5, 5.0)", "NULL"},
+      {"ORA_NULLIF('a', 'b')", "'a'"},
+      {"ORA_NULLIF(3, NULL)", "3"},
   });
 }
 

@@ -23,6 +23,7 @@ TEST_F(OracleSql, Substr) {
       {"ORA_SUBSTR(NULL, 1)", "NULL"},
       {"ORA_SUBSTR('abc', NULL)", "NULL"},
       {"ORA_SUBSTR('abc', 'x')", "ORA-01722: invalid number"},
+      {"ORA_SUBSTR('abc')", "ORA-00909: invalid number of arguments"},
   });
 }
 

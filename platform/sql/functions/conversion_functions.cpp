@@ -15,25 +15,22 @@ bool IsDateValue(sqlite3_value* v) {
 }
 
 void FormatDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const std::string mask = argc > 1 ? RawText(argv[1]) : std::string(kDefaultDateMask);
+  const std::string mask = argc > 1 ? RawText(argv[1]) : DateMask();
   ResultText(ctx, OracleFormatDate(*ArgDate(argv[0]), mask));
 }
 
 void FormatNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const OracleNumber n = *ArgNumber(argv[0]);
-  ResultText(ctx, argc > 1 ? FormatNumberMask(n, RawText(argv[1])) : n.ToText());
+  const OracleNls& nls = CurrentNls();
+  ResultText(ctx, argc > 1 ? FormatNumberMask(n, RawText(argv[1]), nls.decimal, nls.group)
+                           : NumberText(n));
 }
 
 void ToCharNum(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
   if (IsDateValue(argv[0])) return FormatDate(ctx, argc, argv);
-  if (!IsNumberValue(argv[0])) {
-    const std::string text = RawText(argv[0]);
-    if (!OracleNumber::Parse(text)) {
-      if (argc > 1) Raise("ORA-01722: invalid number");
-      return ResultText(ctx, text);  // TO_CHAR of a character value is the value
-    }
-  }
+  // TO_CHAR of character data is the data itself; with a mask it must read as a number.
+  if (!IsNumberValue(argv[0]) && argc == 1) return ResultText(ctx, RawText(argv[0]));
   FormatNumber(ctx, argc, argv);
 }
 
@@ -49,14 +46,14 @@ void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
   const std::string text = RawText(argv[0]);
-  const std::string mask = argc > 1 ? RawText(argv[1]) : std::string(kDefaultDateMask);
+  const std::string mask = argc > 1 ? RawText(argv[1]) : DateMask();
   const core::DateTime now = ContextOf(ctx).Now();
   try {
     return ResultDate(ctx, OracleParseDateAt(text, mask, now));
   } catch (const core::EConvertError&) {
     if (!IsDateValue(argv[0])) throw;
   }
-  const std::string as_text = OracleFormatDate(core::DateTime::ParseIso(text), kDefaultDateMask);
+  const std::string as_text = OracleFormatDate(core::DateTime::ParseIso(text), DateMask());
   ResultDate(ctx, OracleParseDateAt(as_text, mask, now));
 }
 
@@ -64,8 +61,11 @@ void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
   if (IsNumberValue(argv[0])) return sqlite3_result_value(ctx, argv[0]);
   const std::string text = RawText(argv[0]);
-  if (argc > 1) return ResultNumber(ctx, ParseNumberMask(text, RawText(argv[1])));
-  auto n = OracleNumber::Parse(text);
+  if (argc > 1) {
+    const OracleNls& nls = CurrentNls();
+    return ResultNumber(ctx, ParseNumberMask(text, RawText(argv[1]), nls.decimal, nls.group));
+  }
+  auto n = ParseNumberText(text);
   if (!n) Raise("ORA-01722: invalid number");
   ResultNumber(ctx, *n);
 }
@@ -76,6 +76,7 @@ int RegisterConversionFunctions(sqlite3* db, Context* context) {
   const FunctionDef defs[] = {
       {"ORA_TO_CHAR_NUM", 1, 2, Guarded<ToCharNum>},
       {"ORA_TO_CHAR_DATE", 1, 2, Guarded<ToCharDate>},
+      {"ORA_TO_CHAR", 1, 2, Guarded<ToCharNum>},  // argument type unknown: by its value
       {"ORA_TO_DATE", 1, 2, Guarded<ToDate>},
       {"ORA_TO_NUMBER", 1, 2, Guarded<ToNumber>},
   };

@@ -303,13 +303,17 @@ class DateReader {
   DateReader(const std::string& text, DateTime now) : s_(text), now_(now.Parts()) {}
 
   DateTime Read(const std::vector<Token>& tokens) {
-    for (const Token& t : tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const Token& t = tokens[i];
       if (t.code == Code::FX) {
         fx_ = !fx_;
         continue;
       }
       if (t.code == Code::FM) continue;
       if (pos_ >= s_.size()) break;  // the rest keeps its defaults
+      std::size_t k = i + 1;
+      while (k < tokens.size() && (tokens[k].code == Code::FM || tokens[k].code == Code::FX)) ++k;
+      next_is_text_ = k >= tokens.size() || tokens[k].code == Code::Text;
       Apply(t);
     }
     while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
@@ -388,14 +392,16 @@ class DateReader {
         Set(year_, Number(4, t.code));
         break;
       case Code::YYY:
-        Set(year_, now_.year / 1000 * 1000 + Number(3, t.code));
-        break;
       case Code::YY:
-        Set(year_, now_.year / 100 * 100 + Number(2, t.code));
+      case Code::Y: {
+        // Oracle tries YYYY where YY fails: a longer year before a separator is a full year.
+        const int width = t.code == Code::YYY ? 3 : (t.code == Code::YY ? 2 : 1);
+        const long v = Number(!fx_ && next_is_text_ ? 4 : width, t.code);
+        long scale = 10;
+        for (int k = 1; k < width; ++k) scale *= 10;
+        Set(year_, digits_ > width ? v : now_.year / scale * scale + v);
         break;
-      case Code::Y:
-        Set(year_, now_.year / 10 * 10 + Number(1, t.code));
-        break;
+      }
       case Code::RR:
       case Code::RRRR: {
         const long v = Number(4, t.code);
@@ -403,7 +409,13 @@ class DateReader {
         break;
       }
       case Code::MM:
-        Set(month_, Number(2, t.code));
+        if (!fx_ && IsAlpha(s_[pos_])) {  // Oracle tries MON and MONTH where MM fails
+          const int m = Name(kMonths, true, true);
+          if (m < 0) Fail("ORA-01843: not a valid month");
+          Set(month_, m + 1);
+        } else {
+          Set(month_, Number(2, t.code));
+        }
         break;
       case Code::MONTH:
       case Code::MON: {
@@ -438,7 +450,7 @@ class DateReader {
         break;
       case Code::D: {
         const long d = Number(1, t.code);
-        if (d < 1 || d > 7) Fail("ORA-01839: date not valid for month specified");
+        if (d < 1 || d > 7) Fail("ORA-01846: not a valid day of the week");
         break;
       }
       case Code::DAY:
@@ -575,6 +587,7 @@ class DateReader {
   DateParts now_;
   std::size_t pos_ = 0;
   bool fx_ = false;
+  bool next_is_text_ = false;  // the element after the current one is text or the end
   int digits_ = 0;
   long year_ = kUnset, month_ = kUnset, day_ = kUnset, day_of_year_ = kUnset;
   long hour24_ = kUnset, hour12_ = kUnset, minute_ = kUnset, second_ = kUnset;

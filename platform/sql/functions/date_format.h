@@ -7,8 +7,9 @@
 
 namespace vorna::sql {
 
-// NLS_DATE_FORMAT of the session: TO_CHAR(date) and TO_DATE(text) without a mask, and the
-// implicit date to text conversion (||, SUBSTR of a date...).
+// The default NLS_DATE_FORMAT (SetOracleNls may give a session another): the mask of
+// TO_CHAR(date) and TO_DATE(text) without one, and of the implicit date to text conversion
+// (||, SUBSTR of a date...). OracleFormatDate and OracleParseDate use it for an empty mask.
 inline constexpr const char* kDefaultDateMask = "DD/MM/RRRR";
 
 // OracleParseDate with `now` supplying the defaults Oracle takes from the current date

@@ -211,6 +211,27 @@ void MonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv) {
   ResultDouble(ctx, static_cast<double>(months) + fraction);
 }
 
+// NEXT_DAY(d, 'MONDAY' | 'MON' ...): the first later date on that weekday, same time.
+void NextDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
+  static const char* const kNames[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
+                                       "THURSDAY", "FRIDAY", "SATURDAY"};
+  const std::string name = utf8::Upper(*ArgText(argv[1]));
+  int target = -1;
+  for (int k = 0; k < 7 && target < 0; ++k) {
+    const std::string full = kNames[k];
+    if (name == full || name == full.substr(0, 3)) target = k;
+  }
+  if (target < 0) Raise("ORA-01846: not a valid day of the week");
+  const DateTime d = WholeSeconds(*ArgDate(argv[0]));
+  int ahead = (target - WeekDay(d) + 7) % 7;
+  if (ahead == 0) ahead = 7;
+  const int64_t s = ToSeconds(d) + ahead * kDay;
+  if (s >= 2958466 * kDay)
+    Raise("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+  ResultDate(ctx, FromSeconds(s));
+}
+
 }  // namespace
 
 void TruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -259,6 +280,7 @@ int RegisterDateFunctions(sqlite3* db, Context* context) {
       {"ORA_ADD_MONTHS", 2, 2, Guarded<AddMonths>},
       {"ORA_LAST_DAY", 1, 1, Guarded<LastDay>},
       {"ORA_MONTHS_BETWEEN", 2, 2, Guarded<MonthsBetween>},
+      {"ORA_NEXT_DAY", 2, 2, Guarded<NextDay>},
       {"ORA_TRUNC_DATE", 1, 2, Guarded<TruncDate>},
       {"ORA_ROUND_DATE", 1, 2, Guarded<RoundDate>},
   };

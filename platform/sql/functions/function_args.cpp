@@ -1,6 +1,7 @@
 // Argument conversion, results and registration for the Oracle built-ins.
 #include "platform/sql/functions/function_args.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,37 @@
 namespace vorna::sql::fn {
 
 void Raise(const char* message) { throw core::EConvertError(message); }
+
+namespace {
+const OracleNls kDefaultNls;
+thread_local const OracleNls* t_nls = nullptr;
+}  // namespace
+
+const OracleNls& CurrentNls() { return t_nls ? *t_nls : kDefaultNls; }
+
+NlsScope::NlsScope(const OracleNls* nls) : previous_(t_nls) { t_nls = nls; }
+NlsScope::~NlsScope() { t_nls = previous_; }
+
+std::string NumberText(const OracleNumber& n) {
+  std::string text = n.ToText();
+  const char decimal = CurrentNls().decimal;
+  if (decimal != '.') std::replace(text.begin(), text.end(), '.', decimal);
+  return text;
+}
+
+std::optional<OracleNumber> ParseNumberText(std::string_view text) {
+  const char decimal = CurrentNls().decimal;
+  if (decimal == '.') return OracleNumber::Parse(text);
+  if (text.find('.') != std::string_view::npos) return std::nullopt;
+  std::string copy(text);
+  std::replace(copy.begin(), copy.end(), decimal, '.');
+  return OracleNumber::Parse(copy);
+}
+
+const std::string& DateMask() {
+  const std::string& mask = CurrentNls().date_format;
+  return mask.empty() ? kDefaultNls.date_format : mask;
+}
 
 bool IsNull(sqlite3_value* v) {
   const int type = sqlite3_value_type(v);
@@ -40,8 +72,10 @@ std::string RawText(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
       return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-      return OracleNumberText(sqlite3_value_double(v));
+    case SQLITE_FLOAT: {
+      const double d = sqlite3_value_double(v);
+      return std::isfinite(d) ? NumberText(OracleNumber::FromDouble(d)) : OracleNumberText(d);
+    }
     case SQLITE_NULL:
       return {};
     default: {
@@ -59,7 +93,7 @@ std::optional<OracleNumber> ArgNumber(sqlite3_value* v) {
     case SQLITE_FLOAT:
       return OracleNumber::FromDouble(sqlite3_value_double(v));
     default: {
-      auto n = OracleNumber::Parse(RawText(v));
+      auto n = ParseNumberText(RawText(v));
       if (!n) Raise("ORA-01722: invalid number");
       return n;
     }
@@ -92,7 +126,7 @@ std::optional<std::string> ArgText(sqlite3_value* v) {
   std::string s = RawText(v);
   if (sqlite3_value_type(v) == SQLITE_TEXT && LooksLikeDate(s)) {
     try {
-      return OracleFormatDate(core::DateTime::ParseIso(s), kDefaultDateMask);
+      return OracleFormatDate(core::DateTime::ParseIso(s), DateMask());
     } catch (const core::EConvertError&) {
       return s;  // shaped like a date but not one: plain text
     }
@@ -108,7 +142,7 @@ std::optional<core::DateTime> ArgDate(sqlite3_value* v) {
     return core::DateTime::ParseIso(s);
   } catch (const core::EConvertError&) {
   }
-  return OracleParseDate(s, kDefaultDateMask);
+  return OracleParseDate(s, DateMask());
 }
 
 void ResultNumber(sqlite3_context* ctx, const OracleNumber& n) {
@@ -169,7 +203,13 @@ int Register(sqlite3* db, const FunctionDef& def, Context* context) {
                                               nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
-  return SQLITE_OK;
+  // Any other argument count answers as Oracle does (SQLite prefers the exact counts).
+  return sqlite3_create_function_v2(
+      db, def.name, -1, flags, context,
+      [](sqlite3_context* ctx, int, sqlite3_value**) {
+        sqlite3_result_error(ctx, "ORA-00909: invalid number of arguments", -1);
+      },
+      nullptr, nullptr, nullptr);
 }
 
 }  // namespace vorna::sql::fn

@@ -6,11 +6,15 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/datetime.h"
+#include "platform/sql/functions/oracle_functions.h"
 #include "platform/sql/functions/oracle_number.h"
 
 namespace vorna::sql::fn {
@@ -23,6 +27,27 @@ bool IsNull(sqlite3_value* v);
 bool IsNumberValue(sqlite3_value* v);  // INTEGER or REAL storage
 // Text of exactly the storage form "YYYY-MM-DD HH:MM:SS" (a date value).
 bool LooksLikeDate(std::string_view text);
+
+// The NLS of the connection whose function is running (the defaults outside a call).
+const OracleNls& CurrentNls();
+// Makes `nls` current for the scope's life (Guarded opens one per call).
+class NlsScope {
+ public:
+  explicit NlsScope(const OracleNls* nls);
+  ~NlsScope();
+  NlsScope(const NlsScope&) = delete;
+  NlsScope& operator=(const NlsScope&) = delete;
+
+ private:
+  const OracleNls* previous_;
+};
+// Oracle's text of a number with the current decimal character.
+std::string NumberText(const OracleNumber& n);
+// Implicit text to number conversion with the current decimal character; nullopt when the
+// text is not a number.
+std::optional<OracleNumber> ParseNumberText(std::string_view text);
+// The current default date mask (NLS_DATE_FORMAT).
+const std::string& DateMask();
 
 // nullopt for NULL. Numeric TEXT is parsed; other text raises "ORA-01722: invalid number".
 std::optional<OracleNumber> ArgNumber(sqlite3_value* v);
@@ -50,7 +75,8 @@ core::DateTime WholeSeconds(core::DateTime d);
 // Per-connection data passed to every function as its user data.
 struct Context {
   std::function<core::DateTime()> now;  // SYSDATE; empty = local clock
-  core::DateTime Now() const;           // whole seconds
+  OracleNls nls;
+  core::DateTime Now() const;  // whole seconds
 };
 const Context& ContextOf(sqlite3_context* ctx);
 
@@ -60,6 +86,7 @@ using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
 template <Body F>
 void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
   try {
+    const NlsScope scope(&ContextOf(ctx).nls);
     F(ctx, argc, argv);
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);

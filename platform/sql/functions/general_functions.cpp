@@ -40,6 +40,18 @@ bool TextEqual(sqlite3_value* a, sqlite3_value* b) {
   return *ArgText(a) == *ArgText(b);
 }
 
+// NULLIF(a, b): NULL when a equals b (as numbers when both are numbers), else a.
+void Nullif(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  if (!IsNull(argv[1])) {
+    const bool equal = IsNumberValue(argv[0]) && IsNumberValue(argv[1])
+                           ? ArgNumber(argv[0])->Compare(*ArgNumber(argv[1])) == 0
+                           : TextEqual(argv[0], argv[1]);
+    if (equal) return sqlite3_result_null(ctx);
+  }
+  sqlite3_result_value(ctx, argv[0]);
+}
+
 // DECODE compares as numbers when the first non-NULL search value is a number, else as
 // text; NULL matches NULL. The result takes the type of the first result.
 void Decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -137,6 +149,7 @@ int RegisterGeneralFunctions(sqlite3* db, Context* context) {
       {"ORA_NVL", 2, 2, Guarded<Nvl>},
       {"ORA_NVL2", 3, 3, Guarded<Nvl2>},
       {"ORA_COALESCE", -1, -1, Guarded<Coalesce>},
+      {"ORA_NULLIF", 2, 2, Guarded<Nullif>},
       {"ORA_DECODE", -1, -1, Guarded<Decode>},
       {"ORA_GREATEST", -1, -1, Guarded<Greatest>},
       {"ORA_LEAST", -1, -1, Guarded<Least>},

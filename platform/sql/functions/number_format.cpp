@@ -85,8 +85,7 @@ NumberMask ParseMask(const std::string& mask, char decimal, char group) {
       m.blank_zero = true;
       ++i;
     } else if (c == 'S') {
-      if (!any_slot && !m.has_point && !m.sign_lead &&
-          i <= (m.fm ? 2u : 0u) + (m.dollar ? 1u : 0u)) {
+      if (!any_slot && !m.has_point && !m.sign_lead) {
         m.sign_lead = true;
       } else if (last && !m.sign_lead) {
         m.sign_trail = true;

@@ -92,10 +92,9 @@ void CeilOrFloor(sqlite3_context* ctx, sqlite3_value* v, bool ceil) {
   const bool away = ceil ? !n.IsNegative() : n.IsNegative();
   if (!away) return ResultNumber(ctx, whole);
   // One unit further from zero than the truncated value.
-  const OracleNumber step = OracleNumber::FromInt64(n.IsNegative() ? -1 : 1);
   std::int64_t w = 0;
   if (whole.ToInt64(w)) return sqlite3_result_int64(ctx, w + (n.IsNegative() ? -1 : 1));
-  ResultDouble(ctx, whole.ToDouble() + step.ToDouble());
+  ResultDouble(ctx, whole.ToDouble() + (n.IsNegative() ? -1.0 : 1.0));
 }
 
 void Ceil(sqlite3_context* ctx, int, sqlite3_value** argv) { CeilOrFloor(ctx, argv[0], true); }

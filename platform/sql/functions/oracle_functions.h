@@ -16,24 +16,29 @@
 // Empty strings are NULL everywhere (a function that would return '' returns NULL).
 // A function fails with sqlite3_result_error carrying an "ORA-nnnnn: text" message.
 //
-// Registered names: ORA_NVL, ORA_NVL2, ORA_COALESCE, ORA_DECODE, ORA_GREATEST, ORA_LEAST,
-// ORA_CONCAT, ORA_TO_CHAR_NUM, ORA_TO_CHAR_DATE, ORA_TO_DATE, ORA_TO_NUMBER, ORA_ROUND,
+// Registered names: ORA_NVL, ORA_NVL2, ORA_COALESCE, ORA_NULLIF, ORA_DECODE, ORA_GREATEST,
+// ORA_LEAST, ORA_CONCAT, ORA_TO_CHAR_NUM, ORA_TO_CHAR_DATE, ORA_TO_DATE, ORA_TO_NUMBER, ORA_ROUND,
 // ORA_TRUNC, ORA_ROUND_DATE, ORA_TRUNC_DATE, ORA_MOD, ORA_ABS, ORA_SIGN, ORA_CEIL, ORA_FLOOR,
 // ORA_POWER, ORA_SQRT, ORA_DIV, ORA_SUBSTR, ORA_INSTR, ORA_LENGTH, ORA_UPPER, ORA_LOWER,
 // ORA_INITCAP, ORA_TRIM, ORA_LTRIM, ORA_RTRIM, ORA_LPAD, ORA_RPAD, ORA_REPLACE,
 // ORA_TRANSLATE, ORA_CHR, ORA_ASCII, ORA_SYSDATE, ORA_DATE_ADD, ORA_DATE_DIFF,
-// ORA_ADD_MONTHS, ORA_LAST_DAY, ORA_MONTHS_BETWEEN.
+// ORA_ADD_MONTHS, ORA_LAST_DAY, ORA_MONTHS_BETWEEN, ORA_NEXT_DAY, and ORA_TO_CHAR for an
+// argument of unknown type (a date value is formatted as a date, a number as a number, other
+// text is returned as it is). A call with an argument count the function does not take
+// fails with "ORA-00909: invalid number of arguments".
 // Argument forms that differ from Oracle's syntax:
 //   TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> ORA_TRIM(s [, c [, 'LEADING'|'TRAILING'|'BOTH']])
-// Session defaults: NLS_DATE_FORMAT 'DD/MM/RRRR' (TO_CHAR(date) and TO_DATE(text) without a
-// mask, a date in ||), NLS_NUMERIC_CHARACTERS '.,' (D and G), English month and day names,
-// weeks starting on Sunday.
+// Session defaults (SetOracleNls changes them): NLS_DATE_FORMAT 'DD/MM/RRRR' (TO_CHAR(date)
+// and TO_DATE(text) without a mask, a date in ||), NLS_NUMERIC_CHARACTERS '.,' (D and G, and
+// implicit number <-> text conversions). Month and day names are English and weeks start on
+// Sunday.
 // Numbers arrive as INTEGER, REAL or numeric TEXT (other text raises ORA-01722); a result
 // is INTEGER when it is a whole number inside int64, else REAL. A REAL is taken as its
 // 15-significant-digit decimal, so ROUND(2.675, 2) = 2.68 and 0.1 + 0.2 prints ".3".
 // A TEXT argument shaped exactly "YYYY-MM-DD HH:MM:SS" is a date value: || and the string
 // functions show it by the default mask, and ORA_TO_CHAR_NUM / ORA_TRUNC / ORA_ROUND treat
-// it as the date forms do.
+// it as the date forms do. ORA_TO_CHAR_NUM of other text without a mask returns the text
+// unchanged (Oracle's TO_CHAR of character data).
 #pragma once
 
 #include <functional>
@@ -48,6 +53,21 @@ namespace vorna::sql {
 // now: the server clock (SYSDATE); when empty the local clock is used.
 // Returns SQLITE_OK or an SQLite error code.
 int RegisterOracleFunctions(sqlite3* db, std::function<core::DateTime()> now = {});
+
+// National-language settings of a session (ALTER SESSION SET NLS_...).
+struct OracleNls {
+  char decimal = '.';                      // NLS_NUMERIC_CHARACTERS, first character (D)
+  char group = ',';                        // and second character (G)
+  std::string date_format = "DD/MM/RRRR";  // NLS_DATE_FORMAT
+};
+
+// Changes the settings the functions registered on db use from their next call on:
+// implicit number <-> text conversions, TO_CHAR/TO_NUMBER without a mask, D and G, and the
+// default date mask. Call it on the connection's thread (a server routine may). Returns false
+// when RegisterOracleFunctions has not run on db; an empty date_format means the default.
+bool SetOracleNls(sqlite3* db, const OracleNls& nls);
+// The settings in force on db (the defaults when the functions are not registered there).
+OracleNls GetOracleNls(sqlite3* db);
 
 // Oracle's text for a number with no format mask: "3", "3.5", ".5", "-.25",
 // "1000000000000000000000"; scientific ("1.0E+100") only beyond 64 characters. The value

@@ -1,0 +1,89 @@
+// Orchestration of the demo database's creation.
+#include "host/db/database_builder.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+#include "host/db/packages.h"
+#include "host/db/raw_statement.h"
+#include "host/db/role_password.h"
+#include "host/db/schema.h"
+#include "platform/sql/connection.h"
+
+namespace vorna::hostdb {
+
+namespace fs = std::filesystem;
+
+void CreateSchema(sql::Connection& conn) {
+  if (!TableExists(conn.Raw(), "DUAL")) conn.ExecuteScript(SchemaScriptText("00_dual.sql"));
+  for (const auto& s : SchemaScripts()) {
+    if (s.name == "00_dual.sql" || s.name == "packages.sql" || s.name == "09_indexes.sql") {
+      continue;
+    }
+    conn.ExecuteScript(s.text);
+  }
+}
+
+void CreateIndexes(sql::Connection& conn) { conn.ExecuteScript(SchemaScriptText("09_indexes.sql")); }
+
+void StoreRolePassword(sql::Connection& conn, const std::string& role,
+                       const std::string& password) {
+  const RolePasswordHash h = RolePassword::Hash(password);
+  RawStatement st(conn.Raw(), "INSERT OR REPLACE INTO " + PhysicalTable("VORNA.SENHA_ROLE") +
+                                  " (ROLE, SALT, ITERACOES, HASH) VALUES (upper(?1), ?2, ?3, ?4)");
+  st.Bind(1, role).Bind(2, h.salt_hex).Bind(3, static_cast<std::int64_t>(h.iterations));
+  st.Bind(4, h.hash_hex);
+  st.Run();
+}
+
+CreateReport CreateDatabase(const std::string& path, const CreateOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  if (options.seed.invoices < 1) throw std::runtime_error("the number of invoices must be at least 1");
+  if (fs::exists(path) && !options.replace) {
+    throw std::runtime_error(path + " already exists (use --replace to build it again)");
+  }
+  CreateReport report;
+  report.password_file = options.password_file.empty() ? path + ".rolepw" : options.password_file;
+  std::string password;
+  if (fs::exists(report.password_file)) {
+    password = RolePassword::ReadFile(report.password_file);
+  } else {
+    password = RolePassword::Generate();
+    report.password_generated = true;
+  }
+
+  const std::string tmp = path + ".building";
+  fs::remove(tmp);
+  try {
+    {
+      auto conn = sql::Connection::Open(tmp);
+      RawExec(conn->Raw(), "PRAGMA journal_mode = OFF");
+      RawExec(conn->Raw(), "PRAGMA synchronous = OFF");
+      RawExec(conn->Raw(), "PRAGMA cache_size = -200000");
+      RegisterPackages(*conn);
+      CreateSchema(*conn);
+      conn->Begin();
+      report.stats = SeedGenerator(conn->Raw(), options.seed).Run();
+      StoreRolePassword(*conn, kRoleName, password);
+      conn->Commit();
+      CreateIndexes(*conn);
+      RawExec(conn->Raw(), "ANALYZE");
+      RawExec(conn->Raw(), "PRAGMA journal_mode = DELETE");
+    }
+    if (report.password_generated) RolePassword::WriteFile(report.password_file, password);
+    fs::rename(tmp, path);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    throw;
+  }
+  report.file_bytes = static_cast<std::int64_t>(fs::file_size(path));
+  report.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return report;
+}
+
+}  // namespace vorna::hostdb

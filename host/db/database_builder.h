@@ -1,0 +1,50 @@
+// Creation of a demo database file: schema, seed, role password and indexes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/db/seed_generator.h"
+
+namespace vorna::sql {
+class Connection;
+}
+
+namespace vorna::hostdb {
+
+struct CreateOptions {
+  SeedOptions seed;
+  // File holding the password of the role VORNA_USER (first line). When it does not exist
+  // a random 29-character password is generated and written there, readable by the owner
+  // only. Empty: "<database file>.rolepw".
+  std::string password_file;
+  bool replace = false;  // replace an existing database file
+};
+
+struct CreateReport {
+  SeedStats stats;
+  double seconds = 0;
+  std::int64_t file_bytes = 0;
+  std::string password_file;
+  bool password_generated = false;
+};
+
+// The name of the role whose password the database keeps.
+inline constexpr const char* kRoleName = "VORNA_USER";
+
+// Runs the schema scripts (and DUAL when the front end has none) on an open connection
+// whose packages are registered. Throws sql::OracleError on a failing statement.
+void CreateSchema(sql::Connection& conn);
+// Creates the indexes (run after the seed).
+void CreateIndexes(sql::Connection& conn);
+// Stores the salted hash of password for role in VORNA.SENHA_ROLE (replacing any).
+void StoreRolePassword(sql::Connection& conn, const std::string& role,
+                       const std::string& password);
+
+// Builds the database file at path: writes a temporary file beside it and renames it into
+// place at the end, so a failure leaves no half-built database. Throws std::runtime_error
+// when path exists and replace is false, and sql::OracleError / std::runtime_error on
+// other failures. The password is never printed.
+CreateReport CreateDatabase(const std::string& path, const CreateOptions& options);
+
+}  // namespace vorna::hostdb

@@ -1,0 +1,401 @@
+// Bodies of the demo database's server routines. They read the physical tables
+// directly (RawStatement), since they run inside statements of the front end.
+#include "host/db/packages.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/db/error_text.h"
+#include "host/db/raw_statement.h"
+#include "host/db/role_password.h"
+#include "platform/sql/connection.h"
+
+namespace vorna::hostdb {
+
+namespace {
+
+using core::Variant;
+using sql::Connection;
+using sql::FieldType;
+using sql::OracleError;
+using Args = std::span<const Variant>;
+
+// One inconsistency found by a failed posting, kept until it is recorded or reset.
+struct PendingInconsistency {
+  std::int64_t empresa = 0;
+  std::string data;  // "YYYY-MM-DD HH:MM:SS"
+  std::int64_t chave = 0;
+  std::string especie;
+  std::string documento;
+  std::string descricao;
+};
+
+struct SessionPackages {
+  std::vector<PendingInconsistency> pending;
+};
+
+double Round2(double v) {
+  const double scaled = std::fabs(v) * 100.0;
+  const double r = std::floor(scaled + 0.5 + 1e-9) / 100.0;
+  return v < 0 ? -r : r;
+}
+
+bool ArgNull(Args a, size_t i) { return i >= a.size() || a[i].IsNull() || a[i].IsEmpty(); }
+
+std::int64_t KeyArg(Args a, size_t i) { return std::llround(a[i].AsFloat()); }
+
+std::string CurrentUser(Connection& c) {
+  auto& s = c.SessionState();
+  auto it = s.find(kSessionUser);
+  if (it == s.end() || it->second.IsNull() || it->second.IsEmpty()) return kDefaultUser;
+  return it->second.AsString();
+}
+
+Variant Right(Connection& c, const char* column) {
+  RawStatement st(c.Raw(), std::string("SELECT ") + column + " FROM " +
+                               PhysicalTable("VORNA.DIREITO_USUARIO") +
+                               " WHERE upper(USUARIO) = upper(?1)");
+  st.Bind(1, CurrentUser(c));
+  if (!st.Step() || st.IsNull(0)) return Variant::Null();
+  return Variant(st.Int(0));
+}
+
+// ICMS of an invoice's items, grouped by nature of operation and rate (the same
+// grouping as the ICMS summary of the mirror); only taxed items count.
+struct IcmsTotals {
+  double base = 0;
+  double valor = 0;
+  std::set<double> rates;
+};
+
+IcmsTotals Icms(Connection& c, std::int64_t seq) {
+  RawStatement st(c.Raw(), "SELECT ALIQUOTA_ICMS, SUM(VALOR_TOTAL) FROM " +
+                               PhysicalTable("VORNA_VEN.ITEM_SAIDA_PRODUTO") +
+                               " WHERE SEQUENCIAL_NOTA_SAIDA = ?1 AND ALIQUOTA_ICMS > 0"
+                               " GROUP BY SEQUENCIAL_NATUREZA, ALIQUOTA_ICMS");
+  st.Bind(1, seq);
+  IcmsTotals t;
+  while (st.Step()) {
+    const double rate = st.Double(0);
+    const double base = Round2(st.Double(1));
+    t.base += base;
+    t.valor += Round2(base * rate / 100.0);
+    t.rates.insert(rate);
+  }
+  t.base = Round2(t.base);
+  t.valor = Round2(t.valor);
+  return t;
+}
+
+bool InvoiceExists(Connection& c, std::int64_t seq) {
+  RawStatement st(c.Raw(), "SELECT 1 FROM " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                               " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
+  st.Bind(1, seq);
+  return st.Step();
+}
+
+Variant Natureza(Connection& c, std::int64_t seq, const char* column) {
+  RawStatement st(c.Raw(), std::string("SELECT N.") + column + " FROM " +
+                               PhysicalTable("VORNA_MAT.NOTA_SAIDA") + " NS JOIN " +
+                               PhysicalTable("VORNA_VEN.NATUREZA_OPERACAO") +
+                               " N ON N.SEQUENCIAL_NATUREZA = NS.SEQUENCIAL_NATUREZA"
+                               " WHERE NS.SEQUENCIAL_NOTA_SAIDA = ?1");
+  st.Bind(1, seq);
+  if (!st.Step() || st.IsNull(0)) return Variant::Null();
+  return Variant(st.Text(0));
+}
+
+std::optional<double> TitleValue(Connection& c, std::int64_t seq) {
+  RawStatement st(c.Raw(), "SELECT VALOR FROM " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                               " WHERE SEQUENCIAL_TITULO_RECEBER = ?1");
+  st.Bind(1, seq);
+  if (!st.Step()) return std::nullopt;
+  return st.Double(0);
+}
+
+double Received(Connection& c, std::int64_t seq) {
+  RawStatement st(c.Raw(), "SELECT COALESCE(SUM(VALOR), 0) FROM " +
+                               PhysicalTable("VORNA_FIN.BAIXA_TITULO_RECEBER") +
+                               " WHERE SEQUENCIAL_TITULO_RECEBER = ?1");
+  st.Bind(1, seq);
+  st.Step();
+  return Round2(st.Double(0));
+}
+
+// Due dates of an invoice's receivables, "DD/MM/YY" joined by blanks, earliest first.
+Variant DueDates(Connection& c, std::int64_t seq) {
+  RawStatement st(c.Raw(), "SELECT DISTINCT substr(T.DATA_VENCIMENTO, 9, 2) || '/' || "
+                               "substr(T.DATA_VENCIMENTO, 6, 2) || '/' || "
+                               "substr(T.DATA_VENCIMENTO, 3, 2), T.DATA_VENCIMENTO FROM " +
+                               PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") +
+                               " R JOIN " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                               " T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+                               " JOIN " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                               " N ON N.SEQUENCIAL_NOTA_SAIDA = ?1"
+                               " WHERE R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA"
+                               " OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND"
+                               " R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)"
+                               " ORDER BY 2");
+  st.Bind(1, seq);
+  std::string out;
+  while (st.Step()) out += (out.empty() ? "" : " ") + st.Text(0);
+  if (out.empty()) return Variant::Null();
+  return Variant(out);
+}
+
+// Online posting of an invoice: every item's product needs a revenue account and every
+// receivable of the invoice a kind of collection; anything missing is kept pending and
+// the posting fails with a CTB_ONLINE error.
+void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
+  RawStatement nota(c.Raw(), "SELECT CODIGO_EMPRESA, NOTA_SAIDA, DATA_EMISSAO FROM " +
+                                 PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                                 " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
+  nota.Bind(1, seq);
+  if (!nota.Step()) {
+    throw OracleError::Make(20002, "Nota fiscal de sequencial " + std::to_string(seq) +
+                                       " não encontrada.");
+  }
+  const std::int64_t empresa = nota.Int(0);
+  const std::string numero = std::to_string(nota.Int(1));
+  const std::string emissao = nota.Text(2);
+
+  std::vector<PendingInconsistency> found;
+  RawStatement itens(c.Raw(), "SELECT DISTINCT P.CODIGO_PRODUTO, P.DESCRICAO FROM " +
+                                  PhysicalTable("VORNA_VEN.ITEM_SAIDA_PRODUTO") + " I JOIN " +
+                                  PhysicalTable("VORNA_VEN.PRODUTO") +
+                                  " P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+                                  " WHERE I.SEQUENCIAL_NOTA_SAIDA = ?1 AND P.CONTA_CONTABIL "
+                                  "IS NULL ORDER BY P.CODIGO_PRODUTO");
+  itens.Bind(1, seq);
+  while (itens.Step()) {
+    found.push_back({empresa, emissao, seq, "NOTA FISCAL SAIDA", numero,
+                     "Produto " + std::to_string(itens.Int(0)) + " - " + itens.Text(1) +
+                         " sem conta contábil de receita cadastrada."});
+  }
+  RawStatement titulos(c.Raw(), "SELECT T.NUMERO_TITULO, T.DATA_VENCIMENTO FROM " +
+                                    PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") +
+                                    " R JOIN " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                                    " T ON T.SEQUENCIAL_TITULO_RECEBER = "
+                                    "R.SEQUENCIAL_TITULO_RECEBER WHERE R.SEQUENCIAL_NOTA_SAIDA "
+                                    "= ?1 AND T.ID_ESPECIE_COBRANCA IS NULL ORDER BY 1");
+  titulos.Bind(1, seq);
+  while (titulos.Step()) {
+    found.push_back({empresa, titulos.Text(1), seq, "TITULO A RECEBER", titulos.Text(0),
+                     "Título " + titulos.Text(0) +
+                         " sem espécie de cobrança: conta de contrapartida não definida."});
+  }
+  if (found.empty()) return;
+  s.pending.insert(s.pending.end(), found.begin(), found.end());
+  throw OracleError::Make(20001, "CTB_ONLINE - Inconsistências na contabilização on-line da "
+                                 "nota fiscal " +
+                                     numero + ". Verifique as inconsistências registradas.");
+}
+
+void GravaInconsistencia(Connection& c, SessionPackages& s) {
+  RawStatement ins(c.Raw(), "INSERT INTO " +
+                                PhysicalTable("VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO") +
+                                " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+                                "DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  for (const auto& p : s.pending) {
+    ins.Bind(1, p.empresa).Bind(2, p.data).Bind(3, p.chave).Bind(4, p.especie);
+    ins.Bind(5, p.documento).Bind(6, p.descricao);
+    ins.Run();
+  }
+  s.pending.clear();
+}
+
+void SetClockOffset(Connection& c, double seconds) {
+  RawStatement up(c.Raw(), "INSERT OR REPLACE INTO " + PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
+                               " (ID_RELOGIO, OFFSET_SEGUNDOS) VALUES (1, ?1)");
+  up.Bind(1, seconds);
+  up.Run();
+  c.SetSysdateOffsetSeconds(seconds);
+}
+
+void CheckRole(Connection& c, const std::string& role, const std::string& password) {
+  RawStatement st(c.Raw(), "SELECT SALT, ITERACOES, HASH FROM " +
+                               PhysicalTable("VORNA.SENHA_ROLE") + " WHERE ROLE = upper(?1)");
+  st.Bind(1, role);
+  std::string upper_role = role;
+  for (auto& ch : upper_role) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (!st.Step()) {
+    throw OracleError::Make(1919, "role '" + upper_role + "' does not exist");
+  }
+  RolePasswordHash h{st.Text(0), static_cast<int>(st.Int(1)), st.Text(2)};
+  if (!RolePassword::Verify(password, h)) {
+    throw OracleError::Make(1979, "missing or invalid password for role '" + upper_role + "'");
+  }
+  c.SessionState()[kSessionRole] = Variant(upper_role);
+}
+
+sql::Routine Make(std::string name, FieldType result, int min_args, int max_args,
+                  std::function<Variant(Connection&, Args)> body) {
+  sql::Routine r;
+  r.name = std::move(name);
+  r.result = result;
+  r.min_args = min_args;
+  r.max_args = max_args;
+  r.body = std::move(body);
+  return r;
+}
+
+}  // namespace
+
+void RegisterPackages(sql::Connection& conn) {
+  auto state = std::make_shared<SessionPackages>();
+
+  // Session: company, user, rights, national-language settings, clock.
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.SET_EMPRESA", FieldType::Unknown, 1, 1,
+                            [](Connection& c, Args a) {
+                              c.SessionState()[kSessionCompany] =
+                                  ArgNull(a, 0) ? Variant::Null() : Variant(KeyArg(a, 0));
+                              return Variant::Null();
+                            }));
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_EMPRESA", FieldType::Integer, 0, 0,
+                            [](Connection& c, Args) {
+                              auto& s = c.SessionState();
+                              auto it = s.find(kSessionCompany);
+                              return it == s.end() ? Variant::Null() : it->second;
+                            }));
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.SET_USUARIO", FieldType::Unknown, 1, 1,
+                            [](Connection& c, Args a) {
+                              c.SessionState()[kSessionUser] =
+                                  ArgNull(a, 0) ? Variant::Null() : Variant(a[0].AsString());
+                              return Variant::Null();
+                            }));
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_USUARIO", FieldType::String, 0, 0,
+                            [](Connection& c, Args) { return Variant(CurrentUser(c)); }));
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_INSERT", FieldType::Integer, 0, 0,
+                            [](Connection& c, Args) { return Right(c, "NO_INSERT"); }));
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_UPDATE", FieldType::Integer, 0, 0,
+                            [](Connection& c, Args) { return Right(c, "NO_UPDATE"); }));
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_DELETE", FieldType::Integer, 0, 0,
+                            [](Connection& c, Args) { return Right(c, "NO_DELETE"); }));
+  conn.RegisterRoutine(Make("VORNA.SET_NLS_PARAMETERS", FieldType::Unknown, 0, 0,
+                            [](Connection& c, Args) {
+                              auto& s = c.SessionState();
+                              s[kSessionNlsDateFormat] = Variant("DD/MM/YYYY");
+                              s[kSessionNlsNumericCharacters] = Variant(",.");
+                              s["NLS_LANGUAGE"] = Variant("BRAZILIAN PORTUGUESE");
+                              s["NLS_TERRITORY"] = Variant("BRAZIL");
+                              return Variant::Null();
+                            }));
+  conn.RegisterRoutine(Make("VORNA.SET_RELOGIO_SERVIDOR", FieldType::Unknown, 1, 1,
+                            [](Connection& c, Args a) {
+                              SetClockOffset(c, ArgNull(a, 0) ? 0.0 : a[0].AsFloat());
+                              return Variant::Null();
+                            }));
+
+  // Errors.
+  conn.RegisterRoutine(Make(
+      "VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1, [](Connection& c, Args a) {
+        const std::string raw = ArgNull(a, 0) ? std::string() : a[0].AsString();
+        sqlite3* db = c.Raw();
+        return Variant(ErrorText(raw, [db](const std::string& key) -> std::optional<std::string> {
+          RawStatement st(db, "SELECT MENSAGEM FROM " + PhysicalTable("VORNA.MENSAGEM_ERRO") +
+                                  " WHERE CHAVE = ?1");
+          st.Bind(1, key);
+          if (!st.Step()) return std::nullopt;
+          return st.Text(0);
+        }));
+      }));
+
+  // Accounting integration.
+  conn.RegisterRoutine(Make("VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+                            FieldType::Unknown, 0, 0, [state](Connection& c, Args) {
+                              GravaInconsistencia(c, *state);
+                              return Variant::Null();
+                            }));
+  conn.RegisterRoutine(Make("VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+                            FieldType::Unknown, 0, 0, [state](Connection&, Args) {
+                              state->pending.clear();
+                              return Variant::Null();
+                            }));
+  conn.RegisterRoutine(Make("VORNA_FIS.PKG_CONTABIL.CONTABILIZA", FieldType::Unknown, 1, 1,
+                            [state](Connection& c, Args a) {
+                              if (ArgNull(a, 0)) {
+                                throw OracleError::Make(20002, "Nota fiscal não informada.");
+                              }
+                              Contabiliza(c, *state, KeyArg(a, 0));
+                              return Variant::Null();
+                            }));
+
+  // Invoice taxes and nature of operation.
+  conn.RegisterRoutine(Make("VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1,
+                            [](Connection& c, Args a) {
+                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
+                                return Variant::Null();
+                              }
+                              return Variant(Icms(c, KeyArg(a, 0)).base);
+                            }));
+  conn.RegisterRoutine(Make("VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1,
+                            [](Connection& c, Args a) {
+                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
+                                return Variant::Null();
+                              }
+                              return Variant(Icms(c, KeyArg(a, 0)).valor);
+                            }));
+  conn.RegisterRoutine(Make("VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1,
+                            [](Connection& c, Args a) {
+                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
+                                return Variant::Null();
+                              }
+                              const IcmsTotals t = Icms(c, KeyArg(a, 0));
+                              if (t.base <= 0) return Variant(0.0);
+                              if (t.rates.size() == 1) return Variant(*t.rates.begin());
+                              return Variant(Round2(t.valor / t.base * 100.0));
+                            }));
+  conn.RegisterRoutine(Make("VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1,
+                            [](Connection& c, Args a) {
+                              if (ArgNull(a, 0)) return Variant::Null();
+                              return Natureza(c, KeyArg(a, 0), "CODIGO_NATUREZA");
+                            }));
+  conn.RegisterRoutine(Make("VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1,
+                            [](Connection& c, Args a) {
+                              if (ArgNull(a, 0)) return Variant::Null();
+                              return Natureza(c, KeyArg(a, 0), "DESCRICAO");
+                            }));
+
+  // Receivables.
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", FieldType::Float, 1,
+                            1, [](Connection& c, Args a) {
+                              if (ArgNull(a, 0) || !TitleValue(c, KeyArg(a, 0))) {
+                                return Variant::Null();
+                              }
+                              return Variant(Received(c, KeyArg(a, 0)));
+                            }));
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", FieldType::Float, 1,
+                            1, [](Connection& c, Args a) {
+                              if (ArgNull(a, 0)) return Variant::Null();
+                              const auto valor = TitleValue(c, KeyArg(a, 0));
+                              if (!valor) return Variant::Null();
+                              const double aberto = Round2(*valor - Received(c, KeyArg(a, 0)));
+                              return Variant(aberto > 0 ? aberto : 0.0);
+                            }));
+
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", FieldType::String,
+                            1, 1, [](Connection& c, Args a) {
+                              if (ArgNull(a, 0)) return Variant::Null();
+                              return DueDates(c, KeyArg(a, 0));
+                            }));
+
+  sql::Connection* cp = &conn;
+  conn.SetRoleHandler([cp](const std::string& role, const std::string& password) {
+    CheckRole(*cp, role, password);
+  });
+
+  if (TableExists(conn.Raw(), "VORNA.RELOGIO_SERVIDOR")) {
+    RawStatement st(conn.Raw(), "SELECT OFFSET_SEGUNDOS FROM " +
+                                    PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
+                                    " WHERE ID_RELOGIO = 1");
+    if (st.Step()) conn.SetSysdateOffsetSeconds(st.Double(0));
+  }
+}
+
+}  // namespace vorna::hostdb

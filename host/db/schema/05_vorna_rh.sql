@@ -1,0 +1,10 @@
+-- Schema VORNA_RH: employees (the drivers of the loads among them).
+
+CREATE TABLE VORNA_RH.FUNCIONARIO (
+  CODIGO_FUNCIONARIO  NUMBER(6) NOT NULL,
+  ID_ENTIDADE         NUMBER(10),
+  NOME                VARCHAR2(60) NOT NULL,
+  CPF                 VARCHAR2(14),
+  FUNCAO              VARCHAR2(30),
+  CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
+);

@@ -1,0 +1,172 @@
+// Commands of vorna-db. Every connection it opens has the server packages registered.
+#include "host/db/tool/commands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/db/database_builder.h"
+#include "host/db/packages.h"
+#include "host/db/result_printer.h"
+#include "platform/core/datetime.h"
+#include "platform/sql/connection.h"
+
+namespace vorna::hostdb {
+
+namespace {
+
+const char* const kUsage =
+    "usage:\n"
+    "  vorna-db create DBFILE [--invoices N] [--seed S] [--password-file F]\n"
+    "                         [--end-date YYYY-MM-DD] [--replace]\n"
+    "  vorna-db query DBFILE \"STATEMENT\" [--param NAME=VALUE[:TYPE]]... [--types]\n"
+    "  vorna-db exec DBFILE FILE.sql\n"
+    "  vorna-db set-clock-offset DBFILE SECONDS\n"
+    "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+template <typename T>
+T Number(const std::string& text, const char* what) {
+  T v{};
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+    throw UsageError(std::string("bad ") + what + ": " + text);
+  }
+  return v;
+}
+
+std::shared_ptr<sql::Connection> OpenExisting(const std::string& path) {
+  if (!std::filesystem::exists(path)) throw std::runtime_error(path + ": no such database file");
+  auto conn = sql::Connection::Open(path);
+  RegisterPackages(*conn);
+  return conn;
+}
+
+int Create(const std::vector<std::string>& a, std::ostream& out) {
+  if (a.size() < 2) throw UsageError("create needs DBFILE");
+  CreateOptions o;
+  for (size_t i = 2; i < a.size(); ++i) {
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= a.size()) throw UsageError(a[i] + " needs a value");
+      return a[++i];
+    };
+    if (a[i] == "--invoices") {
+      o.seed.invoices = Number<std::int64_t>(value(), "number of invoices");
+    } else if (a[i] == "--seed") {
+      o.seed.seed = Number<std::uint64_t>(value(), "seed");
+    } else if (a[i] == "--password-file") {
+      o.password_file = value();
+    } else if (a[i] == "--end-date") {
+      const std::string& d = value();
+      core::DateParts p;
+      try {
+        p = core::DateTime::ParseIso(d).Parts();
+      } catch (const std::exception&) {
+        throw UsageError("bad end date: " + d);
+      }
+      o.seed.end_year = p.year;
+      o.seed.end_month = p.month;
+      o.seed.end_day = p.day;
+    } else if (a[i] == "--replace") {
+      o.replace = true;
+    } else {
+      throw UsageError("unknown option " + a[i]);
+    }
+  }
+  if (o.seed.invoices < 1) throw UsageError("--invoices must be at least 1");
+  const CreateReport r = CreateDatabase(a[1], o);
+  out << "created " << a[1] << ": " << r.stats.invoices << " invoices, " << r.stats.items
+      << " items, " << r.stats.titles << " receivables, " << r.stats.rows << " rows, "
+      << r.file_bytes << " bytes in " << r.seconds << " s\n";
+  out << "role password " << (r.password_generated ? "generated into " : "read from ")
+      << r.password_file << "\n";
+  return 0;
+}
+
+int Query(const std::vector<std::string>& a, std::ostream& out) {
+  if (a.size() < 3) throw UsageError("query needs DBFILE and STATEMENT");
+  bool types = false;
+  std::vector<CommandParam> params;
+  for (size_t i = 3; i < a.size(); ++i) {
+    if (a[i] == "--types") {
+      types = true;
+    } else if (a[i] == "--param") {
+      if (i + 1 >= a.size()) throw UsageError("--param needs NAME=VALUE[:TYPE]");
+      try {
+        params.push_back(ParseParam(a[++i]));
+      } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+      }
+    } else if (a[i].rfind("--param=", 0) == 0) {
+      params.push_back(ParseParam(a[i].substr(8)));
+    } else {
+      throw UsageError("unknown option " + a[i]);
+    }
+  }
+  auto conn = OpenExisting(a[1]);
+  auto stmt = conn->Prepare(a[2]);
+  for (const auto& p : params) stmt->Bind(p.name, p.value, p.type);
+  if (stmt->IsQuery()) {
+    std::ostringstream buffer;  // nothing is printed when the statement fails midway
+    PrintQuery(*stmt, buffer, types);
+    out << buffer.str();
+  } else {
+    const auto n = stmt->Execute();
+    out << n << " row(s) affected\n";
+  }
+  return 0;
+}
+
+int Exec(const std::vector<std::string>& a, std::ostream& out) {
+  if (a.size() != 3) throw UsageError("exec needs DBFILE and FILE.sql");
+  std::ifstream in(a[2], std::ios::binary);
+  if (!in) throw std::runtime_error(a[2] + ": cannot read the script");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto conn = OpenExisting(a[1]);
+  conn->ExecuteScript(text.str());
+  out << "script " << a[2] << " done\n";
+  return 0;
+}
+
+int SetClockOffset(const std::vector<std::string>& a, std::ostream& out) {
+  if (a.size() != 3) throw UsageError("set-clock-offset needs DBFILE and SECONDS");
+  const double seconds = Number<double>(a[2], "number of seconds");
+  auto conn = OpenExisting(a[1]);
+  auto stmt = conn->Prepare("BEGIN VORNA.SET_RELOGIO_SERVIDOR(:SEGUNDOS); END;");
+  stmt->Bind("SEGUNDOS", core::Variant(seconds), sql::FieldType::Float);
+  stmt->Execute();
+  out << "server clock offset " << a[2] << " s\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunVornaDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.empty()) throw UsageError("no command");
+    const std::string& cmd = args[0];
+    if (cmd == "create") return Create(args, out);
+    if (cmd == "query") return Query(args, out);
+    if (cmd == "exec") return Exec(args, out);
+    if (cmd == "set-clock-offset") return SetClockOffset(args, out);
+    if (cmd == "--help" || cmd == "help") {
+      out << kUsage;
+      return 0;
+    }
+    throw UsageError("unknown command " + cmd);
+  } catch (const UsageError& e) {
+    err << "vorna-db: " << e.what() << "\n" << kUsage;
+    return 2;
+  } catch (const std::exception& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace vorna::hostdb

@@ -1,0 +1,69 @@
+// TDataModule_Library: database component and session context.
+#include "module/session/U_Datamodule_Library.h"
+
+#include "module/session/role_password.h"
+#include "module/session/texto.h"
+#include "platform/core/format.h"
+#include "platform/db/query.h"
+
+namespace vorna::module {
+
+namespace {
+
+// Runs `sql` with `empresa` bound as a float on a query of its own.
+void ExecutaSetEmpresa(double empresa) {
+  db::Query q;
+  q.SetDatabaseName("Data_Base");
+  q.SQL().Add("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;");
+  q.ParamByName("empresa").SetAsFloat(empresa);
+  q.ExecSQL();
+}
+
+}  // namespace
+
+TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
+  setObjectName("DataModule_Library");
+  Database1 = new db::Database(this);
+  Database1->setObjectName("Database1");
+  Database1->SetDatabaseName("Data_Base");
+  Database1->SetDriverName("ORACLE");
+  Database1->SetLoginPrompt(false);
+  Database1->AfterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
+}
+
+TDataModule_Library::~TDataModule_Library() {
+  // Lets go of an adopted handle without closing it before the children go.
+  Database1->Close();
+}
+
+void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
+  db::Query q;
+  q.SetDatabaseName("Data_Base");
+
+  const std::string senha = SenhaPapelVorna();
+  q.SQL().Add("SET ROLE VORNA_USER IDENTIFIED BY " + senha);
+  try {
+    q.ExecSQL();
+  } catch (const sql::OracleError& e) {
+    q.SQL().Clear();
+    throw sql::OracleError(e.code(), SubstituiTexto(e.what(), senha, "********"));
+  } catch (const std::exception& e) {
+    q.SQL().Clear();
+    throw core::Exception(SubstituiTexto(e.what(), senha, "********"));
+  }
+  q.SQL().Clear();
+
+  q.SQL().Add("BEGIN VORNA.SET_NLS_PARAMETERS; END;");
+  q.ExecSQL();
+
+  double empresa = 1;
+  if (!core::TryStrToFloat(Sender.Params().Values("DEFAULT COMPANY"), empresa)) empresa = 1;
+  q.SQL().Clear();
+  q.SQL().Add("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;");
+  q.ParamByName("empresa").SetAsFloat(empresa);
+  q.ExecSQL();
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa) { ExecutaSetEmpresa(codigo_empresa); }
+
+}  // namespace vorna::module

@@ -1,0 +1,591 @@
+// Query component: statement, parameters, local result, navigation, editing and cached
+// updates.
+#include "platform/db/query.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "platform/core/text.h"
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/param_scanner.h"
+#include "platform/db/session.h"
+
+namespace vorna::db {
+
+const char* DataSetStateName(DataSetState s) {
+  switch (s) {
+    case DataSetState::Inactive: return "Inactive";
+    case DataSetState::Browse: return "Browse";
+    case DataSetState::Edit: return "Edit";
+    case DataSetState::Insert: return "Insert";
+  }
+  return "Inactive";
+}
+
+namespace {
+
+// True when the statement is a PL/SQL block (BEGIN or DECLARE first, after blanks and
+// comments): the engine reports no row count for those.
+bool IsBlock(const std::string& text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+    } else if (text.compare(i, 2, "--") == 0) {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      const std::size_t e = text.find("*/", i + 2);
+      i = e == std::string::npos ? n : e + 2;
+    } else {
+      break;
+    }
+  }
+  std::string word;
+  while (i < n && std::isalpha(static_cast<unsigned char>(text[i])))
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
+  return word == "BEGIN" || word == "DECLARE";
+}
+
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+}  // namespace
+
+Query::Query(QObject* owner) : QObject(owner), session_(&Session::Default()) {
+  sql_.changed = [this] { SqlChanged(); };
+}
+
+Query::~Query() { Close(); }
+
+void Query::SetDatabaseName(const std::string& name) {
+  Close();
+  database_name_ = name;
+}
+
+void Query::SetSession(Session* session) {
+  Close();
+  session_ = session ? session : &Session::Default();
+}
+
+void Query::SqlChanged() {
+  Close();
+  params_.Rebuild(ScanParams(sql_.Text()).names);
+}
+
+// ----- state helpers
+
+void Query::CheckActive() const {
+  if (state_ == DataSetState::Inactive)
+    throw EDatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void Query::CheckEditable() const {
+  CheckActive();
+  if (!cached_updates_) throw EDatabaseError("Cannot modify a read-only dataset");
+}
+
+void Query::CheckBrowseMode() {
+  CheckActive();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Post();
+}
+
+void Query::SetState(DataSetState s) {
+  if (state_ == s) return;
+  state_ = s;
+  current_valid_ = false;
+  emit StateChanged();
+}
+
+const std::vector<core::Variant>& Query::CurrentValues() const {
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_;
+  if (!current_valid_) {
+    if (cur_ >= 0 && static_cast<std::size_t>(cur_) < store_.Count())
+      store_.DecodeAll(store_.At(static_cast<std::size_t>(cur_)), current_);
+    else
+      current_.assign(fields_.size(), core::Variant::Null());
+    current_valid_ = true;
+  }
+  return current_;
+}
+
+Query::PendingUpdate* Query::UpdateFor(RowImage current) const {
+  auto it = by_image_.find(current);
+  if (it == by_image_.end()) return nullptr;
+  return const_cast<PendingUpdate*>(&log_[it->second]);
+}
+
+RowImage Query::OriginalImage() const {
+  if (cur_ < 0 || static_cast<std::size_t>(cur_) >= store_.Count()) return nullptr;
+  RowImage current = store_.At(static_cast<std::size_t>(cur_));
+  if (const PendingUpdate* u = UpdateFor(current)) return u->old_image;
+  return current;
+}
+
+// ----- open, close, exec
+
+Database& Query::ResolveDatabase() { return session_->OpenDatabase(database_name_); }
+
+void Query::BindParams(sql::Statement& stmt, const ScannedStatement& scan,
+                       const ParamList& params) const {
+  std::set<std::string> wanted;
+  for (const auto& n : stmt.ParamNames()) wanted.insert(core::AnsiUpperCase(n));
+  for (std::size_t i = 0; i < scan.names.size(); ++i) {
+    if (!wanted.count(core::AnsiUpperCase(scan.engine_names[i]))) continue;
+    const Param* p = params.FindParam(scan.names[i]);
+    if (!p || !p->Bound())
+      throw EDatabaseError("No value for parameter '" + scan.names[i] + "'");
+    stmt.Bind(scan.engine_names[i], ConvertTo(p->Value(), p->DataType()), ToSqlType(p->DataType()));
+  }
+}
+
+void Query::Open() {
+  if (Active()) return;
+  if (BeforeOpen) BeforeOpen(*this);
+  if (Active()) return;
+  const std::string text = sql_.Text();
+  if (IsBlank(text)) throw EDatabaseError("No SQL statement available");
+  Database& db = ResolveDatabase();
+  const ScannedStatement scan = ScanParams(text);
+  std::unique_ptr<sql::Statement> stmt = db.Connection().Prepare(scan.engine_text);
+  BindParams(*stmt, scan, params_);
+  if (!stmt->IsQuery()) throw EDatabaseError("Error creating cursor handle");
+
+  const auto& columns = stmt->Columns();
+  const std::size_t ncols = columns.size();
+  RowStore store(ncols);
+  std::vector<FieldType> types(ncols);
+  std::vector<bool> unknown(ncols);
+  for (std::size_t i = 0; i < ncols; ++i) {
+    types[i] = FromSqlType(columns[i].type);
+    unknown[i] = types[i] == FieldType::Unknown;
+  }
+  std::vector<core::Variant> row(ncols);
+  while (stmt->Step()) {
+    for (std::size_t i = 0; i < ncols; ++i) {
+      row[i] = stmt->Value(static_cast<int>(i));
+      if (unknown[i] && !row[i].IsNull() && !row[i].IsEmpty()) {
+        types[i] = TypeOfVariant(row[i]);
+        if (types[i] == FieldType::LargeInt) types[i] = FieldType::Integer;
+        unknown[i] = false;
+      }
+    }
+    store.Append(store.Encode(row));
+  }
+  store.ShrinkToFit();
+
+  fields_.clear();
+  for (std::size_t i = 0; i < ncols; ++i) {
+    const FieldType t = types[i] == FieldType::Unknown ? FieldType::String : types[i];
+    fields_.push_back(std::make_unique<Field>(this, static_cast<int>(i), columns[i].name, t));
+  }
+  store_ = std::move(store);
+  blob_modified_.assign(ncols, false);
+  record_modified_ = false;
+  log_.clear();
+  by_image_.clear();
+  snapshot_.clear();
+  has_snapshot_ = false;
+  cur_ = store_.Count() ? 0 : -1;
+  bof_ = true;
+  eof_ = store_.Count() == 0;
+  current_valid_ = false;
+  database_ = &db;
+  db.AttachDataSet(this);
+  SetState(DataSetState::Browse);
+  emit DataSetChanged();
+  if (AfterOpen) AfterOpen(*this);
+  emit Scrolled();
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void Query::Close() {
+  if (!Active()) return;
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+    try {
+      Cancel();
+    } catch (...) {
+    }
+  }
+  if (database_) database_->DetachDataSet(this);
+  database_ = nullptr;
+  fields_.clear();
+  store_ = RowStore();
+  buffer_.clear();
+  current_.clear();
+  current_valid_ = false;
+  blob_modified_.clear();
+  log_.clear();
+  by_image_.clear();
+  snapshot_.clear();
+  has_snapshot_ = false;
+  cur_ = -1;
+  bof_ = eof_ = true;
+  SetState(DataSetState::Inactive);
+  emit DataSetChanged();
+  if (AfterClose) AfterClose(*this);
+}
+
+void Query::ExecSQL() {
+  if (Active()) throw EDatabaseError("Cannot perform this operation on an open dataset");
+  const std::string text = sql_.Text();
+  if (IsBlank(text)) throw EDatabaseError("No SQL statement available");
+  Database& db = ResolveDatabase();
+  const ScannedStatement scan = ScanParams(text);
+  std::unique_ptr<sql::Statement> stmt = db.Connection().Prepare(scan.engine_text);
+  BindParams(*stmt, scan, params_);
+  if (stmt->IsQuery()) {
+    std::int64_t n = 0;
+    while (stmt->Step()) ++n;
+    rows_affected_ = n;
+  } else {
+    rows_affected_ = stmt->Execute();
+  }
+}
+
+// ----- navigation
+
+void Query::Scroll(int new_cur, bool bof, bool eof) {
+  const bool moved = new_cur != cur_;
+  cur_ = new_cur;
+  bof_ = bof;
+  eof_ = eof;
+  if (moved) {
+    current_valid_ = false;
+    std::fill(blob_modified_.begin(), blob_modified_.end(), false);
+    emit Scrolled();
+    if (AfterScroll) AfterScroll(*this);
+  }
+}
+
+void Query::First() {
+  CheckBrowseMode();
+  const bool empty = store_.Count() == 0;
+  Scroll(empty ? -1 : 0, true, empty);
+}
+
+void Query::Last() {
+  CheckBrowseMode();
+  const int n = RecordCount();
+  Scroll(n - 1, n == 0, true);
+}
+
+void Query::Next() {
+  CheckBrowseMode();
+  if (cur_ + 1 < RecordCount())
+    Scroll(cur_ + 1, false, false);
+  else
+    eof_ = true;
+}
+
+void Query::Prior() {
+  CheckBrowseMode();
+  if (cur_ > 0)
+    Scroll(cur_ - 1, false, false);
+  else
+    bof_ = true;
+}
+
+void Query::MoveBy(int distance) {
+  CheckBrowseMode();
+  const int n = RecordCount();
+  if (n == 0) return;
+  long target = static_cast<long>(cur_) + distance;
+  bool bof = false, eof = false;
+  if (target < 0) {
+    target = 0;
+    bof = true;
+  }
+  if (target >= n) {
+    target = n - 1;
+    eof = true;
+  }
+  Scroll(static_cast<int>(target), bof, eof);
+}
+
+void Query::SetRecNo(int recno) {
+  CheckBrowseMode();
+  const int n = RecordCount();
+  if (n == 0) return;
+  Scroll(std::clamp(recno, 1, n) - 1, false, false);
+}
+
+// ----- fields
+
+Field& Query::Fields(int i) const {
+  if (i < 0 || i >= FieldCount())
+    throw EDatabaseError("List index out of bounds (" + std::to_string(i) + ")");
+  return *fields_[static_cast<std::size_t>(i)];
+}
+
+Field* Query::FindField(const std::string& name) const {
+  for (const auto& f : fields_)
+    if (core::SameText(f->FieldName(), name)) return f.get();
+  return nullptr;
+}
+
+Field& Query::FieldByName(const std::string& name) const {
+  if (Field* f = FindField(name)) return *f;
+  const std::string who = objectName().toStdString();
+  throw EDatabaseError((who.empty() ? std::string() : who + ": ") + "Field '" + name +
+                       "' not found");
+}
+
+core::Variant Query::RowValue(int row, int col) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= store_.Count() || col < 0 || col >= FieldCount())
+    return core::Variant::Null();
+  if (row == cur_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+    return buffer_[static_cast<std::size_t>(col)];
+  return store_.Decode(store_.At(static_cast<std::size_t>(row)), static_cast<std::size_t>(col));
+}
+
+std::string Query::RowDisplayText(int row, int col) const {
+  if (col < 0 || col >= FieldCount()) return {};
+  return Fields(col).FormatValue(RowValue(row, col));
+}
+
+// ----- editing
+
+void Query::WriteField(int index, const core::Variant& v) {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    throw EDatabaseError("Dataset not in edit or insert mode");
+  buffer_[static_cast<std::size_t>(index)] = v;
+  record_modified_ = true;
+  if (fields_[static_cast<std::size_t>(index)]->IsBlob())
+    blob_modified_[static_cast<std::size_t>(index)] = true;
+  emit RecordChanged(index);
+}
+
+void Query::EnsureSnapshot() {
+  if (has_snapshot_) return;
+  snapshot_ = store_.Order();
+  has_snapshot_ = true;
+}
+
+void Query::Edit() {
+  CheckEditable();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+  if (IsEmpty()) {
+    Insert();
+    return;
+  }
+  store_.DecodeAll(store_.At(static_cast<std::size_t>(cur_)), buffer_);
+  record_modified_ = false;
+  SetState(DataSetState::Edit);
+}
+
+void Query::Insert() {
+  CheckEditable();
+  CheckBrowseMode();
+  EnsureSnapshot();
+  const std::size_t at = cur_ < 0 ? 0 : static_cast<std::size_t>(cur_);
+  buffer_.assign(fields_.size(), core::Variant::Null());
+  store_.Insert(at, store_.Encode(buffer_));
+  cur_ = static_cast<int>(at);
+  bof_ = eof_ = false;
+  record_modified_ = false;
+  std::fill(blob_modified_.begin(), blob_modified_.end(), false);
+  SetState(DataSetState::Insert);
+  emit DataSetChanged();
+  if (OnNewRecord) OnNewRecord(*this);
+}
+
+void Query::Append() {
+  CheckEditable();
+  CheckBrowseMode();
+  cur_ = RecordCount() - 1;
+  EnsureSnapshot();
+  buffer_.assign(fields_.size(), core::Variant::Null());
+  store_.Append(store_.Encode(buffer_));
+  cur_ = RecordCount() - 1;
+  bof_ = eof_ = false;
+  record_modified_ = false;
+  std::fill(blob_modified_.begin(), blob_modified_.end(), false);
+  SetState(DataSetState::Insert);
+  emit DataSetChanged();
+  if (OnNewRecord) OnNewRecord(*this);
+}
+
+void Query::Post() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  const std::size_t at = static_cast<std::size_t>(cur_);
+  RowImage current = store_.At(at);
+  if (state_ == DataSetState::Insert) {
+    RowImage image = store_.Encode(buffer_);
+    store_.Replace(at, image);
+    log_.push_back({UpdateKind::Insert, nullptr, image});
+    by_image_[image] = log_.size() - 1;
+  } else if (record_modified_) {
+    EnsureSnapshot();
+    RowImage image = store_.Encode(buffer_);
+    store_.Replace(at, image);
+    auto it = by_image_.find(current);
+    if (it != by_image_.end()) {
+      const std::size_t idx = it->second;
+      by_image_.erase(it);
+      log_[idx].new_image = image;
+      by_image_[image] = idx;
+    } else {
+      log_.push_back({UpdateKind::Modify, current, image});
+      by_image_[image] = log_.size() - 1;
+    }
+  }
+  record_modified_ = false;
+  std::fill(blob_modified_.begin(), blob_modified_.end(), false);
+  buffer_.clear();
+  SetState(DataSetState::Browse);
+  emit RecordChanged(-1);
+  if (AfterPost) AfterPost(*this);
+}
+
+void Query::Cancel() {
+  if (state_ == DataSetState::Insert) {
+    store_.Erase(static_cast<std::size_t>(cur_));
+    const int n = RecordCount();
+    if (cur_ >= n) cur_ = n - 1;
+    bof_ = cur_ <= 0;
+    eof_ = n == 0;
+    buffer_.clear();
+    record_modified_ = false;
+    std::fill(blob_modified_.begin(), blob_modified_.end(), false);
+    SetState(DataSetState::Browse);
+    emit DataSetChanged();
+    emit Scrolled();
+  } else if (state_ == DataSetState::Edit) {
+    buffer_.clear();
+    record_modified_ = false;
+    std::fill(blob_modified_.begin(), blob_modified_.end(), false);
+    SetState(DataSetState::Browse);
+    emit RecordChanged(-1);
+  }
+}
+
+void Query::Delete() {
+  CheckEditable();
+  if (state_ == DataSetState::Insert) {
+    Cancel();
+    return;
+  }
+  if (state_ == DataSetState::Edit) Cancel();
+  if (IsEmpty()) throw EDatabaseError("Cannot perform this operation on an empty dataset");
+  EnsureSnapshot();
+  const std::size_t at = static_cast<std::size_t>(cur_);
+  RowImage current = store_.At(at);
+  auto it = by_image_.find(current);
+  if (it != by_image_.end()) {
+    PendingUpdate& u = log_[it->second];
+    by_image_.erase(it);
+    if (u.kind == UpdateKind::Insert) {
+      u.live = false;  // inserted and deleted again: nothing to send
+    } else {
+      u.kind = UpdateKind::Delete;
+      u.new_image = nullptr;
+    }
+  } else {
+    log_.push_back({UpdateKind::Delete, current, nullptr});
+  }
+  store_.Erase(at);
+  const int n = RecordCount();
+  if (cur_ >= n) cur_ = n - 1;
+  current_valid_ = false;
+  bof_ = cur_ <= 0;
+  eof_ = n == 0;
+  emit DataSetChanged();
+  emit Scrolled();
+  if (AfterScroll) AfterScroll(*this);
+}
+
+// ----- cached updates
+
+void Query::SetCachedUpdates(bool on) {
+  if (on == cached_updates_) return;
+  if (!on && Active()) {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
+    CancelUpdates();
+  }
+  cached_updates_ = on;
+}
+
+bool Query::UpdatesPending() const {
+  return std::any_of(log_.begin(), log_.end(), [](const PendingUpdate& u) { return u.live; });
+}
+
+void Query::ApplyOne(sql::Connection& conn, const PendingUpdate& u) {
+  if (!update_object_) throw EDatabaseError("Cannot apply updates: the query has no update object");
+  const std::string text = update_object_->SQL(u.kind).Text();
+  if (IsBlank(text)) {
+    const char* what = u.kind == UpdateKind::Modify ? "modify"
+                       : u.kind == UpdateKind::Insert ? "insert" : "delete";
+    throw EDatabaseError(std::string("Cannot apply updates: the update object has no ") + what +
+                         " statement");
+  }
+  const ScannedStatement scan = ScanParams(text);
+  std::unique_ptr<sql::Statement> stmt = conn.Prepare(scan.engine_text);
+  std::set<std::string> wanted;
+  for (const auto& n : stmt->ParamNames()) wanted.insert(core::AnsiUpperCase(n));
+  RowImage now = u.new_image ? u.new_image : u.old_image;
+  for (std::size_t i = 0; i < scan.names.size(); ++i) {
+    if (!wanted.count(core::AnsiUpperCase(scan.engine_names[i]))) continue;
+    std::string name = scan.names[i];
+    RowImage image = now;
+    if (name.size() > 4 && core::SameText(name.substr(0, 4), "OLD_")) {
+      name = name.substr(4);
+      image = u.old_image;
+    }
+    const Field* f = FindField(name);
+    if (!f) throw EDatabaseError("No value for parameter '" + scan.names[i] + "'");
+    core::Variant v = image ? store_.Decode(image, static_cast<std::size_t>(f->Index()))
+                            : core::Variant::Null();
+    if (v.IsEmpty()) v = core::Variant::Null();
+    stmt->Bind(scan.engine_names[i], v, ToSqlType(f->DataType()));
+  }
+  const std::int64_t rows = stmt->Execute();
+  if (!IsBlock(scan.engine_text) && rows != 1) throw EDatabaseError("Update failed");
+}
+
+void Query::ApplyUpdates() {
+  CheckActive();
+  CheckBrowseMode();
+  if (!UpdatesPending()) return;
+  sql::Connection& conn = database_ ? database_->Connection() : ResolveDatabase().Connection();
+  const bool own_transaction = !conn.InTransaction();
+  if (own_transaction) conn.Begin();
+  try {
+    for (const PendingUpdate& u : log_)
+      if (u.live) ApplyOne(conn, u);
+  } catch (...) {
+    if (own_transaction && conn.InTransaction()) conn.Rollback();
+    throw;
+  }
+  if (own_transaction) conn.Commit();
+}
+
+void Query::CommitUpdates() {
+  log_.clear();
+  by_image_.clear();
+  snapshot_.clear();
+  has_snapshot_ = false;
+}
+
+void Query::CancelUpdates() {
+  if (!Active()) return;
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
+  if (has_snapshot_) {
+    store_.Order() = snapshot_;
+    const int n = RecordCount();
+    if (cur_ >= n) cur_ = n - 1;
+    if (cur_ < 0 && n > 0) cur_ = 0;
+    bof_ = cur_ <= 0;
+    eof_ = n == 0;
+  }
+  CommitUpdates();
+  current_valid_ = false;
+  emit DataSetChanged();
+  emit Scrolled();
+}
+
+}  // namespace vorna::db

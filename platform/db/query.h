@@ -1,0 +1,199 @@
+// Query: the query component. It holds statement lines and named parameters (rescanned on
+// every statement change, keeping the values of names that remain), finds its connection
+// through the session by database name, and opens into a local result (RowStore) that it
+// browses with a current record. With cached updates on, edits, inserts and deletes stay in
+// the local result and a change log until ApplyUpdates writes them through the update object.
+//
+// Notifications go out as Qt signals (for data sources and controls) and through the
+// before/after-open and after-scroll events (for the form's handlers).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "platform/db/field.h"
+#include "platform/db/param.h"
+#include "platform/db/row_store.h"
+#include "platform/db/strings.h"
+#include "platform/db/update_sql.h"
+
+namespace vorna::sql {
+class Statement;
+}
+
+namespace vorna::db {
+
+class Database;
+class Session;
+struct ScannedStatement;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+const char* DataSetStateName(DataSetState s);
+
+class Query : public QObject {
+  Q_OBJECT
+
+ public:
+  // The owner (a form, or nullptr for a routine's short-lived query) frees it with itself.
+  explicit Query(QObject* owner = nullptr);
+  ~Query() override;  // closes; pending cached updates are dropped
+
+  QObject* Owner() const { return parent(); }
+
+  // ----- connection
+  const std::string& DatabaseName() const { return database_name_; }
+  void SetDatabaseName(const std::string& name);  // closes the query
+  Session* GetSession() const { return session_; }
+  void SetSession(Session* session);  // nullptr: Session::Default(); closes the query
+  // The database the query opened through (nullptr while closed).
+  Database* OpenedDatabase() const { return database_; }
+
+  // ----- statement and parameters
+  // Any change closes the query and rebuilds the parameters from the new text.
+  Strings& SQL() { return sql_; }
+  const Strings& SQL() const { return sql_; }
+  ParamList& Params() { return params_; }
+  int ParamCount() const { return params_.Count(); }
+  // Throws EDatabaseError "Parameter 'NAME' not found".
+  Param& ParamByName(const std::string& name) { return params_.ParamByName(name); }
+
+  // ----- running
+  // Runs BeforeOpen, connects the database when needed, runs the statement and reads every
+  // row, then AfterOpen. On failure the query stays closed and the error propagates
+  // (sql::OracleError from the engine; EDatabaseError "No value for parameter 'X'" for a
+  // parameter never given a value, "No SQL statement available", "Error creating cursor
+  // handle" for a statement that returns no rows). Nothing when already open.
+  void Open();
+  // Cancels an edit in progress, drops the local result and pending updates. Never fails.
+  void Close();
+  void SetActive(bool on) { on ? Open() : Close(); }
+  bool Active() const { return state_ != DataSetState::Inactive; }
+  // Runs a statement that returns no rows (a SELECT runs and its rows are discarded).
+  // Throws EDatabaseError on an open query; engine errors propagate.
+  void ExecSQL();
+  std::int64_t RowsAffected() const { return rows_affected_; }
+  DataSetState State() const { return state_; }
+
+  // ----- navigation (each posts an edit in progress first)
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  void MoveBy(int distance);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty() const { return store_.Count() == 0; }
+  int RecordCount() const { return static_cast<int>(store_.Count()); }
+  int RecNo() const { return cur_ + 1; }  // 1-based; 0 on an empty or closed query
+  void SetRecNo(int recno);               // clamped to the rows there are
+
+  // ----- fields (valid while open)
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  Field& Fields(int i) const;  // throws EDatabaseError "List index out of bounds (i)"
+  Field* FindField(const std::string& name) const;  // case-insensitive; nullptr when absent
+  Field& FieldByName(const std::string& name) const;  // EDatabaseError "NAME: Field 'X' not found"
+
+  // ----- rows by index, for grids (row from 0; the record being edited shows its new values)
+  core::Variant RowValue(int row, int col) const;
+  std::string RowDisplayText(int row, int col) const;
+  // Bytes held by the local result (row images and row order), for measurements.
+  std::size_t LocalResultBytes() const { return store_.MemoryUsage(); }
+
+  // ----- editing (needs cached updates: a query without them is read-only and throws
+  // EDatabaseError "Cannot modify a read-only dataset")
+  void Edit();    // on an empty result: Insert
+  void Insert();  // a blank record before the current one
+  void Append();  // a blank record at the end
+  void Post();    // nothing in browse state
+  void Cancel();  // nothing in browse state
+  void Delete();  // on an empty result: EDatabaseError "Cannot perform this operation on an empty dataset"
+  bool Modified() const { return record_modified_; }
+
+  // ----- cached updates
+  bool CachedUpdates() const { return cached_updates_; }
+  void SetCachedUpdates(bool on);  // switching off drops pending updates
+  UpdateSQL* UpdateObject() const { return update_object_; }
+  void SetUpdateObject(UpdateSQL* u) { update_object_ = u; }
+  bool UpdatesPending() const;
+  // Posts an edit in progress, then runs the update object's statement for every pending
+  // change, in the order they were made. Inside an open transaction it runs in that
+  // transaction (the caller commits or rolls back); otherwise it runs in a transaction of its
+  // own, rolled back on failure. The change log is kept until CommitUpdates or CancelUpdates.
+  // Throws EDatabaseError without an update object or a statement for a change, "Update
+  // failed" when a statement does not touch exactly one row; engine errors propagate.
+  void ApplyUpdates();
+  void CommitUpdates();  // forgets the change log; the local result stays as it is
+  void CancelUpdates();  // puts back the rows as read and forgets the change log
+
+  // ----- events
+  std::function<void(Query&)> BeforeOpen;
+  std::function<void(Query&)> AfterOpen;
+  std::function<void(Query&)> AfterClose;
+  std::function<void(Query&)> AfterScroll;
+  std::function<void(Query&)> AfterPost;
+  std::function<void(Query&)> OnNewRecord;
+
+ signals:
+  void StateChanged();
+  void DataSetChanged();          // opened, closed, rows added or removed, updates cancelled
+  void RecordChanged(int field);  // the current record's values (-1: the whole record)
+  void Scrolled();
+
+ private:
+  friend class Field;
+  struct PendingUpdate {
+    UpdateKind kind;
+    RowImage old_image;  // as read; nullptr for an insert
+    RowImage new_image;  // current; nullptr for a delete
+    bool live = true;
+  };
+
+  void SqlChanged();
+  void CheckActive() const;
+  void CheckEditable() const;
+  void CheckBrowseMode();
+  void SetState(DataSetState s);
+  void Scroll(int new_cur, bool bof, bool eof);
+  void EnsureSnapshot();
+  PendingUpdate* UpdateFor(RowImage current) const;
+  Database& ResolveDatabase();
+  void BindParams(sql::Statement& stmt, const ScannedStatement& scan, const ParamList& params) const;
+  void ApplyOne(sql::Connection& conn, const PendingUpdate& u);
+  const std::vector<core::Variant>& CurrentValues() const;
+  RowImage OriginalImage() const;
+  void WriteField(int index, const core::Variant& v);
+
+  Session* session_;
+  std::string database_name_;
+  Database* database_ = nullptr;
+  Strings sql_;
+  ParamList params_;
+  DataSetState state_ = DataSetState::Inactive;
+  std::int64_t rows_affected_ = 0;
+
+  std::vector<std::unique_ptr<Field>> fields_;
+  RowStore store_;
+  int cur_ = -1;
+  bool bof_ = true;
+  bool eof_ = true;
+  mutable std::vector<core::Variant> current_;
+  mutable bool current_valid_ = false;
+  std::vector<core::Variant> buffer_;  // the record being edited or inserted
+  std::vector<bool> blob_modified_;
+  bool record_modified_ = false;
+
+  bool cached_updates_ = false;
+  QPointer<UpdateSQL> update_object_;
+  std::vector<PendingUpdate> log_;
+  std::unordered_map<RowImage, std::size_t> by_image_;
+  std::vector<RowImage> snapshot_;
+  bool has_snapshot_ = false;
+};
+
+}  // namespace vorna::db

@@ -1,0 +1,198 @@
+// Job model: accepting prints, page bookkeeping and resolution of a page into cells.
+#include "platform/textprint/job.h"
+
+#include <QList>
+#include <QString>
+#include <algorithm>
+
+#include "platform/textprint/style.h"
+
+namespace vorna::textprint {
+
+void JobSettings::Validate() const {
+  if (lines < 1 || lines > kMaxAddress)
+    throw TextPrintError("Quantidade de linhas inválida: " + std::to_string(lines));
+  if (columns < 1 || columns > kMaxAddress)
+    throw TextPrintError("Quantidade de colunas inválida: " + std::to_string(columns));
+  if (!IsSupportedPitch(defaultCpi))
+    throw TextPrintError("Tamanho de fonte inválido: " + std::to_string(defaultCpi) + " cpp");
+  if (linesPerInch != 6 && linesPerInch != 8)
+    throw TextPrintError("Linhas por polegada inválidas: " + std::to_string(linesPerInch));
+}
+
+// ---- Grid ------------------------------------------------------------------------------
+
+Grid::Grid(int lines, int columns)
+    : lines_(lines),
+      columns_(columns),
+      cells_(static_cast<std::size_t>(lines) * static_cast<std::size_t>(columns)) {}
+
+Cell Grid::At(int line, int column) const {
+  if (line < 1 || line > lines_ || column < 1 || column > columns_) return Cell{};
+  return cells_[Index(line, column)];
+}
+
+std::u32string Grid::LineText(int line) const {
+  std::u32string out(static_cast<std::size_t>(columns_), U' ');
+  if (line < 1 || line > lines_) return out;
+  for (int c = 1; c <= columns_; ++c) out[c - 1] = cells_[Index(line, c)].ch;
+  return out;
+}
+
+// ---- Page ------------------------------------------------------------------------------
+
+std::vector<const PrintItem*> Page::SortedItems() const {
+  std::vector<const PrintItem*> out;
+  out.reserve(items_.size());
+  for (const auto& item : items_) out.push_back(&item);
+  std::stable_sort(out.begin(), out.end(), [](const PrintItem* a, const PrintItem* b) {
+    if (a->line != b->line) return a->line < b->line;
+    if (a->column != b->column) return a->column < b->column;
+    return a->sequence < b->sequence;
+  });
+  return out;
+}
+
+Grid Page::Resolve(const JobSettings& settings) const {
+  Grid grid(std::max(settings.lines, lastLine_), settings.columns);
+  for (const auto& item : items_) {
+    int column = item.column;
+    for (char32_t ch : item.text) {
+      if (column > settings.columns) break;
+      Cell& cell = grid.Ref(item.line, column);
+      if (ch != U' ' || cell.ch == U' ') cell = Cell{ch, item.style};
+      ++column;
+    }
+  }
+  return grid;
+}
+
+// ---- Job -------------------------------------------------------------------------------
+
+Job::Job(JobSettings settings) : settings_(std::move(settings)) {
+  settings_.Validate();
+  pages_.emplace_back();
+}
+
+bool Job::Print(int line, int column, unsigned style, std::string_view text) {
+  if (text.empty()) return false;
+  if (line < 1 || line > kMaxAddress) return false;
+  if (column < 1 || column > kMaxAddress || column > settings_.columns) return false;
+  PrintItem item;
+  item.line = line;
+  item.column = column;
+  item.style = style & kKnownStyleFlags;
+  item.text = DecodeForGrid(text);
+  item.sequence = nextSequence_++;
+  Page& page = pages_.back();
+  page.lastLine_ = std::max(page.lastLine_, line);
+  lastLine_ = std::max(lastLine_, line);
+  page.items_.push_back(std::move(item));
+  return true;
+}
+
+void Job::NewPage() { pages_.emplace_back(); }
+
+int Job::PageCount() const {
+  if (pages_.size() == 1 && pages_.front().Empty()) return 0;
+  return static_cast<int>(pages_.size());
+}
+
+const Page& Job::PageAt(int index) const {
+  if (index < 0 || index >= PageCount())
+    throw std::out_of_range("page " + std::to_string(index) + " of " + std::to_string(PageCount()));
+  return pages_[static_cast<std::size_t>(index)];
+}
+
+int Job::PageLines() const { return std::max(settings_.lines, lastLine_); }
+
+// ---- Text ------------------------------------------------------------------------------
+
+namespace {
+
+// Lenient UTF-8 decoding: a byte that does not start a well-formed sequence is taken as
+// the Latin-1 character of the same value.
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    }
+    int len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      len = 4, cp = b0 & 0x07, min = 0x10000;
+    }
+    bool ok = len > 0 && i + len <= n;
+    for (int k = 1; ok && k < len; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (ok) {
+      out.push_back(cp);
+      i += len;
+    } else {
+      out.push_back(b0);
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
+}  // namespace
+
+std::u32string DecodeForGrid(std::string_view utf8) {
+  std::u32string text = DecodeUtf8(utf8);
+  // Combining marks start at U+0300; text without them is already composed.
+  const bool needsCompose =
+      std::any_of(text.begin(), text.end(), [](char32_t ch) { return ch >= 0x300; });
+  if (needsCompose) {
+    const QString composed = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()))
+                                 .normalized(QString::NormalizationForm_C);
+    const QList<uint> ucs4 = composed.toUcs4();
+    text.assign(ucs4.begin(), ucs4.end());
+  }
+  for (char32_t& ch : text)
+    if (IsControl(ch)) ch = U' ';
+  return text;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : text) {
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace vorna::textprint

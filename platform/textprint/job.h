@@ -1,0 +1,143 @@
+// The spool of the character-grid printer: a job is a list of pages, a page the prints
+// placed on it in the order they came. Prints are kept as given (line, column, style,
+// characters) so that every renderer sees the same job; `Page::Resolve` turns a page into
+// its grid of character cells, which is what the plain-text rendering prints and what
+// tests compare.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/errors.h"
+
+namespace vorna::textprint {
+
+// Failures of the printer (no open job, a file that cannot be written, bad settings).
+class TextPrintError : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+enum class Orientation { Retrato, Paisagem };
+
+// The page geometry of a job, copied from the component when the job begins.
+struct JobSettings {
+  int lines = 72;        // page length in lines
+  int columns = 170;     // line width in columns of the default pitch
+  int defaultCpi = 20;   // default pitch, characters per inch
+  int linesPerInch = 6;  // 6 or 8
+  Orientation orientation = Orientation::Retrato;
+  std::string title;  // shown in the preview caption and stored as the PDF title
+
+  // Throws TextPrintError naming the first setting out of range (lines and columns
+  // 1..999, a supported pitch, 6 or 8 lines per inch).
+  void Validate() const;
+};
+
+// Highest line and column a print may address.
+constexpr int kMaxAddress = 999;
+
+// One accepted print. `text` holds code points: NFC-composed, control characters
+// replaced by blanks.
+struct PrintItem {
+  int line = 0;
+  int column = 0;
+  unsigned style = 0;
+  std::u32string text;
+  std::uint32_t sequence = 0;  // order of arrival within the job
+};
+
+// One character cell of a resolved page.
+struct Cell {
+  char32_t ch = U' ';
+  unsigned style = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+// A resolved page: `lines` rows of `columns` cells, addressed from 1.
+class Grid {
+ public:
+  Grid(int lines, int columns);
+  int Lines() const { return lines_; }
+  int Columns() const { return columns_; }
+  // The cell at (line, column); a blank default cell outside the grid.
+  Cell At(int line, int column) const;
+  Cell& Ref(int line, int column) { return cells_[Index(line, column)]; }
+  // The characters of one line, `columns` long, blanks included.
+  std::u32string LineText(int line) const;
+
+ private:
+  std::size_t Index(int line, int column) const {
+    return static_cast<std::size_t>(line - 1) * columns_ + (column - 1);
+  }
+  int lines_;
+  int columns_;
+  std::vector<Cell> cells_;
+};
+
+class Page {
+ public:
+  // Prints in the order they came.
+  const std::vector<PrintItem>& Items() const { return items_; }
+  // Prints in rendering order: by line, then column, then arrival.
+  std::vector<const PrintItem*> SortedItems() const;
+  // Highest line addressed on the page; 0 when the page is empty.
+  int LastLine() const { return lastLine_; }
+  bool Empty() const { return items_.empty(); }
+  // The page as cells, max(settings.lines, LastLine()) lines of settings.columns cells.
+  // Prints are applied in arrival order, one character per cell from the print's column;
+  // a character replaces what an earlier print left in its cell, except that a blank never
+  // erases a character (a printer puts no ink for a blank). Characters past the last
+  // column are cut off.
+  Grid Resolve(const JobSettings& settings) const;
+
+ private:
+  friend class Job;
+  std::vector<PrintItem> items_;
+  int lastLine_ = 0;
+};
+
+class Job {
+ public:
+  explicit Job(JobSettings settings);
+
+  const JobSettings& Settings() const { return settings_; }
+
+  // Places UTF-8 `text` on the current page at (line, column) in `style`. Returns false,
+  // placing nothing, when the text is empty, the line lies outside 1..999 or the column
+  // outside 1..min(999, columns). Text running past the last column is kept here and cut
+  // off when the page is rendered. Invalid UTF-8 bytes are read as Latin-1 characters.
+  bool Print(int line, int column, unsigned style, std::string_view text);
+
+  // Following prints go to a new page.
+  void NewPage();
+
+  // Number of pages: 0 for a job in which nothing was printed and no page was started,
+  // else one more than the number of NewPage calls.
+  int PageCount() const;
+  // Page by index from 0; throws std::out_of_range past PageCount().
+  const Page& PageAt(int index) const;
+
+  // Lines of the rendered page: the page length, or the highest line addressed on any
+  // page when that is beyond it (such lines continue on the same sheet).
+  int PageLines() const;
+
+ private:
+  JobSettings settings_;
+  std::vector<Page> pages_;
+  std::uint32_t nextSequence_ = 0;
+  int lastLine_ = 0;
+};
+
+// Decodes UTF-8 into code points for the grid: invalid bytes become Latin-1 characters,
+// combining sequences are composed (NFC), and control characters (C0, DEL, C1) become
+// blanks so that no text can carry a printer command.
+std::u32string DecodeForGrid(std::string_view utf8);
+
+// UTF-8 encoding of code points.
+std::string EncodeUtf8(std::u32string_view text);
+
+}  // namespace vorna::textprint

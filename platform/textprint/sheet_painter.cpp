@@ -1,0 +1,178 @@
+// Painting pages of a job on any QPaintDevice: PDF writer, printer or image.
+#include "platform/textprint/sheet_painter.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QString>
+#include <QTransform>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/textprint/sheet_layout.h"
+#include "platform/textprint/style.h"
+
+namespace vorna::textprint {
+
+namespace {
+
+const QString kFamily = QStringLiteral("DejaVu Sans Mono");
+
+// Registers the DejaVu Sans Mono files with Qt when the font database does not list them.
+void EnsureFont() {
+  static const bool done = [] {
+    if (!QFontDatabase::families().contains(kFamily)) {
+      for (const char* file : {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                               "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono-BoldOblique.ttf"})
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/") +
+                                          QString::fromLatin1(file));
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+// The font of each combination of bold, italic and underline, sized for the line height.
+class FontSet {
+ public:
+  explicit FontSet(int lineHeight) : lineHeight_(lineHeight) { EnsureFont(); }
+
+  struct Entry {
+    QFont font;
+    double ascent = 0;
+    double descent = 0;
+    double advance = 0;  // natural width of one glyph
+  };
+
+  const Entry& For(unsigned style) {
+    const unsigned key = style & (kBold | kItalic | kUnderline);
+    Entry& e = entries_[key];
+    if (e.advance == 0) {
+      e.font = QFont(kFamily);
+      e.font.setStyleHint(QFont::Monospace);
+      // Glyphs about four fifths of the line high, as on a 9-pin printer.
+      e.font.setPixelSize(std::max(1, static_cast<int>(std::lround(lineHeight_ * 0.8))));
+      e.font.setHintingPreference(QFont::PreferNoHinting);
+      e.font.setKerning(false);
+      e.font.setBold(key & kBold);
+      e.font.setItalic(key & kItalic);
+      e.font.setUnderline(key & kUnderline);
+      const QFontMetricsF metrics(e.font);
+      e.ascent = metrics.ascent();
+      e.descent = metrics.descent();
+      e.advance = metrics.horizontalAdvance(QLatin1Char('0'));
+      if (e.advance <= 0) e.advance = 1;
+    }
+    return e;
+  }
+
+ private:
+  int lineHeight_;
+  std::array<Entry, 8> entries_;
+};
+
+QPageSize SheetPageSize(const Job& job) {
+  const QSizeF size = SheetSizeInches(job);
+  const QString name =
+      QStringLiteral("Formulário %1x%2").arg(job.Settings().columns).arg(job.PageLines());
+  return QPageSize(size, QPageSize::Inch, name, QPageSize::ExactMatch);
+}
+
+}  // namespace
+
+QSizeF SheetSizeInches(const Job& job) {
+  const JobSettings& s = job.Settings();
+  return QSizeF(static_cast<double>(SheetWidth(s)) / kUnitsPerInch,
+                static_cast<double>(job.PageLines()) / s.linesPerInch);
+}
+
+void PaintPage(QPainter& painter, const Job& job, int index, double dotsPerInch) {
+  const JobSettings& settings = job.Settings();
+  const Page& page = job.PageAt(index);
+  const int lineHeight = LineHeight(settings);
+  FontSet fonts(lineHeight);
+
+  painter.save();
+  const double scale = dotsPerInch / kUnitsPerInch;
+  const QTransform base = QTransform::fromScale(scale, scale) * painter.transform();
+  painter.setPen(Qt::black);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  for (const TextRun& run : LayoutPage(page, settings)) {
+    const FontSet::Entry& f = fonts.For(run.style);
+    const double top = static_cast<double>(run.line - 1) * lineHeight;
+    const double baseline = top + (lineHeight + f.ascent - f.descent) / 2.0;
+    painter.setFont(f.font);
+    // Squeeze or stretch the glyphs so that each takes exactly the style's width.
+    painter.setTransform(QTransform(run.advance / f.advance, 0, 0, 1, run.x, baseline) * base);
+    painter.drawText(QPointF(0, 0),
+                     QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size())));
+  }
+  painter.restore();
+}
+
+QImage RenderPageImage(const Job& job, int index, double dotsPerInch) {
+  job.PageAt(index);  // range check before allocating
+  const QSizeF inches = SheetSizeInches(job);
+  QImage image(std::max(1, static_cast<int>(std::ceil(inches.width() * dotsPerInch))),
+               std::max(1, static_cast<int>(std::ceil(inches.height() * dotsPerInch))),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  PaintPage(painter, job, index, dotsPerInch);
+  painter.end();
+  return image;
+}
+
+void WritePdf(const Job& job, const std::string& path) {
+  constexpr int kDpi = 720;
+  QPdfWriter writer(QString::fromStdString(path));
+  writer.setResolution(kDpi);
+  writer.setPageSize(SheetPageSize(job));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setTitle(QString::fromStdString(job.Settings().title));
+  writer.setCreator(QStringLiteral("vorna textprint"));
+  QPainter painter;
+  if (!painter.begin(&writer))
+    throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
+  for (int p = 0; p < job.PageCount(); ++p) {
+    if (p > 0) writer.newPage();
+    PaintPage(painter, job, p, kDpi);
+  }
+  if (!painter.end()) throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
+}
+
+void PrintOnPrinter(const Job& job, QPrinter& printer, int copies) {
+  printer.setFullPage(true);
+  printer.setPageSize(SheetPageSize(job));
+  printer.setPageOrientation(job.Settings().orientation == Orientation::Paisagem
+                                 ? QPageLayout::Landscape
+                                 : QPageLayout::Portrait);
+  printer.setCopyCount(std::max(1, copies));
+  if (!job.Settings().title.empty())
+    printer.setDocName(QString::fromStdString(job.Settings().title));
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw TextPrintError("Não foi possível iniciar a impressão em \"" +
+                         printer.printerName().toStdString() + "\".");
+  const double dpi = printer.resolution();
+  const QSizeF inches = SheetSizeInches(job);
+  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  const double fit = std::min(
+      {1.0, paper.width() / (inches.width() * dpi), paper.height() / (inches.height() * dpi)});
+  for (int p = 0; p < job.PageCount(); ++p) {
+    if (p > 0 && !printer.newPage()) {
+      painter.end();
+      throw TextPrintError("A impressora recusou uma nova página.");
+    }
+    PaintPage(painter, job, p, dpi * fit);
+  }
+  if (!painter.end()) throw TextPrintError("A impressão não pôde ser concluída.");
+}
+
+}  // namespace vorna::textprint

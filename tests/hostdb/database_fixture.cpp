@@ -1,0 +1,58 @@
+// The shared test database.
+#include "database_fixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host/db/database_builder.h"
+#include "host/db/packages.h"
+
+namespace vorna::hostdb::test {
+
+namespace {
+
+std::string Folder() {
+  static const std::string dir = [] {
+    auto p = std::filesystem::temp_directory_path() /
+             ("vorna_hostdb_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    return p.string();
+  }();
+  return dir;
+}
+
+}  // namespace
+
+const std::string& SharedPasswordFile() {
+  static const std::string path = Folder() + "/role.pw";
+  return path;
+}
+
+const std::string& SharedDatabasePath() {
+  static const std::string path = [] {
+    const std::string db = Folder() + "/demo.db";
+    CreateOptions o;
+    o.seed.invoices = kTestInvoices;
+    o.seed.seed = kTestSeed;
+    o.password_file = SharedPasswordFile();
+    o.replace = true;
+    CreateDatabase(db, o);
+    return db;
+  }();
+  return path;
+}
+
+std::shared_ptr<sql::Connection> OpenShared() {
+  auto c = sql::Connection::Open(SharedDatabasePath());
+  RegisterPackages(*c);
+  return c;
+}
+
+core::Variant Scalar(sql::Connection& c, const std::string& oracle_sql) {
+  auto st = c.Prepare(oracle_sql);
+  if (!st->Step()) return core::Variant();
+  return st->Value(0);
+}
+
+}  // namespace vorna::hostdb::test

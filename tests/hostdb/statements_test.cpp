@@ -1,0 +1,206 @@
+// Every statement the module ships, and every statement of the host's mirror form, runs
+// on a freshly created database: each is prepared, bound and run to its last row, the
+// per-invoice ones on every invoice that carries a seeded case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "database_fixture.h"
+#include "host/db/named_statements.h"
+#include "host/db/seed_generator.h"
+
+namespace vorna::hostdb::test {
+namespace {
+
+using core::Variant;
+
+std::vector<NamedStatement> ModuleStatements() {
+  std::ifstream in(std::string(VORNA_SOURCE_DIR) + "/tests/hostdb/module_statements.sql");
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseNamedStatements(text.str());
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+bool IsInvoiceKey(const std::string& name) {
+  const std::string n = Upper(name);
+  return n == "SEQUENCIAL_NOTA" || n == "SEQUENCIAL_NOTA_SAIDA" || n == "SEQ_NOTA";
+}
+
+// Runs st with every parameter bound from the invoice seq; returns the rows of a query.
+std::int64_t Run(sql::Connection& c, sql::Statement& st, std::int64_t seq) {
+  const Variant order = Scalar(c, "SELECT NVL(SEQUENCIAL_PEDIDO, -1) FROM VORNA_MAT.NOTA_SAIDA "
+                                  "WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(seq));
+  const std::map<std::string, Variant> values = {
+      {"EMPRESA", Variant(1.0)},
+      {"CODIGO_EMPRESA", Variant(1.0)},
+      {"1", Variant("1")},
+      {"NOTA_SAIDA", Variant(123.0)},
+      {"DATA_INICIAL", Variant(core::DateTime::FromDate(2026, 1, 1))},
+      {"DATA_FINAL", Variant(core::DateTime::FromDate(2026, 12, 31))},
+      {"CODIGO_CLIENTE", Variant(10.0)},
+      {"SEQUENCIAL_PEDIDO", Variant(order.AsFloat())},
+      {"WORDSEARCH", Variant("%")},
+      {"SEQUENCIAL_PRODUTO", Variant(1.0)},
+      {"SEQUENCIAL_TABELA_PRECO", Variant(2.0)},
+      {"SEQUENCIAL_ROMANEIO", Variant(1.0)},
+      {"TIPO_FRETE", Variant("1")},
+  };
+  for (const auto& name : st.ParamNames()) {
+    if (IsInvoiceKey(name)) {
+      st.Bind(name, Variant(static_cast<double>(seq)), sql::FieldType::Float);
+      continue;
+    }
+    auto it = values.find(Upper(name));
+    if (it == values.end()) {
+      ADD_FAILURE() << "no test value for parameter " << name;
+      continue;
+    }
+    st.Bind(name, it->second);
+  }
+  std::int64_t rows = 0;
+  if (st.IsQuery()) {
+    while (st.Step()) {
+      for (size_t i = 0; i < st.Columns().size(); ++i) st.Value(static_cast<int>(i));
+      ++rows;
+    }
+  } else {
+    st.Execute();
+  }
+  st.Reset();
+  return rows;
+}
+
+void RunAll(const std::vector<NamedStatement>& statements, const std::string& what) {
+  auto c = OpenShared();
+  c->Execute("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(1); END;");
+  c->Execute("INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 5)");
+  ASSERT_FALSE(statements.empty());
+  for (const auto& s : statements) {
+    SCOPED_TRACE(what + ": " + s.name);
+    c->Begin();
+    try {
+      auto st = c->Prepare(s.text);
+      const auto& names = st->ParamNames();
+      const bool per_invoice = std::any_of(names.begin(), names.end(), IsInvoiceKey);
+      if (per_invoice) {
+        for (int k = 0; k < static_cast<int>(SeedCase::kCount); ++k) {
+          Run(*c, *st, SeedGenerator::CaseInvoice(static_cast<SeedCase>(k), kTestInvoices));
+        }
+      } else {
+        Run(*c, *st, 1);
+      }
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << "\n" << s.text;
+    }
+    c->Rollback();
+  }
+}
+
+TEST(Statements, EveryModuleStatementRuns) { RunAll(ModuleStatements(), "module"); }
+
+TEST(Statements, EveryMirrorFormStatementRuns) {
+  auto statements = MirrorFormStatements();
+  // The print run appends its selection and order to the header base text.
+  for (auto& s : statements) {
+    if (s.name == "HeaderBaseSql") {
+      s.text += "\n AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN "
+                "WHERE CHAVE = 1)\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
+    }
+  }
+  RunAll(statements, "mirror");
+}
+
+const NamedStatement& Find(const std::vector<NamedStatement>& all, const std::string& name) {
+  for (const auto& s : all) {
+    if (s.name == name) return s;
+  }
+  throw std::out_of_range(name);
+}
+
+TEST(Statements, InvoiceListShowsStatesInWords) {
+  auto c = OpenShared();
+  auto st = c->Prepare(Find(ModuleStatements(), "invoice list").text);
+  for (const auto& n : st->ParamNames()) st->Bind(n, Variant::Null());
+  EXPECT_FALSE(st->Step());  // first opening: every parameter NULL, nothing listed
+  st->Reset();
+
+  struct Expect {
+    SeedCase k;
+    const char* state;  // nullptr: NULL
+    bool cancel_shown;
+  };
+  const Expect cases[] = {{SeedCase::kItens1, "Impressa", false},
+                          {SeedCase::kDevolvida, "Devolvida", false},
+                          {SeedCase::kCancelada, "Cancelada", true},
+                          {SeedCase::kDenegada, "Denegada", true},
+                          {SeedCase::kGerada, "Gerada", false},
+                          {SeedCase::kOutraSituacao, nullptr, false}};
+  for (const auto& e : cases) {
+    const std::int64_t seq = SeedGenerator::CaseInvoice(e.k, kTestInvoices);
+    SCOPED_TRACE("invoice " + std::to_string(seq));
+    auto key = c->Prepare(
+        "SELECT NOTA_SAIDA, DATA_EMISSAO, CODIGO_EMPRESA, CODIGO_CLIENTE FROM "
+        "VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(seq));
+    ASSERT_TRUE(key->Step());
+    st->Bind("NOTA_SAIDA", Variant(key->Value(0).AsFloat()), sql::FieldType::Float);
+    st->Bind("DATA_INICIAL", key->Value(1));
+    st->Bind("DATA_FINAL", key->Value(1));
+    st->Bind("EMPRESA", Variant(key->Value(2).AsFloat()), sql::FieldType::Float);
+    st->Bind("CODIGO_CLIENTE", Variant(key->Value(3).AsFloat()), sql::FieldType::Float);
+    bool found = false;
+    while (st->Step()) {
+      if (st->Value(0).AsInt64() != seq) continue;
+      found = true;
+      const auto& cols = st->Columns();
+      auto col = [&](const std::string& name) {
+        for (size_t i = 0; i < cols.size(); ++i) {
+          if (cols[i].name == name) return st->Value(static_cast<int>(i));
+        }
+        ADD_FAILURE() << "no column " << name;
+        return Variant();
+      };
+      if (e.state) {
+        EXPECT_EQ(col("DESCRICAO_SITUACAO").AsString(), e.state);
+      } else {
+        EXPECT_TRUE(col("DESCRICAO_SITUACAO").IsNull());
+      }
+      EXPECT_EQ(col("DATA_CANCELAMENTO").IsNull(), !e.cancel_shown);
+      EXPECT_EQ(col("USUARIO_CANCELAMENTO").IsNull(), !e.cancel_shown);
+      EXPECT_EQ(col("LABEL_CLIENTE_FORNECEDOR").AsString(), "Cliente");
+    }
+    EXPECT_TRUE(found);
+    st->Reset();
+  }
+}
+
+TEST(Statements, SuframaDiscountLineOnlyWhileRegistrationIsValid) {
+  auto c = OpenShared();
+  auto lines = [&](SeedCase k) {
+    auto st = c->Prepare(Find(ModuleStatements(), "invoice lines").text);
+    st->Bind("sequencial_nota",
+             Variant(static_cast<double>(SeedGenerator::CaseInvoice(k, kTestInvoices))));
+    std::vector<std::string> names;
+    while (st->Step()) names.push_back(st->Value(1).AsString());
+    return names;
+  };
+  auto has = [](const std::vector<std::string>& v, const std::string& prefix) {
+    return std::any_of(v.begin(), v.end(),
+                       [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_TRUE(has(lines(SeedCase::kSuframaValido), "Desconto de "));
+  EXPECT_FALSE(has(lines(SeedCase::kSuframaVencido), "Desconto de "));
+  auto discounts = lines(SeedCase::kDescontos);
+  EXPECT_TRUE(has(discounts, "Desconto Promocional **"));
+  EXPECT_TRUE(has(discounts, "Desconto Especial"));
+}
+
+}  // namespace
+}  // namespace vorna::hostdb::test

@@ -1,0 +1,173 @@
+// Job model rules: which prints land, overprinting, page breaks, styles and characters.
+#include "platform/textprint/job.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/textprint/style.h"
+
+namespace vorna::textprint {
+namespace {
+
+std::string Line(const Grid& grid, int line) { return EncodeUtf8(grid.LineText(line)); }
+
+TEST(Job, PlacementRules) {
+  struct Case {
+    int columns;
+    int line;
+    int column;
+    bool kept;
+  };
+  const Case cases[] = {
+      {170, 1, 1, true},   {170, 72, 170, true},  {170, 0, 1, false},  {170, -3, 5, false},
+      {170, 1, 0, false},  {170, 1, 171, false},  {170, 73, 1, true},  {170, 84, 10, true},
+      {170, 999, 1, true}, {170, 1000, 1, false}, {999, 1, 999, true}, {999, 1, 1000, false},
+  };
+  for (const Case& c : cases) {
+    JobSettings settings;
+    settings.columns = c.columns;
+    Job job(settings);
+    EXPECT_EQ(job.Print(c.line, c.column, 0, "X"), c.kept)
+        << "line " << c.line << " column " << c.column << " of " << c.columns;
+    EXPECT_EQ(job.PageCount(), c.kept ? 1 : 0);
+    if (c.kept) {
+      EXPECT_EQ(job.PageAt(0).Resolve(settings).At(c.line, c.column).ch, U'X');
+    }
+  }
+  Job job{JobSettings{}};
+  EXPECT_FALSE(job.Print(5, 5, 0, ""));
+  EXPECT_EQ(job.PageCount(), 0);
+}
+
+TEST(Job, TextPastTheLastColumnIsCutOff) {
+  JobSettings settings;
+  Job job(settings);
+  ASSERT_TRUE(job.Print(3, 168, 0, "ABCDE"));
+  const Grid grid = job.PageAt(0).Resolve(settings);
+  EXPECT_EQ(grid.Columns(), 170);
+  EXPECT_EQ(Line(grid, 3).substr(165), "  ABC");
+  EXPECT_EQ(grid.At(3, 171).ch, U' ');
+}
+
+TEST(Job, LaterPrintsOverprintEarlierOnesButBlanksLeaveNoInk) {
+  JobSettings settings;
+  settings.columns = 10;
+  Job job(settings);
+  job.Print(2, 1, 0, "ABCDEF");
+  job.Print(2, 3, kBold, "xy");
+  EXPECT_EQ(Line(job.PageAt(0).Resolve(settings), 2), "ABxyEF    ");
+  job.Print(2, 1, 0, "  Z   W");  // blanks keep what is under them
+  const Grid grid = job.PageAt(0).Resolve(settings);
+  EXPECT_EQ(Line(grid, 2), "ABZyEFW   ");
+  EXPECT_EQ(grid.At(2, 3), (Cell{U'Z', 0}));
+  EXPECT_EQ(grid.At(2, 4), (Cell{U'y', kBold}));
+  // The order of arrival decides, not the order of columns.
+  Job reversed(settings);
+  reversed.Print(1, 3, 0, "xy");
+  reversed.Print(1, 1, 0, "ABCDEF");
+  EXPECT_EQ(Line(reversed.PageAt(0).Resolve(settings), 1), "ABCDEF    ");
+}
+
+TEST(Job, PrintsComeInAnyOrderAndAreSortedByLineColumnAndArrival) {
+  Job job{JobSettings{}};
+  job.Print(43, 26, 0, "total");
+  job.Print(21, 5, 0, "item");
+  job.Print(43, 9, 0, "desconto");
+  job.Print(21, 5, 0, "again");
+  job.Print(1, 150, 0, "head");
+  std::vector<std::string> order;
+  for (const PrintItem* item : job.PageAt(0).SortedItems())
+    order.push_back(std::to_string(item->line) + ":" + std::to_string(item->column) + ":" +
+                    EncodeUtf8(item->text));
+  EXPECT_EQ(order, (std::vector<std::string>{"1:150:head", "21:5:item", "21:5:again",
+                                             "43:9:desconto", "43:26:total"}));
+}
+
+TEST(Job, PagesFollowNewPage) {
+  JobSettings settings;
+  Job job(settings);
+  EXPECT_EQ(job.PageCount(), 0);
+  job.Print(1, 1, 0, "one");
+  EXPECT_EQ(job.PageCount(), 1);
+  job.NewPage();
+  EXPECT_EQ(job.PageCount(), 2);
+  job.Print(1, 1, 0, "two");
+  job.NewPage();
+  job.NewPage();
+  job.Print(2, 1, 0, "four");
+  ASSERT_EQ(job.PageCount(), 4);
+  EXPECT_EQ(Line(job.PageAt(0).Resolve(settings), 1).substr(0, 3), "one");
+  EXPECT_EQ(Line(job.PageAt(1).Resolve(settings), 1).substr(0, 3), "two");
+  EXPECT_TRUE(job.PageAt(2).Empty());
+  EXPECT_EQ(Line(job.PageAt(3).Resolve(settings), 2).substr(0, 4), "four");
+  EXPECT_THROW(job.PageAt(4), std::out_of_range);
+}
+
+TEST(Job, StylesAreKeptInCells) {
+  JobSettings settings;
+  Job job(settings);
+  job.Print(4, 5, kExpanded, "EMPRESA");
+  job.Print(11, 5, kPitch17, "VENDA");
+  job.Print(48, 103, kPitch12 | 1024, "ABC1234");  // unknown bits are dropped
+  const Grid grid = job.PageAt(0).Resolve(settings);
+  EXPECT_EQ(grid.At(4, 5), (Cell{U'E', kExpanded}));
+  EXPECT_EQ(grid.At(4, 11), (Cell{U'A', kExpanded}));
+  EXPECT_EQ(grid.At(11, 9), (Cell{U'A', kPitch17}));
+  EXPECT_EQ(grid.At(48, 109), (Cell{U'4', kPitch12}));
+  EXPECT_EQ(grid.At(4, 12), Cell{});
+}
+
+TEST(Job, CellsHoldCharactersNotBytes) {
+  JobSettings settings;
+  settings.columns = 12;
+  Job job(settings);
+  job.Print(1, 1, 0, "AÇÃO é");
+  job.Print(2, 1, 0,
+            "C\xCC\xA7"
+            "A"
+            "\xCC\x83"
+            "O");  // combining cedilla and tilde
+  job.Print(3, 1, 0,
+            "a\x1B"
+            "E\tb\r\nc\x7F");      // control characters
+  job.Print(4, 1, 0, "caf\xE9!");  // a Latin-1 byte, not UTF-8
+  const Grid grid = job.PageAt(0).Resolve(settings);
+  EXPECT_EQ(Line(grid, 1), "AÇÃO é      ");
+  EXPECT_EQ(grid.At(1, 2).ch, U'Ç');
+  EXPECT_EQ(grid.At(1, 6).ch, U'é');
+  EXPECT_EQ(Line(grid, 2), "ÇÃO         ");
+  EXPECT_EQ(Line(grid, 3), "a E b  c    ");
+  EXPECT_EQ(Line(grid, 4), "café!       ");
+}
+
+TEST(Job, LinesBeyondThePageLengthStayOnTheSheet) {
+  JobSettings settings;
+  Job job(settings);
+  job.Print(1, 1, 0, "first");
+  EXPECT_EQ(job.PageLines(), 72);
+  job.NewPage();
+  job.Print(84, 10, 0, "Motorista");
+  job.Print(76, 86, 0, "resumo");
+  EXPECT_EQ(job.PageCount(), 2);
+  EXPECT_EQ(job.PageLines(), 84);
+  EXPECT_EQ(job.PageAt(1).LastLine(), 84);
+  const Grid grid = job.PageAt(1).Resolve(settings);
+  EXPECT_EQ(grid.Lines(), 84);
+  EXPECT_EQ(grid.At(84, 10).ch, U'M');
+  EXPECT_EQ(grid.At(76, 86).ch, U'r');
+}
+
+TEST(Job, SettingsAreValidated) {
+  auto with = [](auto change) {
+    JobSettings s;
+    change(s);
+    return s;
+  };
+  EXPECT_THROW(Job(with([](JobSettings& s) { s.lines = 0; })), TextPrintError);
+  EXPECT_THROW(Job(with([](JobSettings& s) { s.columns = 1000; })), TextPrintError);
+  EXPECT_THROW(Job(with([](JobSettings& s) { s.defaultCpi = 11; })), TextPrintError);
+  EXPECT_THROW(Job(with([](JobSettings& s) { s.linesPerInch = 7; })), TextPrintError);
+  EXPECT_NO_THROW(Job(with([](JobSettings& s) { s.defaultCpi = 10, s.linesPerInch = 8; })));
+}
+
+}  // namespace
+}  // namespace vorna::textprint

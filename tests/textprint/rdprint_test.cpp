@@ -1,0 +1,177 @@
+// The RDprint component: job lifetime, settings, and where EndJob sends the job.
+#include "platform/textprint/rdprint.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/textprint/preview_window.h"
+#include "platform/textprint/print_dialog.h"
+#include "platform/textprint/printer_setup.h"
+#include "platform/textprint/text_render.h"
+#include "tests/textprint/test_support.h"
+
+namespace vorna::textprint {
+namespace {
+
+using testing::ChooserGuard;
+using testing::EnsureApp;
+using testing::ReadFile;
+using testing::ScratchDir;
+
+class RDprintTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureApp(); }
+  void TearDown() override { PreviewWindow::SetModalHook({}); }
+
+  // Two invoices' worth of prints.
+  static void PrintTwoPages(RDprint& rd) {
+    rd.BeginJob();
+    rd.PrintTextStyled(5, 148, kExpanded, "000101");
+    rd.PrintText(13, 5, "1 - AÇOUGUE BOM PREÇO");
+    rd.NewPage();
+    rd.PrintTextStyled(5, 148, kExpanded, "000102");
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(RDprintTest, DefaultsAreThoseOfTheMirrorForm) {
+  RDprint rd;
+  EXPECT_EQ(rd.TamanhoQteLinhas, 72);
+  EXPECT_EQ(rd.TamanhoQteColunas, 170);
+  EXPECT_EQ(rd.FonteTamanhoPadrao, FontPitch::S20cpp);
+  EXPECT_EQ(rd.LinhasPorPolegada, 6);
+  EXPECT_EQ(rd.Orientacao, Orientation::Retrato);
+  EXPECT_TRUE(rd.OpcoesPreview.Preview);
+}
+
+TEST_F(RDprintTest, OperationsNeedAnOpenJob) {
+  RDprint rd;
+  EXPECT_THROW(rd.PrintText(1, 1, "x"), TextPrintError);
+  EXPECT_THROW(rd.PrintTextStyled(1, 1, kBold, "x"), TextPrintError);
+  EXPECT_THROW(rd.NewPage(), TextPrintError);
+  EXPECT_NO_THROW(rd.EndJob());
+  EXPECT_EQ(rd.LastJob(), nullptr);
+
+  rd.TamanhoQteColunas = 0;
+  EXPECT_THROW(rd.BeginJob(), TextPrintError);
+  EXPECT_FALSE(rd.JobOpen());
+}
+
+TEST_F(RDprintTest, SettingsAreTakenWhenTheJobBegins) {
+  RDprint rd;
+  rd.TamanhoQteColunas = 80;
+  rd.FonteTamanhoPadrao = FontPitch::S10cpp;
+  rd.BeginJob();
+  rd.TamanhoQteColunas = 10;
+  rd.PrintText(1, 50, "kept");
+  ASSERT_NE(rd.CurrentJob(), nullptr);
+  EXPECT_EQ(rd.CurrentJob()->Settings().columns, 80);
+  EXPECT_EQ(rd.CurrentJob()->Settings().defaultCpi, 10);
+  EXPECT_EQ(rd.CurrentJob()->PageCount(), 1);
+  // A new BeginJob drops the unfinished job.
+  rd.BeginJob();
+  EXPECT_EQ(rd.CurrentJob()->PageCount(), 0);
+  EXPECT_EQ(rd.CurrentJob()->Settings().columns, 10);
+}
+
+TEST_F(RDprintTest, PreviewShowsTheFinishedJob) {
+  ChooserGuard guard(std::make_shared<FixedPrinterChooser>(std::nullopt));
+  int shown = 0;
+  QString label;
+  PreviewWindow::SetModalHook([&](PreviewWindow& window) {
+    ++shown;
+    EXPECT_TRUE(window.isVisible());
+    window.GoLast();
+    label = window.PageLabelText();
+    window.accept();
+  });
+  RDprint rd;
+  rd.Titulo = "Espelho";
+  PrintTwoPages(rd);
+  rd.EndJob();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(label, "Página 2 de 2");
+  EXPECT_FALSE(rd.JobOpen());
+  ASSERT_NE(rd.LastJob(), nullptr);
+  EXPECT_EQ(rd.LastJob()->PageCount(), 2);
+
+  // A job without pages shows nothing.
+  rd.BeginJob();
+  rd.EndJob();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(rd.LastJob()->PageCount(), 0);
+}
+
+TEST_F(RDprintTest, WithoutPreviewTheJobGoesToTheChosenPrinter) {
+  const std::string path = dir_.Path("mirror.txt");
+  auto chooser =
+      std::make_shared<FixedPrinterChooser>(PrintDestination::File(path, FileFormat::PlainText));
+  ChooserGuard guard(chooser);
+  RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  PrintDialog dialog;
+  ASSERT_TRUE(dialog.Execute());  // the host's print dialog, before the job
+  EXPECT_EQ(chooser->printerAsked, 1);
+  PrintTwoPages(rd);
+  rd.EndJob();
+  EXPECT_EQ(chooser->printerAsked, 1);  // not asked again
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text, RenderPlainText(*rd.LastJob()));
+  EXPECT_NE(text.find("000101"), std::string::npos);
+  EXPECT_NE(text.find("\f"), std::string::npos);
+  EXPECT_NE(text.find("AÇOUGUE BOM PREÇO"), std::string::npos);
+}
+
+TEST_F(RDprintTest, WithoutAChosenPrinterEndJobAsksAndACancelDropsTheJob) {
+  auto chooser = std::make_shared<FixedPrinterChooser>(std::nullopt);
+  ChooserGuard guard(chooser);
+  PrintDialog dialog;
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(PrinterSetup::Instance().Current().has_value());
+
+  RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  PrintTwoPages(rd);
+  rd.EndJob();
+  EXPECT_EQ(chooser->printerAsked, 2);
+  EXPECT_FALSE(rd.JobOpen());
+  EXPECT_EQ(rd.LastJob()->PageCount(), 2);
+}
+
+TEST_F(RDprintTest, EndJobAsksForAPrinterWhenNoneWasChosen) {
+  const std::string path = dir_.Path("mirror.prn");
+  auto chooser =
+      std::make_shared<FixedPrinterChooser>(PrintDestination::File(path, FileFormat::EscP));
+  ChooserGuard guard(chooser);
+  RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  PrintTwoPages(rd);
+  rd.EndJob();
+  EXPECT_EQ(chooser->printerAsked, 1);
+  const std::string stream = ReadFile(path);
+  EXPECT_EQ(stream.substr(0, 2), "\x1B@");
+  // Each page ends with CR FF (a form feed byte alone may be a position argument).
+  EXPECT_EQ(stream.substr(stream.size() - 2), "\r\f");
+  std::size_t ejects = 0;
+  for (auto at = stream.find("\r\f"); at != std::string::npos; at = stream.find("\r\f", at + 1))
+    ++ejects;
+  EXPECT_EQ(ejects, 2u);
+}
+
+TEST_F(RDprintTest, AFailingPrinterThrowsAndLeavesTheComponentReady) {
+  ChooserGuard guard(std::make_shared<FixedPrinterChooser>(std::nullopt));
+  PrinterSetup::Instance().SetCurrent(
+      PrintDestination::File(dir_.Path("no/such/dir/out.pdf"), FileFormat::Pdf));
+  RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  PrintTwoPages(rd);
+  EXPECT_THROW(rd.EndJob(), TextPrintError);
+  EXPECT_FALSE(rd.JobOpen());
+  EXPECT_EQ(rd.LastJob()->PageCount(), 2);
+  PrinterSetup::Instance().SetCurrent(PrintDestination::Printer("impressora-que-nao-existe"));
+  PrintTwoPages(rd);
+  EXPECT_THROW(rd.EndJob(), TextPrintError);
+}
+
+}  // namespace
+}  // namespace vorna::textprint

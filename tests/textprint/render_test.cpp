@@ -1,0 +1,198 @@
+// Renderings of a finished job: plain text, ESC/P stream, PDF (read back with poppler) and
+// page images.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+
+#include "platform/textprint/escp_render.h"
+#include "platform/textprint/sheet_painter.h"
+#include "platform/textprint/style.h"
+#include "platform/textprint/text_render.h"
+#include "tests/textprint/test_support.h"
+
+namespace vorna::textprint {
+namespace {
+
+using testing::EnsureApp;
+using testing::PdfInfo;
+using testing::ReadFile;
+using testing::RunCommand;
+using testing::ScratchDir;
+
+TEST(PlainText, SmallJobByteForByte) {
+  JobSettings settings;
+  settings.lines = 3;
+  settings.columns = 8;
+  Job job(settings);
+  job.Print(3, 6, 0, "fim!!");  // cut at column 8
+  job.Print(1, 1, kExpanded, "Olá");
+  job.NewPage();
+  job.Print(2, 2, 0, "ç");
+  job.Print(4, 1, 0, "X");  // past the page length: every page grows to 4 lines
+  EXPECT_EQ(RenderPlainText(job),
+            "Olá     \n"
+            "        \n"
+            "     fim\n"
+            "        \n"
+            "\f"
+            "        \n"
+            " ç      \n"
+            "        \n"
+            "X       \n");
+  EXPECT_EQ(RenderPlainText(Job(settings)), "");
+}
+
+TEST(PlainText, WritesFileAndReportsFailure) {
+  ScratchDir dir;
+  Job job{JobSettings{}};
+  job.Print(1, 1, 0, "NOTA");
+  WritePlainText(job, dir.Path("mirror.txt"));
+  EXPECT_EQ(ReadFile(dir.Path("mirror.txt")), RenderPlainText(job));
+  EXPECT_THROW(WritePlainText(job, dir.Path("missing/mirror.txt")), TextPrintError);
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+TEST(EscP, StyledTextStream) {
+  Job job{JobSettings{}};
+  job.Print(1, 3, kBold, "Ação");
+  job.Print(2, 11, kExpanded | kPitch17, "B");
+  job.Print(2, 1, 0, "A");
+  job.NewPage();
+  job.Print(2, 1, kPitch12 | kUnderline, "é€");
+  const std::string expected =
+      // reset, PC850 in table 1, 1/6" lines, 72-line form
+      Bytes({0x1B, '@', 0x1B, '(', 't', 3, 0, 1, 3, 0, 0x1B, 't', 1, 0x1B, '2', 0x1B, 'C', 72}) +
+      // line 1: column 3 is 6/60"; 20 cpi is elite condensed; bold
+      Bytes({0x1B, '$', 6, 0, 0x1B, 'M', 0x0F, 0x1B, 'E', 'A', 0x87, 0xC6, 'o', '\r', '\n'}) +
+      // line 2: "A" at 0 without bold, then "B" at column 11 (30/60") 17 cpi expanded
+      Bytes({0x1B, '$', 0, 0, 0x1B, 'F', 'A'}) +
+      Bytes({0x1B, '$', 30, 0, 0x1B, 'P', 0x1B, 'W', '1', 'B', '\r', '\f'}) +
+      // page 2: line 1 empty; 12 cpi without condensed, underline, no expansion
+      Bytes({'\r', '\n', 0x1B, '$', 0, 0, 0x1B, 'M', 0x12, 0x1B, '-', '1', 0x1B, 'W', '0', 0x82,
+             '?', '\r', '\f'});
+  EXPECT_EQ(RenderEscP(job), expected);
+}
+
+TEST(EscP, CodePage850CoversPortuguese) {
+  const std::u32string letters = U"áàâãéêíóôõúüçÁÀÂÃÉÊÍÓÔÕÚÜÇºª";
+  const std::string expected =
+      Bytes({0xA0, 0x85, 0x83, 0xC6, 0x82, 0x88, 0xA1, 0xA2, 0x93, 0xE4, 0xA3, 0x81, 0x87, 0xB5,
+             0xB7, 0xB6, 0xC7, 0x90, 0xD2, 0xD6, 0xE0, 0xE2, 0xE5, 0xE9, 0x9A, 0x80, 0xA7, 0xA6});
+  std::string encoded;
+  for (char32_t ch : letters) encoded += ToCodePage850(ch);
+  EXPECT_EQ(encoded, expected);
+  EXPECT_EQ(ToCodePage850(U'A'), 'A');
+  EXPECT_EQ(ToCodePage850(U'\u201C'), '?');
+}
+
+TEST(EscP, TallFormsSetTheirLength) {
+  Job job{JobSettings{}};
+  job.Print(84, 10, 0, "X");
+  const std::string stream = RenderEscP(job);
+  EXPECT_NE(stream.find(Bytes({0x1B, 'C', 84})), std::string::npos);
+  // 83 line feeds bring the head to line 84.
+  EXPECT_EQ(std::count(stream.begin(), stream.end(), '\n'), 83);
+  Job taller{JobSettings{}};
+  taller.Print(200, 1, 0, "X");  // beyond 127 lines the length goes in inches
+  EXPECT_NE(RenderEscP(taller).find(Bytes({0x1B, 'C', 0, 22})), std::string::npos);
+}
+
+class PdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureApp(); }
+  ScratchDir dir_;
+};
+
+TEST_F(PdfTest, TwoPagesReadBackWithPoppler) {
+  Job job{JobSettings{}};
+  job.Print(4, 5, kExpanded, "VORNA ALIMENTOS LTDA");
+  job.Print(5, 148, kExpanded, "000123");
+  job.Print(11, 5, kPitch17, "VENDA DE PRODUÇÃO");
+  job.Print(21, 5, 0, "   1001   LINGUIÇA TOSCANA");
+  job.Print(43, 26, 0, "1.234,50");
+  job.NewPage();
+  job.Print(5, 148, kExpanded, "000124");
+  job.Print(21, 15, kBold | kItalic | kUnderline, "PRESUNTO COZIDO");
+  const std::string pdf = dir_.Path("mirror.pdf");
+  WritePdf(job, pdf);
+
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "612 x 864 pts");  // 8.5" x 12"
+
+  int status = 0;
+  const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -", &status);
+  ASSERT_EQ(status, 0);
+  const auto pageBreak = text.find('\f');
+  ASSERT_NE(pageBreak, std::string::npos);
+  const std::string first = text.substr(0, pageBreak);
+  const std::string second = text.substr(pageBreak + 1);
+  for (const char* s :
+       {"VORNA ALIMENTOS LTDA", "000123", "VENDA DE PRODUÇÃO", "LINGUIÇA TOSCANA", "1.234,50"})
+    EXPECT_NE(first.find(s), std::string::npos) << s << "\n" << first;
+  EXPECT_NE(second.find("000124"), std::string::npos) << second;
+  EXPECT_NE(second.find("PRESUNTO COZIDO"), std::string::npos) << second;
+  EXPECT_EQ(second.find("000123"), std::string::npos);
+}
+
+TEST_F(PdfTest, SheetGrowsForLinesPastThePageLength) {
+  Job job{JobSettings{}};
+  job.Print(84, 10, 0, "Motorista: JOSE");
+  const std::string pdf = dir_.Path("tall.pdf");
+  WritePdf(job, pdf);
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "612 x 1008 pts");
+  EXPECT_NE(RunCommand("pdftotext '" + pdf + "' -").find("Motorista: JOSE"), std::string::npos);
+}
+
+TEST_F(PdfTest, UnwritablePathThrows) {
+  Job job{JobSettings{}};
+  job.Print(1, 1, 0, "X");
+  EXPECT_THROW(WritePdf(job, dir_.Path("no/such/dir/x.pdf")), TextPrintError);
+}
+
+TEST_F(PdfTest, PrinterGetsTheFormSizedPages) {
+  Job job{JobSettings{}};
+  job.Print(1, 1, 0, "PRIMEIRA");
+  job.NewPage();
+  job.Print(72, 150, 0, "SEGUNDA");
+  const std::string pdf = dir_.Path("printer.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  PrintOnPrinter(job, printer);
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "612 x 864 pts");
+  const std::string text = RunCommand("pdftotext '" + pdf + "' -");
+  EXPECT_LT(text.find("PRIMEIRA"), text.find("SEGUNDA"));
+}
+
+TEST_F(PdfTest, PageImagePlacesTextAtItsLineAndColumn) {
+  Job job{JobSettings{}};
+  job.Print(10, 21, 0, "XXXX");
+  job.Print(30, 101, kExpanded, "WW");
+  const double dpi = 120;  // a column is 6 px, a line 20 px
+  const QImage image = RenderPageImage(job, 0, dpi);
+  EXPECT_EQ(image.width(), 1020);
+  EXPECT_EQ(image.height(), 1440);
+  const QRect first(119, 180, 26, 20);   // four columns from column 21 on line 10
+  const QRect second(599, 580, 26, 20);  // two expanded characters: four columns from 101
+  int total = 0, inFirst = 0, inSecond = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        ++total;
+        inFirst += first.contains(x, y);
+        inSecond += second.contains(x, y);
+      }
+  EXPECT_GT(inFirst, 20);
+  EXPECT_GT(inSecond, 20);
+  EXPECT_EQ(inFirst + inSecond, total);
+}
+
+}  // namespace
+}  // namespace vorna::textprint
