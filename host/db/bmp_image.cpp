@@ -43,8 +43,9 @@ core::Bytes MakeLogoBmp(int width, int height) {
     for (int x = 0; x < width; ++x) {
       const bool border = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
       const bool band = y > height / 3 && y < height / 3 + height / 6;
-      const bool mark = (x - width / 2) * (x - width / 2) / 4 + (y - height / 2) * (y - height / 2) <
-                        (height / 4) * (height / 4);
+      const bool mark =
+          (x - width / 2) * (x - width / 2) / 4 + (y - height / 2) * (y - height / 2) <
+          (height / 4) * (height / 4);
       std::uint8_t r = 128, g = 16, bl = 24;
       if (band || mark) r = 245, g = 232, bl = 200;
       if (border) r = 40, g = 20, bl = 20;

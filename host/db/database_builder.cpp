@@ -27,7 +27,9 @@ void CreateSchema(sql::Connection& conn) {
   }
 }
 
-void CreateIndexes(sql::Connection& conn) { conn.ExecuteScript(SchemaScriptText("09_indexes.sql")); }
+void CreateIndexes(sql::Connection& conn) {
+  conn.ExecuteScript(SchemaScriptText("09_indexes.sql"));
+}
 
 void StoreRolePassword(sql::Connection& conn, const std::string& role,
                        const std::string& password) {
@@ -41,7 +43,8 @@ void StoreRolePassword(sql::Connection& conn, const std::string& role,
 
 CreateReport CreateDatabase(const std::string& path, const CreateOptions& options) {
   const auto start = std::chrono::steady_clock::now();
-  if (options.seed.invoices < 1) throw std::runtime_error("the number of invoices must be at least 1");
+  if (options.seed.invoices < 1)
+    throw std::runtime_error("the number of invoices must be at least 1");
   if (fs::exists(path) && !options.replace) {
     throw std::runtime_error(path + " already exists (use --replace to build it again)");
   }
@@ -81,8 +84,7 @@ CreateReport CreateDatabase(const std::string& path, const CreateOptions& option
     throw;
   }
   report.file_bytes = static_cast<std::int64_t>(fs::file_size(path));
-  report.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return report;
 }
 

@@ -38,8 +38,7 @@ void CreateSchema(sql::Connection& conn);
 // Creates the indexes (run after the seed).
 void CreateIndexes(sql::Connection& conn);
 // Stores the salted hash of password for role in VORNA.SENHA_ROLE (replacing any).
-void StoreRolePassword(sql::Connection& conn, const std::string& role,
-                       const std::string& password);
+void StoreRolePassword(sql::Connection& conn, const std::string& role, const std::string& password);
 
 // Builds the database file at path: writes a temporary file beside it and renames it into
 // place at the end, so a failure leaves no half-built database. Throws std::runtime_error

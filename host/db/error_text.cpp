@@ -48,8 +48,8 @@ std::string ErrorText(const std::string& raw, const MessageLookup& lookup) {
     size_t start = static_cast<size_t>(c.position(0) + c.length(0));
     if (start < raw.size() && raw[start] == ':') ++start;
     size_t end = raw.find("ORA-", start);
-    std::string text = Trim(raw.substr(start, end == std::string::npos ? std::string::npos
-                                                                         : end - start));
+    std::string text =
+        Trim(raw.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (!text.empty()) return text;
   }
   return Default(lookup);

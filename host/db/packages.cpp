@@ -36,8 +36,35 @@ struct PendingInconsistency {
   std::string descricao;
 };
 
+// Prepared statements of the look-ups that queries call once per row, kept for the life of
+// the connection's routines (the connection closes lazily once they are finalised).
+class StatementCache {
+ public:
+  RawStatement& Get(sqlite3* db, const std::string& sql) {
+    auto& slot = map_[sql];
+    if (!slot) slot = std::make_unique<RawStatement>(db, sql);
+    return *slot;
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<RawStatement>> map_;
+};
+
 struct SessionPackages {
   std::vector<PendingInconsistency> pending;
+  StatementCache cache;
+};
+
+// One use of a cached statement: reset (bindings cleared) when the use ends, so no read
+// stays open between calls.
+class Cached {
+ public:
+  Cached(SessionPackages& s, Connection& c, const std::string& sql)
+      : st(s.cache.Get(c.Raw(), sql)) {}
+  ~Cached() { st.Reset(); }
+  Cached(const Cached&) = delete;
+  Cached& operator=(const Cached&) = delete;
+  RawStatement& st;
 };
 
 double Round2(double v) {
@@ -57,10 +84,11 @@ std::string CurrentUser(Connection& c) {
   return it->second.AsString();
 }
 
-Variant Right(Connection& c, const char* column) {
-  RawStatement st(c.Raw(), std::string("SELECT ") + column + " FROM " +
-                               PhysicalTable("VORNA.DIREITO_USUARIO") +
-                               " WHERE upper(USUARIO) = upper(?1)");
+Variant Right(SessionPackages& s, Connection& c, const char* column) {
+  Cached use(s, c,
+             std::string("SELECT ") + column + " FROM " + PhysicalTable("VORNA.DIREITO_USUARIO") +
+                 " WHERE upper(USUARIO) = upper(?1)");
+  RawStatement& st = use.st;
   st.Bind(1, CurrentUser(c));
   if (!st.Step() || st.IsNull(0)) return Variant::Null();
   return Variant(st.Int(0));
@@ -74,11 +102,13 @@ struct IcmsTotals {
   std::set<double> rates;
 };
 
-IcmsTotals Icms(Connection& c, std::int64_t seq) {
-  RawStatement st(c.Raw(), "SELECT ALIQUOTA_ICMS, SUM(VALOR_TOTAL) FROM " +
-                               PhysicalTable("VORNA_VEN.ITEM_SAIDA_PRODUTO") +
-                               " WHERE SEQUENCIAL_NOTA_SAIDA = ?1 AND ALIQUOTA_ICMS > 0"
-                               " GROUP BY SEQUENCIAL_NATUREZA, ALIQUOTA_ICMS");
+IcmsTotals Icms(SessionPackages& s, Connection& c, std::int64_t seq) {
+  Cached use(s, c,
+             "SELECT ALIQUOTA_ICMS, SUM(VALOR_TOTAL) FROM " +
+                 PhysicalTable("VORNA_VEN.ITEM_SAIDA_PRODUTO") +
+                 " WHERE SEQUENCIAL_NOTA_SAIDA = ?1 AND ALIQUOTA_ICMS > 0"
+                 " GROUP BY SEQUENCIAL_NATUREZA, ALIQUOTA_ICMS");
+  RawStatement& st = use.st;
   st.Bind(1, seq);
   IcmsTotals t;
   while (st.Step()) {
@@ -93,55 +123,65 @@ IcmsTotals Icms(Connection& c, std::int64_t seq) {
   return t;
 }
 
-bool InvoiceExists(Connection& c, std::int64_t seq) {
-  RawStatement st(c.Raw(), "SELECT 1 FROM " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
-                               " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
+bool InvoiceExists(SessionPackages& s, Connection& c, std::int64_t seq) {
+  Cached use(s, c,
+             "SELECT 1 FROM " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                 " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
+  RawStatement& st = use.st;
   st.Bind(1, seq);
   return st.Step();
 }
 
-Variant Natureza(Connection& c, std::int64_t seq, const char* column) {
-  RawStatement st(c.Raw(), std::string("SELECT N.") + column + " FROM " +
-                               PhysicalTable("VORNA_MAT.NOTA_SAIDA") + " NS JOIN " +
-                               PhysicalTable("VORNA_VEN.NATUREZA_OPERACAO") +
-                               " N ON N.SEQUENCIAL_NATUREZA = NS.SEQUENCIAL_NATUREZA"
-                               " WHERE NS.SEQUENCIAL_NOTA_SAIDA = ?1");
+Variant Natureza(SessionPackages& s, Connection& c, std::int64_t seq, const char* column) {
+  Cached use(s, c,
+             std::string("SELECT N.") + column + " FROM " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                 " NS JOIN " + PhysicalTable("VORNA_VEN.NATUREZA_OPERACAO") +
+                 " N ON N.SEQUENCIAL_NATUREZA = NS.SEQUENCIAL_NATUREZA"
+                 " WHERE NS.SEQUENCIAL_NOTA_SAIDA = ?1");
+  RawStatement& st = use.st;
   st.Bind(1, seq);
   if (!st.Step() || st.IsNull(0)) return Variant::Null();
   return Variant(st.Text(0));
 }
 
-std::optional<double> TitleValue(Connection& c, std::int64_t seq) {
-  RawStatement st(c.Raw(), "SELECT VALOR FROM " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
-                               " WHERE SEQUENCIAL_TITULO_RECEBER = ?1");
+std::optional<double> TitleValue(SessionPackages& s, Connection& c, std::int64_t seq) {
+  Cached use(s, c,
+             "SELECT VALOR FROM " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = ?1");
+  RawStatement& st = use.st;
   st.Bind(1, seq);
   if (!st.Step()) return std::nullopt;
   return st.Double(0);
 }
 
-double Received(Connection& c, std::int64_t seq) {
-  RawStatement st(c.Raw(), "SELECT COALESCE(SUM(VALOR), 0) FROM " +
-                               PhysicalTable("VORNA_FIN.BAIXA_TITULO_RECEBER") +
-                               " WHERE SEQUENCIAL_TITULO_RECEBER = ?1");
+double Received(SessionPackages& s, Connection& c, std::int64_t seq) {
+  Cached use(s, c,
+             "SELECT COALESCE(SUM(VALOR), 0) FROM " +
+                 PhysicalTable("VORNA_FIN.BAIXA_TITULO_RECEBER") +
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = ?1");
+  RawStatement& st = use.st;
   st.Bind(1, seq);
   st.Step();
   return Round2(st.Double(0));
 }
 
 // Due dates of an invoice's receivables, "DD/MM/YY" joined by blanks, earliest first.
-Variant DueDates(Connection& c, std::int64_t seq) {
-  RawStatement st(c.Raw(), "SELECT DISTINCT substr(T.DATA_VENCIMENTO, 9, 2) || '/' || "
-                               "substr(T.DATA_VENCIMENTO, 6, 2) || '/' || "
-                               "substr(T.DATA_VENCIMENTO, 3, 2), T.DATA_VENCIMENTO FROM " +
-                               PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") +
-                               " R JOIN " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
-                               " T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-                               " JOIN " + PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
-                               " N ON N.SEQUENCIAL_NOTA_SAIDA = ?1"
-                               " WHERE R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA"
-                               " OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND"
-                               " R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)"
-                               " ORDER BY 2");
+Variant DueDates(SessionPackages& s, Connection& c, std::int64_t seq) {
+  Cached use(s, c,
+             "SELECT DISTINCT substr(T.DATA_VENCIMENTO, 9, 2) || '/' || "
+             "substr(T.DATA_VENCIMENTO, 6, 2) || '/' || "
+             "substr(T.DATA_VENCIMENTO, 3, 2), T.DATA_VENCIMENTO FROM " +
+                 PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") + " R JOIN " +
+                 PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                 " T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+                 " JOIN " +
+                 PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                 " N ON N.SEQUENCIAL_NOTA_SAIDA = ?1"
+                 " WHERE R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA"
+                 " OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND"
+                 " R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)"
+                 " ORDER BY 2");
+  RawStatement& st = use.st;
   st.Bind(1, seq);
   std::string out;
   while (st.Step()) out += (out.empty() ? "" : " ") + st.Text(0);
@@ -158,8 +198,8 @@ void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
                                  " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
   nota.Bind(1, seq);
   if (!nota.Step()) {
-    throw OracleError::Make(20002, "Nota fiscal de sequencial " + std::to_string(seq) +
-                                       " não encontrada.");
+    throw OracleError::Make(
+        20002, "Nota fiscal de sequencial " + std::to_string(seq) + " não encontrada.");
   }
   const std::int64_t empresa = nota.Int(0);
   const std::string numero = std::to_string(nota.Int(1));
@@ -192,9 +232,10 @@ void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
   }
   if (found.empty()) return;
   s.pending.insert(s.pending.end(), found.begin(), found.end());
-  throw OracleError::Make(20001, "CTB_ONLINE - Inconsistências na contabilização on-line da "
-                                 "nota fiscal " +
-                                     numero + ". Verifique as inconsistências registradas.");
+  throw OracleError::Make(20001,
+                          "CTB_ONLINE - Inconsistências na contabilização on-line da "
+                          "nota fiscal " +
+                              numero + ". Verifique as inconsistências registradas.");
 }
 
 void GravaInconsistencia(Connection& c, SessionPackages& s) {
@@ -251,50 +292,51 @@ void RegisterPackages(sql::Connection& conn) {
   auto state = std::make_shared<SessionPackages>();
 
   // Session: company, user, rights, national-language settings, clock.
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.SET_EMPRESA", FieldType::Unknown, 1, 1,
-                            [](Connection& c, Args a) {
-                              c.SessionState()[kSessionCompany] =
-                                  ArgNull(a, 0) ? Variant::Null() : Variant(KeyArg(a, 0));
-                              return Variant::Null();
-                            }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_EMPRESA", FieldType::Integer, 0, 0,
-                            [](Connection& c, Args) {
-                              auto& s = c.SessionState();
-                              auto it = s.find(kSessionCompany);
-                              return it == s.end() ? Variant::Null() : it->second;
-                            }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.SET_USUARIO", FieldType::Unknown, 1, 1,
-                            [](Connection& c, Args a) {
-                              c.SessionState()[kSessionUser] =
-                                  ArgNull(a, 0) ? Variant::Null() : Variant(a[0].AsString());
-                              return Variant::Null();
-                            }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.SET_EMPRESA", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+        c.SessionState()[kSessionCompany] = ArgNull(a, 0) ? Variant::Null() : Variant(KeyArg(a, 0));
+        return Variant::Null();
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.GET_EMPRESA", FieldType::Integer, 0, 0, [](Connection& c, Args) {
+        auto& s = c.SessionState();
+        auto it = s.find(kSessionCompany);
+        return it == s.end() ? Variant::Null() : it->second;
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.SET_USUARIO", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+        c.SessionState()[kSessionUser] = ArgNull(a, 0) ? Variant::Null() : Variant(a[0].AsString());
+        return Variant::Null();
+      }));
   conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_USUARIO", FieldType::String, 0, 0,
                             [](Connection& c, Args) { return Variant(CurrentUser(c)); }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_INSERT", FieldType::Integer, 0, 0,
-                            [](Connection& c, Args) { return Right(c, "NO_INSERT"); }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_UPDATE", FieldType::Integer, 0, 0,
-                            [](Connection& c, Args) { return Right(c, "NO_UPDATE"); }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_NO_DELETE", FieldType::Integer, 0, 0,
-                            [](Connection& c, Args) { return Right(c, "NO_DELETE"); }));
-  conn.RegisterRoutine(Make("VORNA.SET_NLS_PARAMETERS", FieldType::Unknown, 0, 0,
-                            [](Connection& c, Args) {
-                              auto& s = c.SessionState();
-                              s[kSessionNlsDateFormat] = Variant("DD/MM/YYYY");
-                              s[kSessionNlsNumericCharacters] = Variant(",.");
-                              s["NLS_LANGUAGE"] = Variant("BRAZILIAN PORTUGUESE");
-                              s["NLS_TERRITORY"] = Variant("BRAZIL");
-                              return Variant::Null();
-                            }));
-  conn.RegisterRoutine(Make("VORNA.SET_RELOGIO_SERVIDOR", FieldType::Unknown, 1, 1,
-                            [](Connection& c, Args a) {
-                              SetClockOffset(c, ArgNull(a, 0) ? 0.0 : a[0].AsFloat());
-                              return Variant::Null();
-                            }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.GET_NO_INSERT", FieldType::Integer, 0, 0,
+           [state](Connection& c, Args) { return Right(*state, c, "NO_INSERT"); }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.GET_NO_UPDATE", FieldType::Integer, 0, 0,
+           [state](Connection& c, Args) { return Right(*state, c, "NO_UPDATE"); }));
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_VORNA.GET_NO_DELETE", FieldType::Integer, 0, 0,
+           [state](Connection& c, Args) { return Right(*state, c, "NO_DELETE"); }));
+  conn.RegisterRoutine(
+      Make("VORNA.SET_NLS_PARAMETERS", FieldType::Unknown, 0, 0, [](Connection& c, Args) {
+        auto& s = c.SessionState();
+        s[kSessionNlsDateFormat] = Variant("DD/MM/YYYY");
+        s[kSessionNlsNumericCharacters] = Variant(",.");
+        s["NLS_LANGUAGE"] = Variant("BRAZILIAN PORTUGUESE");
+        s["NLS_TERRITORY"] = Variant("BRAZIL");
+        return Variant::Null();
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA.SET_RELOGIO_SERVIDOR", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+        SetClockOffset(c, ArgNull(a, 0) ? 0.0 : a[0].AsFloat());
+        return Variant::Null();
+      }));
 
   // Errors.
-  conn.RegisterRoutine(Make(
-      "VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1, [](Connection& c, Args a) {
+  conn.RegisterRoutine(
+      Make("VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1, [](Connection& c, Args a) {
         const std::string raw = ArgNull(a, 0) ? std::string() : a[0].AsString();
         sqlite3* db = c.Raw();
         return Variant(ErrorText(raw, [db](const std::string& key) -> std::optional<std::string> {
@@ -327,62 +369,63 @@ void RegisterPackages(sql::Connection& conn) {
                             }));
 
   // Invoice taxes and nature of operation.
-  conn.RegisterRoutine(Make("VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
-                                return Variant::Null();
-                              }
-                              return Variant(Icms(c, KeyArg(a, 0)).base);
-                            }));
-  conn.RegisterRoutine(Make("VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
-                                return Variant::Null();
-                              }
-                              return Variant(Icms(c, KeyArg(a, 0)).valor);
-                            }));
-  conn.RegisterRoutine(Make("VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0) || !InvoiceExists(c, KeyArg(a, 0))) {
-                                return Variant::Null();
-                              }
-                              const IcmsTotals t = Icms(c, KeyArg(a, 0));
-                              if (t.base <= 0) return Variant(0.0);
-                              if (t.rates.size() == 1) return Variant(*t.rates.begin());
-                              return Variant(Round2(t.valor / t.base * 100.0));
-                            }));
-  conn.RegisterRoutine(Make("VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0)) return Variant::Null();
-                              return Natureza(c, KeyArg(a, 0), "CODIGO_NATUREZA");
-                            }));
-  conn.RegisterRoutine(Make("VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1,
-                            [](Connection& c, Args a) {
-                              if (ArgNull(a, 0)) return Variant::Null();
-                              return Natureza(c, KeyArg(a, 0), "DESCRICAO");
-                            }));
+  conn.RegisterRoutine(
+      Make("VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1, [state](Connection& c, Args a) {
+        if (ArgNull(a, 0) || !InvoiceExists(*state, c, KeyArg(a, 0))) {
+          return Variant::Null();
+        }
+        return Variant(Icms(*state, c, KeyArg(a, 0)).base);
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1, [state](Connection& c, Args a) {
+        if (ArgNull(a, 0) || !InvoiceExists(*state, c, KeyArg(a, 0))) {
+          return Variant::Null();
+        }
+        return Variant(Icms(*state, c, KeyArg(a, 0)).valor);
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1, [state](Connection& c, Args a) {
+        if (ArgNull(a, 0) || !InvoiceExists(*state, c, KeyArg(a, 0))) {
+          return Variant::Null();
+        }
+        const IcmsTotals t = Icms(*state, c, KeyArg(a, 0));
+        if (t.base <= 0) return Variant(0.0);
+        if (t.rates.size() == 1) return Variant(*t.rates.begin());
+        return Variant(Round2(t.valor / t.base * 100.0));
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1, [state](Connection& c, Args a) {
+        if (ArgNull(a, 0)) return Variant::Null();
+        return Natureza(*state, c, KeyArg(a, 0), "CODIGO_NATUREZA");
+      }));
+  conn.RegisterRoutine(
+      Make("VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1, [state](Connection& c, Args a) {
+        if (ArgNull(a, 0)) return Variant::Null();
+        return Natureza(*state, c, KeyArg(a, 0), "DESCRICAO");
+      }));
 
   // Receivables.
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", FieldType::Float, 1,
-                            1, [](Connection& c, Args a) {
-                              if (ArgNull(a, 0) || !TitleValue(c, KeyArg(a, 0))) {
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", FieldType::Float, 1, 1,
+                            [state](Connection& c, Args a) {
+                              if (ArgNull(a, 0) || !TitleValue(*state, c, KeyArg(a, 0))) {
                                 return Variant::Null();
                               }
-                              return Variant(Received(c, KeyArg(a, 0)));
+                              return Variant(Received(*state, c, KeyArg(a, 0)));
                             }));
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", FieldType::Float, 1,
-                            1, [](Connection& c, Args a) {
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", FieldType::Float, 1, 1,
+                            [state](Connection& c, Args a) {
                               if (ArgNull(a, 0)) return Variant::Null();
-                              const auto valor = TitleValue(c, KeyArg(a, 0));
+                              const auto valor = TitleValue(*state, c, KeyArg(a, 0));
                               if (!valor) return Variant::Null();
-                              const double aberto = Round2(*valor - Received(c, KeyArg(a, 0)));
+                              const double aberto =
+                                  Round2(*valor - Received(*state, c, KeyArg(a, 0)));
                               return Variant(aberto > 0 ? aberto : 0.0);
                             }));
 
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", FieldType::String,
-                            1, 1, [](Connection& c, Args a) {
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", FieldType::String, 1,
+                            1, [state](Connection& c, Args a) {
                               if (ArgNull(a, 0)) return Variant::Null();
-                              return DueDates(c, KeyArg(a, 0));
+                              return DueDates(*state, c, KeyArg(a, 0));
                             }));
 
   sql::Connection* cp = &conn;

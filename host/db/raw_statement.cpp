@@ -33,8 +33,9 @@ std::string PhysicalTable(const std::string& oracle_name) {
 }
 
 bool TableExists(sqlite3* db, const std::string& oracle_name) {
-  RawStatement st(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
-                      "AND upper(name) = ?1");
+  RawStatement st(db,
+                  "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
+                  "AND upper(name) = ?1");
   st.Bind(1, Upper(oracle_name));
   return st.Step();
 }
@@ -62,8 +63,7 @@ RawStatement& RawStatement::Bind(int index, const std::string& value) {
   if (value.empty()) {
     sqlite3_bind_null(stmt_, index);  // '' is NULL in this database
   } else {
-    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   }
   return *this;
 }
@@ -96,8 +96,7 @@ RawStatement& RawStatement::BindNull(int index) {
 }
 
 RawStatement& RawStatement::BindBlob(int index, const core::Bytes& value) {
-  sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()),
-                    SQLITE_TRANSIENT);
+  sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   return *this;
 }
 

@@ -17,11 +17,10 @@ class RolePassword {
   static constexpr int kDefaultIterations = 20000;
 
   // Hashes password with a fresh random salt.
-  static RolePasswordHash Hash(const std::string& password,
-                               int iterations = kDefaultIterations);
+  static RolePasswordHash Hash(const std::string& password, int iterations = kDefaultIterations);
   // PBKDF2-HMAC-SHA256 of password and salt (raw bytes), dk_len bytes, as hex.
-  static std::string DeriveHex(const std::string& password, const std::string& salt,
-                               int iterations, int dk_len = 32);
+  static std::string DeriveHex(const std::string& password, const std::string& salt, int iterations,
+                               int dk_len = 32);
   // Whether password matches; compares in constant time. A malformed hash gives false.
   static bool Verify(const std::string& password, const RolePasswordHash& hash);
   // A random password of `length` capital letters and digits, starting with a letter.

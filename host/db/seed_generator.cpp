@@ -102,16 +102,34 @@ struct State {
   int regiao;
 };
 
-const std::vector<State> kStates = {
-    {"AC", "ACRE", 1}, {"AL", "ALAGOAS", 2}, {"AM", "AMAZONAS", 1}, {"AP", "AMAPÁ", 1},
-    {"BA", "BAHIA", 2}, {"CE", "CEARÁ", 2}, {"DF", "DISTRITO FEDERAL", 3},
-    {"ES", "ESPÍRITO SANTO", 4}, {"GO", "GOIÁS", 3}, {"MA", "MARANHÃO", 2},
-    {"MG", "MINAS GERAIS", 4}, {"MS", "MATO GROSSO DO SUL", 3}, {"MT", "MATO GROSSO", 3},
-    {"PA", "PARÁ", 1}, {"PB", "PARAÍBA", 2}, {"PE", "PERNAMBUCO", 2}, {"PI", "PIAUÍ", 2},
-    {"PR", "PARANÁ", 5}, {"RJ", "RIO DE JANEIRO", 4}, {"RN", "RIO GRANDE DO NORTE", 2},
-    {"RO", "RONDÔNIA", 1}, {"RR", "RORAIMA", 1}, {"RS", "RIO GRANDE DO SUL", 5},
-    {"SC", "SANTA CATARINA", 5}, {"SE", "SERGIPE", 2}, {"SP", "SÃO PAULO", 4},
-    {"TO", "TOCANTINS", 1}, {"EX", "EXTERIOR", 9}};
+const std::vector<State> kStates = {{"AC", "ACRE", 1},
+                                    {"AL", "ALAGOAS", 2},
+                                    {"AM", "AMAZONAS", 1},
+                                    {"AP", "AMAPÁ", 1},
+                                    {"BA", "BAHIA", 2},
+                                    {"CE", "CEARÁ", 2},
+                                    {"DF", "DISTRITO FEDERAL", 3},
+                                    {"ES", "ESPÍRITO SANTO", 4},
+                                    {"GO", "GOIÁS", 3},
+                                    {"MA", "MARANHÃO", 2},
+                                    {"MG", "MINAS GERAIS", 4},
+                                    {"MS", "MATO GROSSO DO SUL", 3},
+                                    {"MT", "MATO GROSSO", 3},
+                                    {"PA", "PARÁ", 1},
+                                    {"PB", "PARAÍBA", 2},
+                                    {"PE", "PERNAMBUCO", 2},
+                                    {"PI", "PIAUÍ", 2},
+                                    {"PR", "PARANÁ", 5},
+                                    {"RJ", "RIO DE JANEIRO", 4},
+                                    {"RN", "RIO GRANDE DO NORTE", 2},
+                                    {"RO", "RONDÔNIA", 1},
+                                    {"RR", "RORAIMA", 1},
+                                    {"RS", "RIO GRANDE DO SUL", 5},
+                                    {"SC", "SANTA CATARINA", 5},
+                                    {"SE", "SERGIPE", 2},
+                                    {"SP", "SÃO PAULO", 4},
+                                    {"TO", "TOCANTINS", 1},
+                                    {"EX", "EXTERIOR", 9}};
 
 int RegionOf(const std::string& uf) {
   for (const auto& s : kStates) {
@@ -128,86 +146,102 @@ struct City {
 
 // Most customers are in the south, near the plants; a few far away.
 const std::vector<City> kCities = {
-    {"PORTO ALEGRE", "RS", "90"},   {"CAXIAS DO SUL", "RS", "95"}, {"LAJEADO", "RS", "95"},
-    {"ESTRELA", "RS", "95"},        {"SANTA CRUZ DO SUL", "RS", "96"},
-    {"PASSO FUNDO", "RS", "99"},    {"PELOTAS", "RS", "96"},       {"NOVO HAMBURGO", "RS", "93"},
-    {"CANOAS", "RS", "92"},         {"SANTA MARIA", "RS", "97"},   {"FLORIANÓPOLIS", "SC", "88"},
-    {"JOINVILLE", "SC", "89"},      {"CHAPECÓ", "SC", "89"},       {"BLUMENAU", "SC", "89"},
-    {"CRICIÚMA", "SC", "88"},       {"CURITIBA", "PR", "80"},      {"LONDRINA", "PR", "86"},
-    {"CASCAVEL", "PR", "85"},       {"MARINGÁ", "PR", "87"},       {"SÃO PAULO", "SP", "01"},
-    {"CAMPINAS", "SP", "13"},       {"RIO DE JANEIRO", "RJ", "20"}, {"BELO HORIZONTE", "MG", "30"},
-    {"GOIÂNIA", "GO", "74"},        {"CAMPO GRANDE", "MS", "79"},  {"SALVADOR", "BA", "40"},
-    {"RECIFE", "PE", "50"},         {"BELÉM", "PA", "66"},         {"BRASÍLIA", "DF", "70"}};
+    {"PORTO ALEGRE", "RS", "90"},   {"CAXIAS DO SUL", "RS", "95"},     {"LAJEADO", "RS", "95"},
+    {"ESTRELA", "RS", "95"},        {"SANTA CRUZ DO SUL", "RS", "96"}, {"PASSO FUNDO", "RS", "99"},
+    {"PELOTAS", "RS", "96"},        {"NOVO HAMBURGO", "RS", "93"},     {"CANOAS", "RS", "92"},
+    {"SANTA MARIA", "RS", "97"},    {"FLORIANÓPOLIS", "SC", "88"},     {"JOINVILLE", "SC", "89"},
+    {"CHAPECÓ", "SC", "89"},        {"BLUMENAU", "SC", "89"},          {"CRICIÚMA", "SC", "88"},
+    {"CURITIBA", "PR", "80"},       {"LONDRINA", "PR", "86"},          {"CASCAVEL", "PR", "85"},
+    {"MARINGÁ", "PR", "87"},        {"SÃO PAULO", "SP", "01"},         {"CAMPINAS", "SP", "13"},
+    {"RIO DE JANEIRO", "RJ", "20"}, {"BELO HORIZONTE", "MG", "30"},    {"GOIÂNIA", "GO", "74"},
+    {"CAMPO GRANDE", "MS", "79"},   {"SALVADOR", "BA", "40"},          {"RECIFE", "PE", "50"},
+    {"BELÉM", "PA", "66"},          {"BRASÍLIA", "DF", "70"}};
 
 const std::vector<std::string> kFirstNames = {
-    "JOÃO",   "MARIA",  "JOSÉ",    "ANA",     "ANTÔNIO", "FRANCISCA", "CARLOS",  "PAULO",
-    "LUCAS",  "JULIANA", "MÁRCIO", "FERNANDA", "RAFAEL", "PATRÍCIA",  "ADEMIR",  "VALDIR",
-    "CLEUSA", "NEUSA",  "GILMAR",  "ROSÂNGELA", "LEANDRO", "SIMONE",  "EDSON",   "TATIANE"};
+    "JOÃO",   "MARIA",   "JOSÉ",   "ANA",       "ANTÔNIO", "FRANCISCA", "CARLOS", "PAULO",
+    "LUCAS",  "JULIANA", "MÁRCIO", "FERNANDA",  "RAFAEL",  "PATRÍCIA",  "ADEMIR", "VALDIR",
+    "CLEUSA", "NEUSA",   "GILMAR", "ROSÂNGELA", "LEANDRO", "SIMONE",    "EDSON",  "TATIANE"};
 const std::vector<std::string> kSurnames = {
-    "SILVA",    "SANTOS",   "OLIVEIRA", "SOUZA",   "PEREIRA", "FERREIRA", "ALVES",
-    "RODRIGUES", "LIMA",    "GOMES",    "COSTA",   "RIBEIRO", "MARTINS",  "CARVALHO",
-    "SCHMIDT",  "WEBER",    "MÜLLER",   "BECKER",  "ZANELLA", "BORTOLINI", "DALLA ROSA",
-    "FONTANA",  "KLEIN",    "SCHNEIDER", "MARCON", "GIACOMELLI", "BRUSTOLIN", "HOFFMANN"};
-const std::vector<std::string> kBusiness = {
-    "SUPERMERCADO", "MERCADO",    "AÇOUGUE",  "CASA DE CARNES", "CHURRASCARIA",
-    "RESTAURANTE",  "ATACADÃO",   "MERCEARIA", "MINIMERCADO",   "EMPÓRIO",
-    "HOTEL",        "PADARIA E CONFEITARIA",     "COMERCIAL DE ALIMENTOS", "DISTRIBUIDORA"};
+    "SILVA",     "SANTOS", "OLIVEIRA",  "SOUZA",  "PEREIRA",    "FERREIRA",  "ALVES",
+    "RODRIGUES", "LIMA",   "GOMES",     "COSTA",  "RIBEIRO",    "MARTINS",   "CARVALHO",
+    "SCHMIDT",   "WEBER",  "MÜLLER",    "BECKER", "ZANELLA",    "BORTOLINI", "DALLA ROSA",
+    "FONTANA",   "KLEIN",  "SCHNEIDER", "MARCON", "GIACOMELLI", "BRUSTOLIN", "HOFFMANN"};
+const std::vector<std::string> kBusiness = {"SUPERMERCADO",
+                                            "MERCADO",
+                                            "AÇOUGUE",
+                                            "CASA DE CARNES",
+                                            "CHURRASCARIA",
+                                            "RESTAURANTE",
+                                            "ATACADÃO",
+                                            "MERCEARIA",
+                                            "MINIMERCADO",
+                                            "EMPÓRIO",
+                                            "HOTEL",
+                                            "PADARIA E CONFEITARIA",
+                                            "COMERCIAL DE ALIMENTOS",
+                                            "DISTRIBUIDORA"};
 const std::vector<std::string> kSuffixes = {"LTDA", "LTDA", "LTDA", "ME", "EIRELI", "S.A."};
-const std::vector<std::string> kStreets = {
-    "RUA JÚLIO DE CASTILHOS", "AV. BENTO GONÇALVES", "RUA SETE DE SETEMBRO",
-    "AV. INDEPENDÊNCIA",      "RUA DOS ANDRADAS",   "RUA VOLUNTÁRIOS DA PÁTRIA",
-    "AV. BRASIL",             "RUA XV DE NOVEMBRO", "RUA TIRADENTES",
-    "RODOVIA BR-386 KM 350",  "RUA DUQUE DE CAXIAS", "AV. DAS INDÚSTRIAS"};
-const std::vector<std::string> kDistricts = {"CENTRO",      "SÃO CRISTÓVÃO", "BOA VISTA",
-                                             "MONTE CLARO", "PETRÓPOLIS",    "NAVEGANTES",
-                                             "DISTRITO INDUSTRIAL", "JARDIM AMÉRICA"};
+const std::vector<std::string> kStreets = {"RUA JÚLIO DE CASTILHOS",
+                                           "AV. BENTO GONÇALVES",
+                                           "RUA SETE DE SETEMBRO",
+                                           "AV. INDEPENDÊNCIA",
+                                           "RUA DOS ANDRADAS",
+                                           "RUA VOLUNTÁRIOS DA PÁTRIA",
+                                           "AV. BRASIL",
+                                           "RUA XV DE NOVEMBRO",
+                                           "RUA TIRADENTES",
+                                           "RODOVIA BR-386 KM 350",
+                                           "RUA DUQUE DE CAXIAS",
+                                           "AV. DAS INDÚSTRIAS"};
+const std::vector<std::string> kDistricts = {
+    "CENTRO",     "SÃO CRISTÓVÃO", "BOA VISTA",           "MONTE CLARO",
+    "PETRÓPOLIS", "NAVEGANTES",    "DISTRITO INDUSTRIAL", "JARDIM AMÉRICA"};
 
 struct Material {
   const char* nome;
   char tipo;  // 'P' by weight, 'U' by unit
   int grupo;  // ICMS group 1 beef, 2 pork, 3 poultry, 4 processed
   int classificacao;
-  double peso_medio;  // kg per piece or per unit
+  double peso_medio;   // kg per piece or per unit
   int preco_centavos;  // per kg or per unit
 };
 
-const std::vector<Material> kMaterials = {
-    {"PICANHA BOVINA RESFRIADA", 'P', 1, 1, 1.300, 6990},
-    {"ALCATRA BOVINA RESFRIADA", 'P', 1, 1, 4.200, 3990},
-    {"CONTRAFILÉ BOVINO RESFRIADO", 'P', 1, 1, 5.100, 4290},
-    {"FILÉ MIGNON BOVINO", 'P', 1, 1, 2.100, 7990},
-    {"COSTELA BOVINA JANELA", 'P', 1, 2, 8.500, 2190},
-    {"FRALDINHA BOVINA", 'P', 1, 1, 1.400, 3890},
-    {"MAMINHA BOVINA", 'P', 1, 1, 1.600, 4190},
-    {"PATINHO BOVINO", 'P', 1, 1, 3.800, 3590},
-    {"ACÉM BOVINO", 'P', 1, 1, 6.000, 2790},
-    {"CUPIM BOVINO", 'P', 1, 1, 3.100, 3290},
-    {"MÚSCULO BOVINO", 'P', 1, 1, 4.000, 2590},
-    {"CARNE MOÍDA BOVINA CONGELADA", 'P', 1, 2, 1.000, 2490},
-    {"FÍGADO BOVINO CONGELADO", 'P', 1, 3, 1.000, 1290},
-    {"LOMBO SUÍNO", 'P', 2, 4, 3.500, 2290},
-    {"PERNIL SUÍNO COM OSSO", 'P', 2, 4, 7.500, 1590},
-    {"COSTELINHA SUÍNA", 'P', 2, 4, 2.200, 2190},
-    {"PALETA SUÍNA", 'P', 2, 4, 5.500, 1490},
-    {"BISTECA SUÍNA", 'P', 2, 4, 1.000, 1690},
-    {"TOUCINHO SUÍNO", 'P', 2, 5, 2.000, 1190},
-    {"FRANGO INTEIRO CONGELADO", 'P', 3, 6, 2.400, 990},
-    {"COXA E SOBRECOXA DE FRANGO", 'P', 3, 6, 1.000, 1090},
-    {"PEITO DE FRANGO COM OSSO", 'P', 3, 6, 1.000, 1390},
-    {"ASA DE FRANGO CONGELADA", 'P', 3, 6, 1.000, 1590},
-    {"CORAÇÃO DE FRANGO", 'P', 3, 7, 1.000, 2490},
-    {"LINGUIÇA TOSCANA", 'P', 4, 8, 5.000, 1790},
-    {"LINGUIÇA CALABRESA DEFUMADA", 'P', 4, 8, 2.500, 2290},
-    {"BACON EM MANTA", 'P', 4, 9, 3.000, 2890},
-    {"SALSICHA HOT DOG 500 G", 'U', 4, 8, 0.500, 799},
-    {"MORTADELA DEFUMADA 1 KG", 'U', 4, 8, 1.000, 1299},
-    {"PRESUNTO COZIDO 3,5 KG", 'U', 4, 10, 3.500, 8490},
-    {"SALAME ITALIANO 200 G", 'U', 4, 8, 0.200, 1590},
-    {"HAMBÚRGUER BOVINO 56 G CX 36", 'U', 4, 10, 2.016, 3690},
-    {"ALMÔNDEGA BOVINA 1 KG", 'U', 4, 10, 1.000, 1890},
-    {"KIT FEIJOADA 1 KG", 'U', 4, 10, 1.000, 2190},
-    {"PATÊ DE FRANGO 100 G", 'U', 4, 11, 0.100, 399},
-    {"LINGUIÇA DE FRANGO 1 KG", 'U', 4, 8, 1.000, 1490}};
+const std::vector<Material> kMaterials = {{"PICANHA BOVINA RESFRIADA", 'P', 1, 1, 1.300, 6990},
+                                          {"ALCATRA BOVINA RESFRIADA", 'P', 1, 1, 4.200, 3990},
+                                          {"CONTRAFILÉ BOVINO RESFRIADO", 'P', 1, 1, 5.100, 4290},
+                                          {"FILÉ MIGNON BOVINO", 'P', 1, 1, 2.100, 7990},
+                                          {"COSTELA BOVINA JANELA", 'P', 1, 2, 8.500, 2190},
+                                          {"FRALDINHA BOVINA", 'P', 1, 1, 1.400, 3890},
+                                          {"MAMINHA BOVINA", 'P', 1, 1, 1.600, 4190},
+                                          {"PATINHO BOVINO", 'P', 1, 1, 3.800, 3590},
+                                          {"ACÉM BOVINO", 'P', 1, 1, 6.000, 2790},
+                                          {"CUPIM BOVINO", 'P', 1, 1, 3.100, 3290},
+                                          {"MÚSCULO BOVINO", 'P', 1, 1, 4.000, 2590},
+                                          {"CARNE MOÍDA BOVINA CONGELADA", 'P', 1, 2, 1.000, 2490},
+                                          {"FÍGADO BOVINO CONGELADO", 'P', 1, 3, 1.000, 1290},
+                                          {"LOMBO SUÍNO", 'P', 2, 4, 3.500, 2290},
+                                          {"PERNIL SUÍNO COM OSSO", 'P', 2, 4, 7.500, 1590},
+                                          {"COSTELINHA SUÍNA", 'P', 2, 4, 2.200, 2190},
+                                          {"PALETA SUÍNA", 'P', 2, 4, 5.500, 1490},
+                                          {"BISTECA SUÍNA", 'P', 2, 4, 1.000, 1690},
+                                          {"TOUCINHO SUÍNO", 'P', 2, 5, 2.000, 1190},
+                                          {"FRANGO INTEIRO CONGELADO", 'P', 3, 6, 2.400, 990},
+                                          {"COXA E SOBRECOXA DE FRANGO", 'P', 3, 6, 1.000, 1090},
+                                          {"PEITO DE FRANGO COM OSSO", 'P', 3, 6, 1.000, 1390},
+                                          {"ASA DE FRANGO CONGELADA", 'P', 3, 6, 1.000, 1590},
+                                          {"CORAÇÃO DE FRANGO", 'P', 3, 7, 1.000, 2490},
+                                          {"LINGUIÇA TOSCANA", 'P', 4, 8, 5.000, 1790},
+                                          {"LINGUIÇA CALABRESA DEFUMADA", 'P', 4, 8, 2.500, 2290},
+                                          {"BACON EM MANTA", 'P', 4, 9, 3.000, 2890},
+                                          {"SALSICHA HOT DOG 500 G", 'U', 4, 8, 0.500, 799},
+                                          {"MORTADELA DEFUMADA 1 KG", 'U', 4, 8, 1.000, 1299},
+                                          {"PRESUNTO COZIDO 3,5 KG", 'U', 4, 10, 3.500, 8490},
+                                          {"SALAME ITALIANO 200 G", 'U', 4, 8, 0.200, 1590},
+                                          {"HAMBÚRGUER BOVINO 56 G CX 36", 'U', 4, 10, 2.016, 3690},
+                                          {"ALMÔNDEGA BOVINA 1 KG", 'U', 4, 10, 1.000, 1890},
+                                          {"KIT FEIJOADA 1 KG", 'U', 4, 10, 1.000, 2190},
+                                          {"PATÊ DE FRANGO 100 G", 'U', 4, 11, 0.100, 399},
+                                          {"LINGUIÇA DE FRANGO 1 KG", 'U', 4, 8, 1.000, 1490}};
 
 struct ClassFiscal {
   const char* codigo;
@@ -233,11 +267,11 @@ struct Product {
   std::int64_t codigo;
   const Material* material;
   std::int64_t material_seq;
-  bool per_box_one;        // the material's one-per-box product
-  int caixa;               // QUANTIDADE_CAIXA
+  bool per_box_one;  // the material's one-per-box product
+  int caixa;         // QUANTIDADE_CAIXA
   std::int64_t pauta_cents;
-  bool above_pauta;        // guideline price above the usual sale price
-  bool sem_conta;          // no revenue account: online posting fails
+  bool above_pauta;  // guideline price above the usual sale price
+  bool sem_conta;    // no revenue account: online posting fails
 };
 
 struct Customer {
@@ -316,15 +350,17 @@ class SeedGenerator::Impl {
 
   std::string Phone(const char* uf) {
     static const std::map<std::string, std::string> ddd = {
-        {"RS", "51"}, {"SC", "48"}, {"PR", "41"}, {"SP", "11"}, {"RJ", "21"}, {"MG", "31"},
-        {"AM", "92"}, {"GO", "62"}, {"MS", "67"}, {"BA", "71"}, {"PE", "81"}, {"PA", "91"},
-        {"DF", "61"}};
+        {"RS", "51"}, {"SC", "48"}, {"PR", "41"}, {"SP", "11"}, {"RJ", "21"},
+        {"MG", "31"}, {"AM", "92"}, {"GO", "62"}, {"MS", "67"}, {"BA", "71"},
+        {"PE", "81"}, {"PA", "91"}, {"DF", "61"}};
     auto it = ddd.find(uf ? uf : "");
     return "(" + (it == ddd.end() ? std::string("51") : it->second) + ") " +
            std::to_string(rng_.Between(3000, 3999)) + "-" + rng_.Digits(4);
   }
 
-  std::string Cep(const City& c) { return std::string(c.cep) + rng_.Digits(3) + "-" + rng_.Digits(3); }
+  std::string Cep(const City& c) {
+    return std::string(c.cep) + rng_.Digits(3) + "-" + rng_.Digits(3);
+  }
 
   std::string Ie() { return rng_.Digits(3) + "/" + rng_.Digits(7); }
 
@@ -348,7 +384,7 @@ class SeedGenerator::Impl {
     }
 
     auto grupo = Table("VORNA_FIS.GRUPO_ICMS", {"SEQUENCIAL_GRUPO_ICMS", "CODIGO_GRUPO_ICMS",
-                                               "DESCRICAO", "OBSERVACAO_FISCAL"});
+                                                "DESCRICAO", "OBSERVACAO_FISCAL"});
     grupo.Insert(1, "01", "CARNES BOVINAS",
                  "Carne bovina: ICMS diferido conforme Livro III, Art. 1, do RICMS/RS.\r\n"
                  "Produto inspecionado pelo S.I.F. - Servico de Inspecao Federal.");
@@ -402,14 +438,14 @@ class SeedGenerator::Impl {
     linha.Insert(4, "EMBUTIDOS");
 
     auto regiao = Table("VORNA_VEN.REGIAO_VENDA", {"ID_REGIAO_VENDA", "DESCRICAO"});
-    const char* regioes[] = {"PORTO ALEGRE E REGIÃO", "SERRA", "VALES", "LITORAL",
-                             "SANTA CATARINA", "PARANÁ", "OUTROS ESTADOS"};
+    const char* regioes[] = {"PORTO ALEGRE E REGIÃO", "SERRA",  "VALES",         "LITORAL",
+                             "SANTA CATARINA",        "PARANÁ", "OUTROS ESTADOS"};
     for (int i = 0; i < 7; ++i) regiao.Insert(i + 1, regioes[i]);
 
-    auto setor = Table("VORNA_VEN.SETOR_ENTREGA",
-                       {"ID_SETOR_ENTREGA", "CODIGO_SETOR_ENTREGA", "DESCRICAO"});
-    const char* setores[] = {"ZONA NORTE POA",  "ZONA SUL POA",  "SERRA GAÚCHA",
-                             "VALE DO TAQUARI", "LITORAL NORTE", "GRANDE FLORIANÓPOLIS",
+    auto setor =
+        Table("VORNA_VEN.SETOR_ENTREGA", {"ID_SETOR_ENTREGA", "CODIGO_SETOR_ENTREGA", "DESCRICAO"});
+    const char* setores[] = {"ZONA NORTE POA",    "ZONA SUL POA",   "SERRA GAÚCHA",
+                             "VALE DO TAQUARI",   "LITORAL NORTE",  "GRANDE FLORIANÓPOLIS",
                              "OESTE CATARINENSE", "CURITIBA E RMC", "INTERIOR PR",
                              "CARGA FECHADA"};
     for (int i = 0; i < 10; ++i) setor.Insert(i + 1, 100 + i * 5, setores[i]);
@@ -417,8 +453,8 @@ class SeedGenerator::Impl {
     auto historico = Table("VORNA_VEN.HISTORICO_OCORRENCIA",
                            {"ID_HISTORICO_OCORRENCIA", "CODIGO_HISTORICO_OCORRENCIA", "DESCRICAO"});
     const char* historicos[] = {"CLIENTE RECUSOU A MERCADORIA", "AVARIA NO TRANSPORTE",
-                                "TEMPERATURA FORA DO PADRÃO", "PRODUTO TROCADO",
-                                "CANHOTO NÃO DEVOLVIDO", "NEGOCIAÇÃO COMERCIAL"};
+                                "TEMPERATURA FORA DO PADRÃO",   "PRODUTO TROCADO",
+                                "CANHOTO NÃO DEVOLVIDO",        "NEGOCIAÇÃO COMERCIAL"};
     for (int i = 0; i < 6; ++i) historico.Insert(i + 1, 10 + i, historicos[i]);
 
     auto ec = Table("VORNA_FIN.ESPECIE_COBRANCA", {"ID_ESPECIE_COBRANCA", "CODIGO", "DESCRICAO"});
@@ -427,7 +463,8 @@ class SeedGenerator::Impl {
     ec.Insert(3, "DEP", "DEPÓSITO EM CONTA");
     ec.Insert(4, "CHQ", "CHEQUE PRÉ-DATADO");
 
-    auto et = Table("VORNA_FIN.ESPECIE_TITULO", {"ID_ESPECIE_TITULO", "CODIGO_ESPECIE", "DESCRICAO"});
+    auto et =
+        Table("VORNA_FIN.ESPECIE_TITULO", {"ID_ESPECIE_TITULO", "CODIGO_ESPECIE", "DESCRICAO"});
     et.Insert(1, "DM", "DUPLICATA MERCANTIL");
     et.Insert(2, "NP", "NOTA PROMISSÓRIA");
 
@@ -435,21 +472,22 @@ class SeedGenerator::Impl {
     tp.Insert(1, "TABELA DE VENDA", "V");
     tp.Insert(2, "PAUTA FISCAL ICMS", "P");
 
-    auto config = Table("VORNA.CONFIG_VORNA", {"ID_CONFIG", "CALCULO_FATURAMENTO",
-                                               "ENTRADA_DEVOLUCAO", "TABELA_PAUTA", "NOME_SISTEMA"});
+    auto config = Table(
+        "VORNA.CONFIG_VORNA",
+        {"ID_CONFIG", "CALCULO_FATURAMENTO", "ENTRADA_DEVOLUCAO", "TABELA_PAUTA", "NOME_SISTEMA"});
     config.Insert(1, "METODO_B", "BO", 2, "VORNA - Sistemas Corporativos");
 
     auto relogio = Table("VORNA.RELOGIO_SERVIDOR", {"ID_RELOGIO", "OFFSET_SEGUNDOS"});
     relogio.Insert(1, 0.0);
 
-    auto direito = Table("VORNA.DIREITO_USUARIO", {"USUARIO", "NO_INSERT", "NO_UPDATE", "NO_DELETE"});
+    auto direito =
+        Table("VORNA.DIREITO_USUARIO", {"USUARIO", "NO_INSERT", "NO_UPDATE", "NO_DELETE"});
     direito.Insert("VORNA", 0, 0, 0);
     direito.Insert("CONSULTA", 1, 1, 1);
     direito.Insert("FATURAMENTO", 0, 0, 1);
 
-    auto frete = Table("VORNA_VEN.TABELA_FRETE",
-                       {"SEQUENCIAL_TABELA_FRETE", "UF", "CLASSE_FRETE", "TIPO_FRETE", "VALOR_KG",
-                        "ALIQUOTA_ICMS"});
+    auto frete = Table("VORNA_VEN.TABELA_FRETE", {"SEQUENCIAL_TABELA_FRETE", "UF", "CLASSE_FRETE",
+                                                  "TIPO_FRETE", "VALOR_KG", "ALIQUOTA_ICMS"});
     int f = 0;
     for (const auto& s : kStates) {
       const std::string uf = s.uf;
@@ -472,34 +510,45 @@ class SeedGenerator::Impl {
 
   void Messages() {
     auto m = Table("VORNA.MENSAGEM_ERRO", {"CHAVE", "MENSAGEM"});
-    m.Insert("ORA-00001", "Já existe um registro com estas informações.\n"
-                          "Verifique os dados digitados; o registro não foi gravado.");
-    m.Insert("ORA-01400", "Um campo obrigatório não foi preenchido.\n"
-                          "Preencha todos os campos obrigatórios e tente novamente.");
-    m.Insert("ORA-02291", "O registro faz referência a um cadastro que não existe.\n"
-                          "Verifique os códigos informados.");
-    m.Insert("ORA-02292", "Este registro não pode ser excluído porque possui movimentação "
-                          "vinculada.");
-    m.Insert("ORA-00054", "O registro está sendo alterado por outro usuário.\n"
-                          "Aguarde alguns instantes e tente novamente.");
-    m.Insert("ORA-01031", "Você não tem permissão para executar esta operação.\n"
-                          "Solicite acesso ao administrador do sistema.");
-    m.Insert("ORA-00942", "Tabela ou visão não encontrada no banco de dados.\n"
-                          "Verifique se o sistema está atualizado.");
-    m.Insert("ORA-00904", "Campo inexistente no banco de dados.\n"
-                          "Verifique se o sistema está atualizado.");
+    m.Insert("ORA-00001",
+             "Já existe um registro com estas informações.\n"
+             "Verifique os dados digitados; o registro não foi gravado.");
+    m.Insert("ORA-01400",
+             "Um campo obrigatório não foi preenchido.\n"
+             "Preencha todos os campos obrigatórios e tente novamente.");
+    m.Insert("ORA-02291",
+             "O registro faz referência a um cadastro que não existe.\n"
+             "Verifique os códigos informados.");
+    m.Insert("ORA-02292",
+             "Este registro não pode ser excluído porque possui movimentação "
+             "vinculada.");
+    m.Insert("ORA-00054",
+             "O registro está sendo alterado por outro usuário.\n"
+             "Aguarde alguns instantes e tente novamente.");
+    m.Insert("ORA-01031",
+             "Você não tem permissão para executar esta operação.\n"
+             "Solicite acesso ao administrador do sistema.");
+    m.Insert("ORA-00942",
+             "Tabela ou visão não encontrada no banco de dados.\n"
+             "Verifique se o sistema está atualizado.");
+    m.Insert("ORA-00904",
+             "Campo inexistente no banco de dados.\n"
+             "Verifique se o sistema está atualizado.");
     m.Insert("ORA-01476", "Divisão por zero em um cálculo do banco de dados.");
     m.Insert("ORA-01722", "Número inválido.\nVerifique os valores numéricos informados.");
     m.Insert("ORA-01843", "Mês inválido.\nInforme a data no formato dd/mm/aaaa.");
     m.Insert("ORA-01847", "Dia do mês inválido.\nInforme a data no formato dd/mm/aaaa.");
     m.Insert("ORA-01438", "Valor maior que o permitido para o campo.");
     m.Insert("ORA-12899", "Texto maior que o permitido para o campo.");
-    m.Insert("ORA-01979", "Senha de acesso ao banco de dados inválida.\n"
-                          "Contate o administrador do sistema.");
-    m.Insert("ORA-03113", "A conexão com o banco de dados foi perdida.\n"
-                          "Feche o sistema e entre novamente.");
-    m.Insert("ORA-12541", "O servidor de banco de dados não está respondendo.\n"
-                          "Verifique a rede ou contate o suporte.");
+    m.Insert("ORA-01979",
+             "Senha de acesso ao banco de dados inválida.\n"
+             "Contate o administrador do sistema.");
+    m.Insert("ORA-03113",
+             "A conexão com o banco de dados foi perdida.\n"
+             "Feche o sistema e entre novamente.");
+    m.Insert("ORA-12541",
+             "O servidor de banco de dados não está respondendo.\n"
+             "Verifique a rede ou contate o suporte.");
     m.Insert("PK_NOTA_SAIDA", "Já existe uma nota fiscal de saída com este sequencial.");
     m.Insert("PK_CLIENTE", "Já existe um cliente cadastrado com este código.");
     m.Insert("PK_PRODUTO", "Já existe um produto cadastrado com este sequencial.");
@@ -508,10 +557,10 @@ class SeedGenerator::Impl {
 
   // ---- companies, parties ----------------------------------------------------------
   void Companies() {
-    auto e = Table("VORNA_FIS.EMPRESA",
-                   {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "ENDERECO", "NUMERO",
-                    "BAIRRO", "CIDADE", "UF", "CEP", "CGC", "INSCRICAO_ESTADUAL", "FONE",
-                    "LOGOTIPO", "RAMO_ATIVIDADE"});
+    auto e =
+        Table("VORNA_FIS.EMPRESA", {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "ENDERECO",
+                                    "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP", "CGC",
+                                    "INSCRICAO_ESTADUAL", "FONE", "LOGOTIPO", "RAMO_ATIVIDADE"});
     e.Insert(1, "Frigorífico Vale do Taquari Ltda", "VALE DO TAQUARI", "RODOVIA BR-386 KM 350",
              "S/N", "DISTRITO INDUSTRIAL", "ESTRELA", "RS", "95880-000", MakeCnpj(rng_, 1),
              "057/0012345", "(51) 3712-4000", MakeLogoBmp(), "FRIG");
@@ -522,9 +571,9 @@ class SeedGenerator::Impl {
              "CENTRO", "CASCAVEL", "PR", "85801-000", MakeCnpj(rng_, 2), "90123456-78",
              "(45) 3225-8800", Null{}, "SOAP");
 
-    auto p = Table("VORNA_VEN.PARAMETRO_VENDA", {"CODIGO_EMPRESA", "IMPRIME_FRETE_NOTA",
-                                                 "PERCENTUAL_BASE", "IMPRIME_IPI_NOTA",
-                                                 "UTILIZA_SELO_FISCAL"});
+    auto p = Table("VORNA_VEN.PARAMETRO_VENDA",
+                   {"CODIGO_EMPRESA", "IMPRIME_FRETE_NOTA", "PERCENTUAL_BASE", "IMPRIME_IPI_NOTA",
+                    "UTILIZA_SELO_FISCAL"});
     p.Insert(1, 1, 0.0, 0, 0);
     p.Insert(2, 0, 0.0, 0, 0);
     p.Insert(3, 1, 30.0, 1, 1);
@@ -537,13 +586,14 @@ class SeedGenerator::Impl {
   }
 
   void Parties() {
-    entidade_ = NewTable("VORNA_VEN.ENTIDADE", {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "TIPO", "FONE"});
+    entidade_ =
+        NewTable("VORNA_VEN.ENTIDADE", {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "TIPO", "FONE"});
 
-    auto cli = Table("VORNA_FIN.CLIENTE",
-                     {"CODIGO_CLIENTE", "ID_ENTIDADE", "RAZAO_SOCIAL", "NOME_FANTAZIA",
-                      "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL", "ENDERECO", "NUMERO", "BAIRRO",
-                      "CIDADE", "UF", "CEP", "FONE", "FAX", "E_MAIL", "SUFRAMA",
-                      "DATA_VALIDADE_SUFRAMA", "ATIVO"});
+    auto cli =
+        Table("VORNA_FIN.CLIENTE",
+              {"CODIGO_CLIENTE", "ID_ENTIDADE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "TIPO_PESSOA",
+               "CGC", "INSCRICAO_ESTADUAL", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP",
+               "FONE", "FAX", "E_MAIL", "SUFRAMA", "DATA_VALIDADE_SUFRAMA", "ATIVO"});
     const std::int64_t count = std::clamp<std::int64_t>(o_.invoices / 40, 60, 25000);
     for (std::int64_t c = 1; c <= count; ++c) {
       City city = rng_.Pick(kCities);
@@ -592,46 +642,54 @@ class SeedGenerator::Impl {
       std::optional<std::string> fax;
       if (rng_.Chance(30)) fax = Phone(uf ? uf->c_str() : "RS");
       std::optional<std::string> email;
-      if (rng_.Chance(70)) email = "compras" + std::to_string(c) + "@cliente" + std::to_string(c) + ".com.br";
-      cli.Insert(c, ent, razao, fantasia.substr(0, 40), tipo, cgc, ie,
-                 rng_.Pick(kStreets), std::to_string(rng_.Between(10, 3999)),
-                 rng_.Pick(kDistricts), cidade, uf, cep, fone, fax, email, suframa, validade,
-                 rng_.Chance(95) ? 1 : 0);
+      if (rng_.Chance(70))
+        email = "compras" + std::to_string(c) + "@cliente" + std::to_string(c) + ".com.br";
+      cli.Insert(c, ent, razao, fantasia.substr(0, 40), tipo, cgc, ie, rng_.Pick(kStreets),
+                 std::to_string(rng_.Between(10, 3999)), rng_.Pick(kDistricts), cidade, uf, cep,
+                 fone, fax, email, suframa, validade, rng_.Chance(95) ? 1 : 0);
       customers_.push_back({c, uf, uf ? RegionOf(*uf) : 5, razao});
     }
 
-    auto forn = Table("VORNA_MAT.FORNECEDOR",
-                      {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL", "NOME_FANTASIA", "CGC",
-                       "INSCRICAO_ESTADUAL", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF",
-                       "CEP", "FONE", "FAX", "E_MAIL"});
-    const char* fornecedores[] = {"EMBALAGENS PLÁSTICAS", "FRIGORÍFICO PARCEIRO", "CONDIMENTOS",
-                                  "CAIXAS DE PAPELÃO", "AVÍCOLA", "SUINOCULTURA"};
+    auto forn =
+        Table("VORNA_MAT.FORNECEDOR",
+              {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL", "NOME_FANTASIA", "CGC", "INSCRICAO_ESTADUAL",
+               "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP", "FONE", "FAX", "E_MAIL"});
+    const char* fornecedores[] = {"EMBALAGENS PLÁSTICAS",
+                                  "FRIGORÍFICO PARCEIRO",
+                                  "CONDIMENTOS",
+                                  "CAIXAS DE PAPELÃO",
+                                  "AVÍCOLA",
+                                  "SUINOCULTURA"};
     for (int f = 1; f <= 20; ++f) {
       City city = rng_.Pick(kCities);
       std::string razao = std::string(fornecedores[f % 6]) + " " + rng_.Pick(kSurnames) + " LTDA";
       forn.Insert(f, razao, razao.substr(0, 30), MakeCnpj(rng_), Ie(), rng_.Pick(kStreets),
-                  std::to_string(rng_.Between(10, 2000)), rng_.Pick(kDistricts), city.nome,
-                  city.uf, Cep(city), Phone(city.uf), Null{},
+                  std::to_string(rng_.Between(10, 2000)), rng_.Pick(kDistricts), city.nome, city.uf,
+                  Cep(city), Phone(city.uf), Null{},
                   "vendas@fornecedor" + std::to_string(f) + ".com.br");
       suppliers_.push_back({f, std::string(city.uf), RegionOf(city.uf), razao});
     }
 
-    auto tr = Table("VORNA_VEN.TRANSPORTADORA",
-                    {"SEQUENCIAL_TRANSPORTADORA", "ID_ENTIDADE", "RAZAO_SOCIAL", "ENDERECO",
-                     "NUMERO", "BAIRRO", "CIDADE", "CEP", "UF", "CGC", "INSCRICAO_ESTADUAL",
-                     "TELEFONE", "FAX", "PLACA_VEICULO"});
-    const char* transportadoras[] = {"TRANSPORTES FRIOS GAÚCHOS LTDA", "RODOFRIO LOGÍSTICA LTDA",
-                                     "TRANSPORTADORA SERRANA LTDA", "EXPRESSO TAQUARI LTDA",
-                                     "FRIGOLOG TRANSPORTES REFRIGERADOS", "TRANSCOPAL LTDA",
-                                     "RÁPIDO SUL CARGAS", "JOSÉ CARLOS FRETES"};
+    auto tr = Table(
+        "VORNA_VEN.TRANSPORTADORA",
+        {"SEQUENCIAL_TRANSPORTADORA", "ID_ENTIDADE", "RAZAO_SOCIAL", "ENDERECO", "NUMERO", "BAIRRO",
+         "CIDADE", "CEP", "UF", "CGC", "INSCRICAO_ESTADUAL", "TELEFONE", "FAX", "PLACA_VEICULO"});
+    const char* transportadoras[] = {"TRANSPORTES FRIOS GAÚCHOS LTDA",
+                                     "RODOFRIO LOGÍSTICA LTDA",
+                                     "TRANSPORTADORA SERRANA LTDA",
+                                     "EXPRESSO TAQUARI LTDA",
+                                     "FRIGOLOG TRANSPORTES REFRIGERADOS",
+                                     "TRANSCOPAL LTDA",
+                                     "RÁPIDO SUL CARGAS",
+                                     "JOSÉ CARLOS FRETES"};
     for (int t = 1; t <= 8; ++t) {
       City city = kCities[static_cast<size_t>(t) % 10];
       const std::string fone = Phone(city.uf);
       const std::int64_t ent = Entity(200000 + t, transportadoras[t - 1], "T", fone);
       const bool autonomo = t == 8;  // owner-driver: no documents
       tr.Insert(t, ent, transportadoras[t - 1], rng_.Pick(kStreets),
-                std::to_string(rng_.Between(10, 2000)), rng_.Pick(kDistricts), city.nome,
-                Cep(city), city.uf, autonomo ? std::string(".") : MakeCnpj(rng_),
+                std::to_string(rng_.Between(10, 2000)), rng_.Pick(kDistricts), city.nome, Cep(city),
+                city.uf, autonomo ? std::string(".") : MakeCnpj(rng_),
                 autonomo ? std::string("0") : Ie(), fone, Null{},
                 rng_.Chance(60) ? std::optional<std::string>(MakePlate(rng_)) : std::nullopt);
     }
@@ -644,8 +702,8 @@ class SeedGenerator::Impl {
       fu.Insert(m, ent, nome, MakeCpf(rng_), "MOTORISTA");
     }
 
-    auto rep = Table("VORNA_FIN.REPRESENTANTE",
-                     {"CODIGO_REPRESENTANTE", "NOME", "NOME_FANTASIA", "FONE"});
+    auto rep =
+        Table("VORNA_FIN.REPRESENTANTE", {"CODIGO_REPRESENTANTE", "NOME", "NOME_FANTASIA", "FONE"});
     for (int r = 1; r <= 12; ++r) {
       const std::string nome = PersonName();
       rep.Insert(r, nome, nome.substr(0, nome.find(' ')) + " REPRESENTAÇÕES", Phone("RS"));
@@ -654,16 +712,28 @@ class SeedGenerator::Impl {
 
   // ---- products ----------------------------------------------------------------------
   void Products() {
-    auto mat = Table("VORNA_MAT.MATERIAL",
-                     {"SEQUENCIAL_MATERIAL", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA"});
-    auto prod = Table(
-        "VORNA_VEN.PRODUTO",
-        {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "SEQUENCIAL_MATERIAL", "DESCRICAO",
-         "DESCRICAO_FATURAMENTO", "EMBALAGEM", "QUANTIDADE_CAIXA", "CODIGO_UNIDADE_MEDIDA",
-         "CODIGO_UNIDADE_MEDIDA_FATURAMENTO", "TIPO_UNIDADE_MEDIDA", "PESO_MEDIO",
-         "SEQUENCIAL_GRUPO_ICMS", "ID_CLASSIFICACAO_FISCAL", "CODIGO_SITUACAO_TRIBUTARIA",
-         "SUBSTITUICAO_PIS_COFINS", "SEQUENCIAL_LINHA", "CLASSE_FRETE", "ALIQUOTA_IPI",
-         "CONTA_CONTABIL", "ATIVO"});
+    auto mat =
+        Table("VORNA_MAT.MATERIAL", {"SEQUENCIAL_MATERIAL", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA"});
+    auto prod = Table("VORNA_VEN.PRODUTO", {"SEQUENCIAL_PRODUTO",
+                                            "CODIGO_PRODUTO",
+                                            "SEQUENCIAL_MATERIAL",
+                                            "DESCRICAO",
+                                            "DESCRICAO_FATURAMENTO",
+                                            "EMBALAGEM",
+                                            "QUANTIDADE_CAIXA",
+                                            "CODIGO_UNIDADE_MEDIDA",
+                                            "CODIGO_UNIDADE_MEDIDA_FATURAMENTO",
+                                            "TIPO_UNIDADE_MEDIDA",
+                                            "PESO_MEDIO",
+                                            "SEQUENCIAL_GRUPO_ICMS",
+                                            "ID_CLASSIFICACAO_FISCAL",
+                                            "CODIGO_SITUACAO_TRIBUTARIA",
+                                            "SUBSTITUICAO_PIS_COFINS",
+                                            "SEQUENCIAL_LINHA",
+                                            "CLASSE_FRETE",
+                                            "ALIQUOTA_IPI",
+                                            "CONTA_CONTABIL",
+                                            "ATIVO"});
     auto preco = Table("VORNA_VEN.ITEM_PRECO", {"SEQUENCIAL_ITEM_PRECO", "SEQUENCIAL_TABELA_PRECO",
                                                 "SEQUENCIAL_PRODUTO", "PRECO"});
     std::int64_t seq = 0, item_preco = 0;
@@ -675,14 +745,21 @@ class SeedGenerator::Impl {
       for (int variante = 0; variante < 2; ++variante) {
         const bool one = variante == 0;
         const int caixa = one ? 1 : (mt.tipo == 'P' ? 20 : 12);
-        Product p{++seq, 10000 + static_cast<std::int64_t>(m) * 10 + variante, &mt,
-                  material_seq, one, caixa, 0, m % 3 == 0, m == 5 && !one};
-        p.sem_conta = (m == 5 || m == 30) && !one;
-        p.above_pauta = m % 3 == 0;
-        p.pauta_cents = p.above_pauta ? mt.preco_centavos * 115 / 100 : mt.preco_centavos * 80 / 100;
-        std::string embalagem =
-            one ? (mt.tipo == 'P' ? "PEÇA" : "UNIDADE")
-                : (mt.tipo == 'P' ? "CX 20 KG" : "CX 12 UN");
+        // Guideline prices are per sale unit: per kg for weight products, per box or unit
+        // otherwise; a third of the materials have them above the usual sale price.
+        const bool above = m % 3 == 0;
+        const std::int64_t unit_price = mt.preco_centavos * (mt.tipo == 'U' ? caixa : 1);
+        Product p{++seq,
+                  10000 + static_cast<std::int64_t>(m) * 10 + variante,
+                  &mt,
+                  material_seq,
+                  one,
+                  caixa,
+                  unit_price * (above ? 115 : 80) / 100,
+                  above,
+                  (m == 5 || m == 30) && !one};
+        std::string embalagem = one ? (mt.tipo == 'P' ? "PEÇA" : "UNIDADE")
+                                    : (mt.tipo == 'P' ? "CX 20 KG" : "CX 12 UN");
         const char* cst = mt.grupo == 4 ? "060" : (mt.grupo == 2 ? "020" : "000");
         std::optional<std::string> unid_fat;
         if (mt.tipo == 'U') unid_fat = "UN";
@@ -693,9 +770,8 @@ class SeedGenerator::Impl {
         if (m % 7 != 6) classe_frete = classe;
         prod.Insert(p.seq, p.codigo, material_seq, std::string(mt.nome) + " " + embalagem,
                     std::string(mt.nome), embalagem, static_cast<double>(caixa),
-                    one ? unidade : "CX", unid_fat, std::string(1, mt.tipo),
-                    mt.peso_medio * caixa, mt.grupo, mt.classificacao, cst,
-                    m % 4 == 0 ? 1 : 0, mt.grupo, classe_frete,
+                    one ? unidade : "CX", unid_fat, std::string(1, mt.tipo), mt.peso_medio * caixa,
+                    mt.grupo, mt.classificacao, cst, m % 4 == 0 ? 1 : 0, mt.grupo, classe_frete,
                     mt.grupo == 4 ? 5.0 : 0.0, conta, 1);
         preco.Insert(++item_preco, 1, p.seq, Money(mt.preco_centavos));
         preco.Insert(++item_preco, 2, p.seq, Money(p.pauta_cents));
@@ -707,57 +783,93 @@ class SeedGenerator::Impl {
   // ---- invoices --------------------------------------------------------------------
   void EnsureInvoiceTables() {
     if (nota_) return;
-    nota_ = NewTable("VORNA_MAT.NOTA_SAIDA",
-        {"SEQUENCIAL_NOTA_SAIDA", "NOTA_SAIDA", "CODIGO_EMPRESA", "ESPECIE", "SERIE",
-         "SEQUENCIAL_PEDIDO", "SEQUENCIAL_CATEGORIA_PEDIDO", "SEQUENCIAL_NATUREZA",
-         "CODIGO_CLIENTE", "CODIGO_FORNECEDOR", "UF", "DATA_EMISSAO", "DATA_SAIDA", "SITUACAO",
-         "DATA_CANCELAMENTO", "USUARIO_CANCELAMENTO", "TOTAL_PRODUTOS", "DESCONTO_VALOR",
-         "FRETE", "DESPESAS_ACESSORIAS", "BASE_ICMS_SUBSTITUICAO", "IMPOSTO_ICMS_SUBSTITUICAO",
-         "VALOR_TOTAL_IPI", "VALOR_TOTAL", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES", "MARCA",
-         "PESO_BRUTO", "PESO_LIQUIDO", "PRORROGACAO_VENCIMENTO", "SEQUENCIAL_ROMANEIO",
-         "ORDEM_CARREGAMENTO", "SEQUENCIAL_TRANSPORTADORA", "TIPO_FRETE", "ORIGEM",
-         "SELO_FISCAL", "OBSERVACOES", "OBSERVACOES_CORPO"});
-    item_ = NewTable("VORNA_VEN.ITEM_SAIDA_PRODUTO",
+    nota_ = NewTable("VORNA_MAT.NOTA_SAIDA", {"SEQUENCIAL_NOTA_SAIDA",
+                                              "NOTA_SAIDA",
+                                              "CODIGO_EMPRESA",
+                                              "ESPECIE",
+                                              "SERIE",
+                                              "SEQUENCIAL_PEDIDO",
+                                              "SEQUENCIAL_CATEGORIA_PEDIDO",
+                                              "SEQUENCIAL_NATUREZA",
+                                              "CODIGO_CLIENTE",
+                                              "CODIGO_FORNECEDOR",
+                                              "UF",
+                                              "DATA_EMISSAO",
+                                              "DATA_SAIDA",
+                                              "SITUACAO",
+                                              "DATA_CANCELAMENTO",
+                                              "USUARIO_CANCELAMENTO",
+                                              "TOTAL_PRODUTOS",
+                                              "DESCONTO_VALOR",
+                                              "FRETE",
+                                              "DESPESAS_ACESSORIAS",
+                                              "BASE_ICMS_SUBSTITUICAO",
+                                              "IMPOSTO_ICMS_SUBSTITUICAO",
+                                              "VALOR_TOTAL_IPI",
+                                              "VALOR_TOTAL",
+                                              "QUANTIDADE_VOLUMES",
+                                              "ESPECIE_VOLUMES",
+                                              "MARCA",
+                                              "PESO_BRUTO",
+                                              "PESO_LIQUIDO",
+                                              "PRORROGACAO_VENCIMENTO",
+                                              "SEQUENCIAL_ROMANEIO",
+                                              "ORDEM_CARREGAMENTO",
+                                              "SEQUENCIAL_TRANSPORTADORA",
+                                              "TIPO_FRETE",
+                                              "ORIGEM",
+                                              "SELO_FISCAL",
+                                              "OBSERVACOES",
+                                              "OBSERVACOES_CORPO"});
+    item_ = NewTable(
+        "VORNA_VEN.ITEM_SAIDA_PRODUTO",
         {"SEQUENCIAL_ITEM_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_PRODUTO",
-         "TIPO_UNIDADE_MEDIDA", "QUANTIDADE", "PESO", "VALOR_UNITARIO", "DESCONTO",
-         "VALOR_TOTAL", "ALIQUOTA_ICMS", "ALIQUOTA_IPI", "VALOR_IPI", "SEQUENCIAL_NATUREZA"});
+         "TIPO_UNIDADE_MEDIDA", "QUANTIDADE", "PESO", "VALOR_UNITARIO", "DESCONTO", "VALOR_TOTAL",
+         "ALIQUOTA_ICMS", "ALIQUOTA_IPI", "VALOR_IPI", "SEQUENCIAL_NATUREZA"});
     pedido_ = NewTable("VORNA_VEN.PEDIDO",
-        {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE",
-         "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", "SEQUENCIAL_CATEGORIA_PEDIDO",
-         "ID_REGIAO_VENDA", "SEQUENCIAL_TABELA_PRECO", "DATA_PEDIDO", "REVENDEDOR",
-         "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO"});
-    romaneio_ = NewTable("VORNA_VEN.ROMANEIO",
-        {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA_ROMANEIO", "CODIGO_MOTORISTA",
-         "ID_SETOR_ENTREGA", "SEQUENCIAL_TRANSPORTADORA", "PLACA_VEICULO"});
-    desconto_ = NewTable("VORNA_MAT.NOTA_SAIDA_DESCONTO", {"SEQUENCIAL_NOTA_SAIDA_DESCONTO",
-                                          "SEQUENCIAL_NOTA_SAIDA", "TIPO", "PERCENTUAL", "VALOR"});
-    servico_ = NewTable("VORNA_MAT.ITEM_NOTA_SERVICO",
-        {"SEQUENCIAL_ITEM_NOTA_SERVICO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_PRODUTO",
-         "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "CODIGO_SITUACAO_TRIBUTARIA", "QUANTIDADE", "PESO",
-         "VALOR_UNITARIO", "VALOR_TOTAL"});
-    devolucao_ = NewTable("VORNA_VEN.DEVOLUCAO_CLIENTE_NOTA",
-        {"SEQUENCIAL_DEVOLUCAO", "SEQUENCIAL_NOTA_SAIDA", "DATA_DEVOLUCAO", "MOTIVO"});
+                       {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE",
+                        "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA",
+                        "SEQUENCIAL_CATEGORIA_PEDIDO", "ID_REGIAO_VENDA", "SEQUENCIAL_TABELA_PRECO",
+                        "DATA_PEDIDO", "REVENDEDOR", "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO"});
+    romaneio_ =
+        NewTable("VORNA_VEN.ROMANEIO",
+                 {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA_ROMANEIO", "CODIGO_MOTORISTA",
+                  "ID_SETOR_ENTREGA", "SEQUENCIAL_TRANSPORTADORA", "PLACA_VEICULO"});
+    desconto_ = NewTable(
+        "VORNA_MAT.NOTA_SAIDA_DESCONTO",
+        {"SEQUENCIAL_NOTA_SAIDA_DESCONTO", "SEQUENCIAL_NOTA_SAIDA", "TIPO", "PERCENTUAL", "VALOR"});
+    servico_ =
+        NewTable("VORNA_MAT.ITEM_NOTA_SERVICO",
+                 {"SEQUENCIAL_ITEM_NOTA_SERVICO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_PRODUTO",
+                  "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "CODIGO_SITUACAO_TRIBUTARIA", "QUANTIDADE",
+                  "PESO", "VALOR_UNITARIO", "VALOR_TOTAL"});
+    devolucao_ =
+        NewTable("VORNA_VEN.DEVOLUCAO_CLIENTE_NOTA",
+                 {"SEQUENCIAL_DEVOLUCAO", "SEQUENCIAL_NOTA_SAIDA", "DATA_DEVOLUCAO", "MOTIVO"});
     boletim_ = NewTable("VORNA_VEN.BOLETIM_OCORRENCIA",
-        {"ID_BOLETIM_OCORRENCIA", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_ROMANEIO", "DOCUMENTO",
-         "TIPO", "ID_HISTORICO_OCORRENCIA", "DESCONTO", "ACRESCIMO", "ESTOQUE_ATUALIZADO",
-         "DATA_OCORRENCIA", "USUARIO", "OBSERVACAO"});
+                        {"ID_BOLETIM_OCORRENCIA", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_ROMANEIO",
+                         "DOCUMENTO", "TIPO", "ID_HISTORICO_OCORRENCIA", "DESCONTO", "ACRESCIMO",
+                         "ESTOQUE_ATUALIZADO", "DATA_OCORRENCIA", "USUARIO", "OBSERVACAO"});
     item_boletim_ = NewTable("VORNA_VEN.ITEM_BOLETIM_OCORRENCIA",
-        {"ID_ITEM_BOLETIM_OCORRENCIA", "ID_BOLETIM_OCORRENCIA", "SEQUENCIAL_PRODUTO",
-         "QUANTIDADE", "PESO", "VALOR_UNITARIO"});
-    titulo_ = NewTable("VORNA_FIN.TITULO_RECEBER",
-        {"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "NUMERO_TITULO",
-         "NUMERO_TITULO_BANCO", "ID_ESPECIE_TITULO", "ID_ESPECIE_COBRANCA", "DATA_EMISSAO",
-         "DATA_VENCIMENTO", "VALOR", "CODIGO_TIPO_BAIXA", "DATA_BAIXA"});
-    baixa_ = NewTable("VORNA_FIN.BAIXA_TITULO_RECEBER", {"SEQUENCIAL_BAIXA", "SEQUENCIAL_TITULO_RECEBER",
-                                           "DATA_BAIXA", "VALOR", "CODIGO_TIPO_BAIXA"});
+                             {"ID_ITEM_BOLETIM_OCORRENCIA", "ID_BOLETIM_OCORRENCIA",
+                              "SEQUENCIAL_PRODUTO", "QUANTIDADE", "PESO", "VALOR_UNITARIO"});
+    titulo_ =
+        NewTable("VORNA_FIN.TITULO_RECEBER",
+                 {"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "NUMERO_TITULO",
+                  "NUMERO_TITULO_BANCO", "ID_ESPECIE_TITULO", "ID_ESPECIE_COBRANCA", "DATA_EMISSAO",
+                  "DATA_VENCIMENTO", "VALOR", "CODIGO_TIPO_BAIXA", "DATA_BAIXA"});
+    baixa_ =
+        NewTable("VORNA_FIN.BAIXA_TITULO_RECEBER", {"SEQUENCIAL_BAIXA", "SEQUENCIAL_TITULO_RECEBER",
+                                                    "DATA_BAIXA", "VALOR", "CODIGO_TIPO_BAIXA"});
     relacao_ = NewTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER",
-        {"SEQUENCIAL_RELACIONAMENTO", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_PEDIDO",
-         "SEQUENCIAL_NOTA_SAIDA"});
-    instrucao_ = NewTable("VORNA_FIN.INSTRUCAO_TITULO",
-        {"SEQUENCIAL_INSTRUCAO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "CODIGO_INSTRUCAO",
-         "DESCRICAO", "DATA_INSTRUCAO", "SEQUENCIAL_REMESSA"});
+                        {"SEQUENCIAL_RELACIONAMENTO", "SEQUENCIAL_TITULO_RECEBER",
+                         "SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"});
+    instrucao_ =
+        NewTable("VORNA_FIN.INSTRUCAO_TITULO",
+                 {"SEQUENCIAL_INSTRUCAO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "CODIGO_INSTRUCAO",
+                  "DESCRICAO", "DATA_INSTRUCAO", "SEQUENCIAL_REMESSA"});
     remessa_ = NewTable("VORNA_FIN.REMESSA",
-        {"SEQUENCIAL_REMESSA", "NUMERO_REMESSA", "CODIGO_BANCO", "DATA_ENVIO"});
+                        {"SEQUENCIAL_REMESSA", "NUMERO_REMESSA", "CODIGO_BANCO", "DATA_ENVIO"});
   }
 
   std::optional<SeedCase> CaseOf(std::int64_t i) const {
@@ -771,9 +883,9 @@ class SeedGenerator::Impl {
     auto it = remessas_.find(key);
     if (it != remessas_.end()) return it->second;
     const std::int64_t seq = static_cast<std::int64_t>(remessas_.size()) + 1;
-    remessa_->Insert(seq, ++numero_remessa_[empresa], empresa == 2 ? "001" : "041",
-                     day + 1 <= 364 ? std::optional<std::string>(Date(day + 1, 8, 30))
-                                         : std::nullopt);
+    remessa_->Insert(
+        seq, ++numero_remessa_[empresa], empresa == 2 ? "001" : "041",
+        day + 1 <= 364 ? std::optional<std::string>(Date(day + 1, 8, 30)) : std::nullopt);
     remessas_[key] = seq;
     return seq;
   }
@@ -795,7 +907,10 @@ class SeedGenerator::Impl {
     return l;
   }
 
-  const Product& RandomProduct() { return products_[static_cast<size_t>(rng_.Between(0, static_cast<std::int64_t>(products_.size()) - 1))]; }
+  const Product& RandomProduct() {
+    return products_[static_cast<size_t>(
+        rng_.Between(0, static_cast<std::int64_t>(products_.size()) - 1))];
+  }
 
   Line MakeLine(const Product& p, int regiao, int natureza, std::int64_t discount_bp) {
     const Material& m = *p.material;
@@ -804,7 +919,8 @@ class SeedGenerator::Impl {
     if (m.tipo == 'P') {
       const std::int64_t pieces = rng_.Between(1, p.per_box_one ? 40 : 12);
       l.quantidade_milli = pieces * 1000;
-      l.peso_grams = static_cast<std::int64_t>(std::llround(pieces * p.caixa * m.peso_medio * noise * 1000));
+      l.peso_grams =
+          static_cast<std::int64_t>(std::llround(pieces * p.caixa * m.peso_medio * noise * 1000));
       l.preco_cents = m.preco_centavos * (95 + rng_.Between(0, 10)) / 100;
       l.total_cents = LineTotalCents(l.preco_cents, l.peso_grams, discount_bp);
     } else {
@@ -839,7 +955,8 @@ class SeedGenerator::Impl {
       uf = f.uf;
       regiao = f.regiao;
     } else {
-      size_t idx = static_cast<size_t>(rng_.Between(5, static_cast<std::int64_t>(customers_.size()) - 1));
+      size_t idx =
+          static_cast<size_t>(rng_.Between(5, static_cast<std::int64_t>(customers_.size()) - 1));
       if (is(SeedCase::kSuframaValido)) idx = 0;
       if (is(SeedCase::kSuframaVencido)) idx = 1;
       if (is(SeedCase::kClienteExterior)) idx = 2;
@@ -863,11 +980,21 @@ class SeedGenerator::Impl {
     if (is(SeedCase::kSemCategoria)) categoria.reset();
     int natureza = 1;
     switch (categoria.value_or(1)) {
-      case 1: natureza = interestadual ? 2 : 1; break;
-      case 2: natureza = interestadual ? 4 : 3; break;
-      case 3: natureza = 5; break;
-      case 4: natureza = interestadual ? 7 : 6; break;
-      case 5: natureza = 8; break;
+      case 1:
+        natureza = interestadual ? 2 : 1;
+        break;
+      case 2:
+        natureza = interestadual ? 4 : 3;
+        break;
+      case 3:
+        natureza = 5;
+        break;
+      case 4:
+        natureza = interestadual ? 7 : 6;
+        break;
+      case 5:
+        natureza = 8;
+        break;
     }
     if (uf && *uf == "EX") natureza = 9;
 
@@ -918,9 +1045,8 @@ class SeedGenerator::Impl {
       if (is(SeedCase::kAcimaPauta)) {
         const std::int64_t price = p->pauta_cents * 90 / 100;
         l.preco_cents = price;
-        l.total_cents = LineTotalCents(price, p->material->tipo == 'P' ? l.peso_grams
-                                                                       : l.quantidade_milli,
-                                       l.desconto_bp);
+        l.total_cents = LineTotalCents(
+            price, p->material->tipo == 'P' ? l.peso_grams : l.quantidade_milli, l.desconto_bp);
       }
       if (is(SeedCase::kBonificacao) && k == 2) l.natureza = interestadual ? 4 : 3;
       lines.push_back(l);
@@ -1008,6 +1134,7 @@ class SeedGenerator::Impl {
     // Order.
     std::optional<std::int64_t> pedido;
     std::int64_t especie_cobranca = rng_.Chance(70) ? 1 : rng_.Between(2, 4);
+    if (is(SeedCase::kTitulosBaixados)) especie_cobranca = 1;  // bank slips: remittances
     std::optional<double> desc_promo, desc_conc;
     if (is(SeedCase::kDescontos) || is(SeedCase::kItens0)) {
       desc_promo = 3.0;
@@ -1018,7 +1145,8 @@ class SeedGenerator::Impl {
     if (cliente) {
       pedido = seq;
       pedido_->Insert(seq, 50000 + seq, empresa, *cliente, rng_.Between(1, 12), especie_cobranca,
-                      categoria, rng_.Between(1, 7), 1, Date(std::max(0, day - static_cast<int>(rng_.Between(0, 3)))),
+                      categoria, rng_.Between(1, 7), 1,
+                      Date(std::max(0, day - static_cast<int>(rng_.Between(0, 3)))),
                       rng_.Chance(10) ? 1 : 0, desc_promo, desc_conc);
     }
 
@@ -1060,13 +1188,14 @@ class SeedGenerator::Impl {
     std::optional<std::string> selo;
     if (empresa == 3) selo = "SF" + Pad(seq, 9);
 
-    nota_->Insert(seq, numero, empresa, "NF", "1", pedido, categoria, natureza, cliente,
-                  fornecedor, uf, emissao, saida, situacao, cancel_date, cancel_user,
-                  Money(total_produtos), Money(desconto_total), Money(frete), 0.0, 0.0, 0.0,
-                  Money(ipi), Money(valor_total), volumes, especie_volumes,
-                  std::string(empresa == 1 ? "VALE DO TAQUARI" : (empresa == 2 ? "SERRA AZUL" : "SELMURO")),
-                  Kilos(peso + volumes * 600), Kilos(peso), rng_.Chance(5) ? 7 : 0, romaneio, ordem,
-                  transportadora, tipo_frete, origem, selo, obs, obs_corpo);
+    nota_->Insert(
+        seq, numero, empresa, "NF", "1", pedido, categoria, natureza, cliente, fornecedor, uf,
+        emissao, saida, situacao, cancel_date, cancel_user, Money(total_produtos),
+        Money(desconto_total), Money(frete), 0.0, 0.0, 0.0, Money(ipi), Money(valor_total), volumes,
+        especie_volumes,
+        std::string(empresa == 1 ? "VALE DO TAQUARI" : (empresa == 2 ? "SERRA AZUL" : "SELMURO")),
+        Kilos(peso + volumes * 600), Kilos(peso), rng_.Chance(5) ? 7 : 0, romaneio, ordem,
+        transportadora, tipo_frete, origem, selo, obs, obs_corpo);
 
     for (size_t k = 0; k < lines.size(); ++k) {
       const Line& l = lines[k];
@@ -1084,8 +1213,9 @@ class SeedGenerator::Impl {
     }
     for (const auto& d : discounts) {
       desconto_->Insert(++next_desconto_, seq, d.tipo,
-                        d.percent_bp ? std::optional<double>(static_cast<double>(d.percent_bp) / 100.0)
-                                     : std::nullopt,
+                        d.percent_bp
+                            ? std::optional<double>(static_cast<double>(d.percent_bp) / 100.0)
+                            : std::nullopt,
                         Money(d.cents));
     }
 
@@ -1105,13 +1235,26 @@ class SeedGenerator::Impl {
     std::vector<std::string> tipos;
     if (sc) {
       switch (*sc) {
-        case SeedCase::kBoletimEstorno: tipos = {"ES"}; break;
-        case SeedCase::kBoletimParcial: tipos = {"PA"}; break;
-        case SeedCase::kBoletimTroca: tipos = {"TR"}; break;
-        case SeedCase::kBoletimCanhoto: tipos = {"CA"}; break;
-        case SeedCase::kBoletimFormaPgto: tipos = {"FO"}; break;
-        case SeedCase::kBoletimOutro: tipos = {"OU"}; break;
-        default: break;
+        case SeedCase::kBoletimEstorno:
+          tipos = {"ES"};
+          break;
+        case SeedCase::kBoletimParcial:
+          tipos = {"PA"};
+          break;
+        case SeedCase::kBoletimTroca:
+          tipos = {"TR"};
+          break;
+        case SeedCase::kBoletimCanhoto:
+          tipos = {"CA"};
+          break;
+        case SeedCase::kBoletimFormaPgto:
+          tipos = {"FO"};
+          break;
+        case SeedCase::kBoletimOutro:
+          tipos = {"OU"};
+          break;
+        default:
+          break;
       }
     } else if (rng_.Chance(2) && !lines.empty()) {
       tipos = {rng_.Pick(std::vector<std::string>{"PA", "TR", "CA", "FO"})};
@@ -1130,9 +1273,10 @@ class SeedGenerator::Impl {
       if (with_items) {
         for (size_t k = 0; k < std::min<size_t>(2, lines.size()); ++k) {
           const Line& l = lines[k];
-          item_boletim_->Insert(++next_item_boletim_, id, l.product->seq,
-                                Kilos(std::max<std::int64_t>(1000, l.quantidade_milli / 2000 * 1000)),
-                                Kilos(l.peso_grams / 2), Money(l.preco_cents));
+          item_boletim_->Insert(
+              ++next_item_boletim_, id, l.product->seq,
+              Kilos(std::max<std::int64_t>(1000, l.quantidade_milli / 2000 * 1000)),
+              Kilos(l.peso_grams / 2), Money(l.preco_cents));
         }
       }
     }
@@ -1151,7 +1295,8 @@ class SeedGenerator::Impl {
       if (k == parcelas) valor = valor_total - valor * (parcelas - 1);
       const int due = day + 28 * k;
       std::string numero_titulo = std::to_string(numero) + Pad(k, 2);
-      if (is(SeedCase::kTitulosNaoNumerados)) numero_titulo = "P" + std::to_string(50000 + pedido) + "-" + std::to_string(k);
+      if (is(SeedCase::kTitulosNaoNumerados))
+        numero_titulo = "P" + std::to_string(50000 + pedido) + "-" + std::to_string(k);
       std::optional<std::int64_t> cobranca = especie_cobranca;
       if (is(SeedCase::kFalhaContabil) && k == parcelas) cobranca.reset();
       // Settlements: most titles due long ago are paid, some partly.
@@ -1188,8 +1333,8 @@ class SeedGenerator::Impl {
           instrucao_->Insert(++next_instrucao_, t, "06", "ALTERAÇÃO DE VENCIMENTO", Date(d2),
                              Remessa(empresa, d2));
           if (rng_.Chance(30) || is(SeedCase::kTitulosBaixados)) {
-            instrucao_->Insert(++next_instrucao_, t, "09", "PROTESTAR", Date(std::min(d2 + 5, end_day)),
-                               Null{});
+            instrucao_->Insert(++next_instrucao_, t, "09", "PROTESTAR",
+                               Date(std::min(d2 + 5, end_day)), Null{});
           }
         }
       }
@@ -1203,15 +1348,17 @@ class SeedGenerator::Impl {
         "Lançamento contábil não gerado: a conta de contrapartida do histórico padrão 120 "
         "(VENDAS A PRAZO) não está cadastrada no plano de contas vigente da empresa. ";
     while (longa.size() < 600) {
-      longa += "Verifique o cadastro do plano de contas, o histórico padrão e o vínculo com a "
-               "natureza de operação antes de reprocessar a integração contábil. ";
+      longa +=
+          "Verifique o cadastro do plano de contas, o histórico padrão e o vínculo com a "
+          "natureza de operação antes de reprocessar a integração contábil. ";
     }
     longa.resize(600);
     ic.Insert(1, Date(300), 1, "NOTA FISCAL SAIDA", "100", longa);
     ic.Insert(1, Date(300), 2, "TITULO A RECEBER", "10001",
               "Título sem espécie de cobrança: conta de contrapartida não definida.");
-    ic.Insert(1, Date(301), 3, "BAIXA TITULO", "10001", "Conta caixa do tipo de baixa LIQ não "
-                                                         "cadastrada.");
+    ic.Insert(1, Date(301), 3, "BAIXA TITULO", "10001",
+              "Conta caixa do tipo de baixa LIQ não "
+              "cadastrada.");
   }
 
   sqlite3* db_;
@@ -1226,12 +1373,10 @@ class SeedGenerator::Impl {
   std::map<int, Load> loads_;
   std::map<std::int64_t, SeedCase> cases_;
   std::int64_t next_entity_ = 0, next_item_ = 0, next_romaneio_ = 0, next_desconto_ = 0,
-               next_servico_ = 0, next_devolucao_ = 0, next_boletim_ = 0,
-               next_item_boletim_ = 0, next_titulo_ = 0, next_baixa_ = 0, next_relacao_ = 0,
-               next_instrucao_ = 0;
-  std::unique_ptr<TableInserter> entidade_, nota_, item_, pedido_, romaneio_, desconto_,
-      servico_, devolucao_, boletim_, item_boletim_, titulo_, baixa_, relacao_, instrucao_,
-      remessa_;
+               next_servico_ = 0, next_devolucao_ = 0, next_boletim_ = 0, next_item_boletim_ = 0,
+               next_titulo_ = 0, next_baixa_ = 0, next_relacao_ = 0, next_instrucao_ = 0;
+  std::unique_ptr<TableInserter> entidade_, nota_, item_, pedido_, romaneio_, desconto_, servico_,
+      devolucao_, boletim_, item_boletim_, titulo_, baixa_, relacao_, instrucao_, remessa_;
 };
 
 SeedGenerator::SeedGenerator(sqlite3* db, SeedOptions options) : impl_(new Impl(db, options)) {}

@@ -18,7 +18,8 @@ std::string SenhaPapelVorna() {
     std::ifstream in(file);
     if (!in)
       throw core::Exception(std::string("Não foi possível ler o arquivo da senha do papel "
-                                        "VORNA_USER (VORNA_ROLE_PASSWORD_FILE): ") + file);
+                                        "VORNA_USER (VORNA_ROLE_PASSWORD_FILE): ") +
+                            file);
     std::getline(in, value);
   } else {
     throw core::Exception(
@@ -29,8 +30,7 @@ std::string SenhaPapelVorna() {
   bool ok = !value.empty();
   for (unsigned char c : value)
     if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#')) ok = false;
-  if (!ok)
-    throw core::Exception("A senha do papel VORNA_USER configurada é inválida.");
+  if (!ok) throw core::Exception("A senha do papel VORNA_USER configurada é inválida.");
   return value;
 }
 

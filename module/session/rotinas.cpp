@@ -46,8 +46,8 @@ std::optional<QImage> LogotipoEmpresa() noexcept {
     if (f.IsNull()) return std::nullopt;
     const core::Bytes data = f.AsBytes();
     QImage image;
-    if (data.empty() ||
-        !image.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size())))
+    if (data.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(data.data()),
+                                            static_cast<int>(data.size())))
       return std::nullopt;
     return image;
   } catch (...) {

@@ -55,9 +55,9 @@ void Database::Open() {
   auto driver = Session::FindDriver(driver_);
   std::shared_ptr<sql::Connection> conn = driver(params_);
   if (!conn) throw EDatabaseError("Cannot connect: the driver returned no connection");
-  if (conn->Owner() && session_ && conn->Owner() != session_)
+  if (session_ && !session_->Owns(conn->Owner()))
     throw EDatabaseError("Database handle owned by a different session");
-  if (session_) conn->SetOwner(session_);
+  if (session_ && !conn->Owner()) conn->SetOwner(session_->OwnerTag());
   own_ = std::move(conn);
   handle_ = own_.get();
   if (AfterConnect) {
@@ -81,11 +81,11 @@ void Database::Close() {
 
 void Database::SetHandle(sql::Connection* handle) {
   if (handle == handle_ && handle) return;
-  if (handle && handle->Owner() && handle->Owner() != session_)
+  if (handle && session_ && !session_->Owns(handle->Owner()))
     throw EDatabaseError("Database handle owned by a different session");
   Close();
   if (!handle) return;
-  handle->SetOwner(session_);
+  if (session_ && !handle->Owner()) handle->SetOwner(session_->OwnerTag());
   handle_ = handle;
 }
 

@@ -61,9 +61,9 @@ class Database : public QObject {
   // The connection in use, or nullptr.
   sql::Connection* Handle() const { return handle_; }
   // Adopts a connection opened elsewhere (after closing whatever was in use), or with
-  // nullptr lets go of the one in use. A connection already claimed by another session
-  // throws EDatabaseError "Database handle owned by a different session". Adoption never
-  // runs AfterConnect.
+  // nullptr lets go of the one in use. A connection already claimed by another session (see
+  // Session::Owns) throws EDatabaseError "Database handle owned by a different session" and
+  // leaves the database as it was. Adoption never runs AfterConnect.
   void SetHandle(sql::Connection* handle);
   // The connection in use; throws EDatabaseError "Database 'NAME' is not connected".
   sql::Connection& Connection() const;

@@ -33,7 +33,8 @@ std::string Field::AsString() const {
       const core::Bytes b = v.AsBytes();
       return std::string(b.begin(), b.end());
     }
-    case core::VarType::Double: return core::FloatToStr(v.AsFloat());
+    case core::VarType::Double:
+      return core::FloatToStr(v.AsFloat());
     case core::VarType::Date: {
       if (type_ == FieldType::Date)
         return core::FormatDateTime(core::ModuleFormat().short_date_format, v.AsDateTime());
@@ -41,7 +42,8 @@ std::string Field::AsString() const {
         return core::FormatDateTime(core::ModuleFormat().long_time_format, v.AsDateTime());
       return core::DateTimeToStr(v.AsDateTime());
     }
-    default: return v.AsString();
+    default:
+      return v.AsString();
   }
 }
 
@@ -58,7 +60,8 @@ std::int32_t Field::AsInteger() const {
 
 std::int64_t Field::AsLargeInt() const {
   const core::Variant v = Value();
-  if (v.Type() == core::VarType::Double) return core::Variant(std::nearbyint(v.AsFloat())).AsInt64();
+  if (v.Type() == core::VarType::Double)
+    return core::Variant(std::nearbyint(v.AsFloat())).AsInt64();
   return v.AsInt64();
 }
 
@@ -81,12 +84,14 @@ std::string Field::FormatValue(const core::Variant& v) const {
       type_ == FieldType::VarBytes)
     return "(BLOB)";
   if (!display_format_.empty()) {
-    if (IsNumericType(type_) || v.IsNumeric()) return core::FormatFloat(display_format_, v.AsFloat());
+    if (IsNumericType(type_) || v.IsNumeric())
+      return core::FormatFloat(display_format_, v.AsFloat());
     if (IsDateTimeType(type_) || v.Type() == core::VarType::Date)
       return core::FormatDateTime(display_format_, v.AsDateTime());
   }
   switch (v.Type()) {
-    case core::VarType::Double: return core::FloatToStr(v.AsFloat());
+    case core::VarType::Double:
+      return core::FloatToStr(v.AsFloat());
     case core::VarType::Date:
       if (type_ == FieldType::Date)
         return core::FormatDateTime(core::ModuleFormat().short_date_format, v.AsDateTime());
@@ -97,7 +102,8 @@ std::string Field::FormatValue(const core::Variant& v) const {
       const core::Bytes b = v.AsBytes();
       return std::string(b.begin(), b.end());
     }
-    default: return v.AsString();
+    default:
+      return v.AsString();
   }
 }
 

@@ -5,25 +5,44 @@ namespace vorna::db {
 
 const char* FieldTypeName(FieldType t) {
   switch (t) {
-    case FieldType::Unknown: return "Unknown";
-    case FieldType::String: return "String";
-    case FieldType::Smallint: return "Smallint";
-    case FieldType::Integer: return "Integer";
-    case FieldType::Word: return "Word";
-    case FieldType::Boolean: return "Boolean";
-    case FieldType::Float: return "Float";
-    case FieldType::Currency: return "Currency";
-    case FieldType::BCD: return "BCD";
-    case FieldType::Date: return "Date";
-    case FieldType::Time: return "Time";
-    case FieldType::DateTime: return "DateTime";
-    case FieldType::Bytes: return "Bytes";
-    case FieldType::VarBytes: return "VarBytes";
-    case FieldType::AutoInc: return "AutoInc";
-    case FieldType::Blob: return "Blob";
-    case FieldType::Memo: return "Memo";
-    case FieldType::Graphic: return "Graphic";
-    case FieldType::LargeInt: return "LargeInt";
+    case FieldType::Unknown:
+      return "Unknown";
+    case FieldType::String:
+      return "String";
+    case FieldType::Smallint:
+      return "Smallint";
+    case FieldType::Integer:
+      return "Integer";
+    case FieldType::Word:
+      return "Word";
+    case FieldType::Boolean:
+      return "Boolean";
+    case FieldType::Float:
+      return "Float";
+    case FieldType::Currency:
+      return "Currency";
+    case FieldType::BCD:
+      return "BCD";
+    case FieldType::Date:
+      return "Date";
+    case FieldType::Time:
+      return "Time";
+    case FieldType::DateTime:
+      return "DateTime";
+    case FieldType::Bytes:
+      return "Bytes";
+    case FieldType::VarBytes:
+      return "VarBytes";
+    case FieldType::AutoInc:
+      return "AutoInc";
+    case FieldType::Blob:
+      return "Blob";
+    case FieldType::Memo:
+      return "Memo";
+    case FieldType::Graphic:
+      return "Graphic";
+    case FieldType::LargeInt:
+      return "LargeInt";
   }
   return "Unknown";
 }
@@ -35,8 +54,10 @@ bool IsIntegerType(FieldType t) {
     case FieldType::Word:
     case FieldType::AutoInc:
     case FieldType::LargeInt:
-    case FieldType::Boolean: return true;
-    default: return false;
+    case FieldType::Boolean:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -55,19 +76,27 @@ bool IsBlobType(FieldType t) {
     case FieldType::VarBytes:
     case FieldType::Blob:
     case FieldType::Memo:
-    case FieldType::Graphic: return true;
-    default: return false;
+    case FieldType::Graphic:
+      return true;
+    default:
+      return false;
   }
 }
 
 FieldType FromSqlType(sql::FieldType t) {
   switch (t) {
-    case sql::FieldType::String: return FieldType::String;
-    case sql::FieldType::Integer: return FieldType::Integer;
-    case sql::FieldType::Float: return FieldType::Float;
-    case sql::FieldType::DateTime: return FieldType::DateTime;
-    case sql::FieldType::Blob: return FieldType::Blob;
-    case sql::FieldType::Unknown: return FieldType::Unknown;
+    case sql::FieldType::String:
+      return FieldType::String;
+    case sql::FieldType::Integer:
+      return FieldType::Integer;
+    case sql::FieldType::Float:
+      return FieldType::Float;
+    case sql::FieldType::DateTime:
+      return FieldType::DateTime;
+    case sql::FieldType::Blob:
+      return FieldType::Blob;
+    case sql::FieldType::Unknown:
+      return FieldType::Unknown;
   }
   return FieldType::Unknown;
 }
@@ -85,14 +114,22 @@ sql::FieldType ToSqlType(FieldType t) {
 
 FieldType TypeOfVariant(const core::Variant& v) {
   switch (v.Type()) {
-    case core::VarType::Boolean: return FieldType::Boolean;
-    case core::VarType::Int32: return FieldType::Integer;
-    case core::VarType::Int64: return FieldType::LargeInt;
-    case core::VarType::Double: return FieldType::Float;
-    case core::VarType::String: return FieldType::String;
-    case core::VarType::Date: return FieldType::DateTime;
-    case core::VarType::Bytes: return FieldType::Blob;
-    default: return FieldType::Unknown;
+    case core::VarType::Boolean:
+      return FieldType::Boolean;
+    case core::VarType::Int32:
+      return FieldType::Integer;
+    case core::VarType::Int64:
+      return FieldType::LargeInt;
+    case core::VarType::Double:
+      return FieldType::Float;
+    case core::VarType::String:
+      return FieldType::String;
+    case core::VarType::Date:
+      return FieldType::DateTime;
+    case core::VarType::Bytes:
+      return FieldType::Blob;
+    default:
+      return FieldType::Unknown;
   }
 }
 
@@ -105,7 +142,8 @@ core::Variant ConvertTo(const core::Variant& v, FieldType t) {
     }
     return core::Variant(v.AsString());
   }
-  if (t == FieldType::Boolean) return core::Variant(static_cast<std::int64_t>(v.AsBoolean() ? 1 : 0));
+  if (t == FieldType::Boolean)
+    return core::Variant(static_cast<std::int64_t>(v.AsBoolean() ? 1 : 0));
   if (IsIntegerType(t)) return core::Variant(v.AsInt64());
   if (IsNumericType(t)) return core::Variant(v.AsFloat());
   if (IsDateTimeType(t)) return core::Variant(v.AsDateTime());

@@ -59,9 +59,7 @@ Param& ParamList::operator[](int i) {
   return *items_[static_cast<std::size_t>(i)];
 }
 
-const Param& ParamList::operator[](int i) const {
-  return const_cast<ParamList&>(*this)[i];
-}
+const Param& ParamList::operator[](int i) const { return const_cast<ParamList&>(*this)[i]; }
 
 Param* ParamList::FindParam(const std::string& name) {
   for (auto& p : items_)

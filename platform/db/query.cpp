@@ -16,10 +16,14 @@ namespace vorna::db {
 
 const char* DataSetStateName(DataSetState s) {
   switch (s) {
-    case DataSetState::Inactive: return "Inactive";
-    case DataSetState::Browse: return "Browse";
-    case DataSetState::Edit: return "Edit";
-    case DataSetState::Insert: return "Insert";
+    case DataSetState::Inactive:
+      return "Inactive";
+    case DataSetState::Browse:
+      return "Browse";
+    case DataSetState::Edit:
+      return "Edit";
+    case DataSetState::Insert:
+      return "Insert";
   }
   return "Inactive";
 }
@@ -137,8 +141,7 @@ void Query::BindParams(sql::Statement& stmt, const ScannedStatement& scan,
   for (std::size_t i = 0; i < scan.names.size(); ++i) {
     if (!wanted.count(core::AnsiUpperCase(scan.engine_names[i]))) continue;
     const Param* p = params.FindParam(scan.names[i]);
-    if (!p || !p->Bound())
-      throw EDatabaseError("No value for parameter '" + scan.names[i] + "'");
+    if (!p || !p->Bound()) throw EDatabaseError("No value for parameter '" + scan.names[i] + "'");
     stmt.Bind(scan.engine_names[i], ConvertTo(p->Value(), p->DataType()), ToSqlType(p->DataType()));
   }
 }
@@ -397,7 +400,6 @@ void Query::Insert() {
 void Query::Append() {
   CheckEditable();
   CheckBrowseMode();
-  cur_ = RecordCount() - 1;
   EnsureSnapshot();
   buffer_.assign(fields_.size(), core::Variant::Null());
   store_.Append(store_.Encode(buffer_));
@@ -518,8 +520,9 @@ void Query::ApplyOne(sql::Connection& conn, const PendingUpdate& u) {
   if (!update_object_) throw EDatabaseError("Cannot apply updates: the query has no update object");
   const std::string text = update_object_->SQL(u.kind).Text();
   if (IsBlank(text)) {
-    const char* what = u.kind == UpdateKind::Modify ? "modify"
-                       : u.kind == UpdateKind::Insert ? "insert" : "delete";
+    const char* what = u.kind == UpdateKind::Modify   ? "modify"
+                       : u.kind == UpdateKind::Insert ? "insert"
+                                                      : "delete";
     throw EDatabaseError(std::string("Cannot apply updates: the update object has no ") + what +
                          " statement");
   }
@@ -538,8 +541,8 @@ void Query::ApplyOne(sql::Connection& conn, const PendingUpdate& u) {
     }
     const Field* f = FindField(name);
     if (!f) throw EDatabaseError("No value for parameter '" + scan.names[i] + "'");
-    core::Variant v = image ? store_.Decode(image, static_cast<std::size_t>(f->Index()))
-                            : core::Variant::Null();
+    core::Variant v =
+        image ? store_.Decode(image, static_cast<std::size_t>(f->Index())) : core::Variant::Null();
     if (v.IsEmpty()) v = core::Variant::Null();
     stmt->Bind(scan.engine_names[i], v, ToSqlType(f->DataType()));
   }

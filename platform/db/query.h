@@ -96,7 +96,7 @@ class Query : public QObject {
   // ----- fields (valid while open)
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   Field& Fields(int i) const;  // throws EDatabaseError "List index out of bounds (i)"
-  Field* FindField(const std::string& name) const;  // case-insensitive; nullptr when absent
+  Field* FindField(const std::string& name) const;    // case-insensitive; nullptr when absent
   Field& FieldByName(const std::string& name) const;  // EDatabaseError "NAME: Field 'X' not found"
 
   // ----- rows by index, for grids (row from 0; the record being edited shows its new values)
@@ -112,7 +112,8 @@ class Query : public QObject {
   void Append();  // a blank record at the end
   void Post();    // nothing in browse state
   void Cancel();  // nothing in browse state
-  void Delete();  // on an empty result: EDatabaseError "Cannot perform this operation on an empty dataset"
+  void Delete();  // on an empty result: EDatabaseError "Cannot perform this operation on an empty
+                  // dataset"
   bool Modified() const { return record_modified_; }
 
   // ----- cached updates
@@ -163,7 +164,8 @@ class Query : public QObject {
   void EnsureSnapshot();
   PendingUpdate* UpdateFor(RowImage current) const;
   Database& ResolveDatabase();
-  void BindParams(sql::Statement& stmt, const ScannedStatement& scan, const ParamList& params) const;
+  void BindParams(sql::Statement& stmt, const ScannedStatement& scan,
+                  const ParamList& params) const;
   void ApplyOne(sql::Connection& conn, const PendingUpdate& u);
   const std::vector<core::Variant>& CurrentValues() const;
   RowImage OriginalImage() const;

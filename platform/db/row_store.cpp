@@ -61,11 +61,14 @@ std::size_t EncodedSize(const core::Variant& v) {
   switch (v.Type()) {
     case core::VarType::Unassigned:
     case core::VarType::Null:
-    case core::VarType::Boolean: return 1;
+    case core::VarType::Boolean:
+      return 1;
     case core::VarType::Int32:
-    case core::VarType::Int64: return 1 + VarintSize(ZigZag(v.AsInt64()));
+    case core::VarType::Int64:
+      return 1 + VarintSize(ZigZag(v.AsInt64()));
     case core::VarType::Double:
-    case core::VarType::Date: return 9;
+    case core::VarType::Date:
+      return 9;
     case core::VarType::String: {
       const std::size_t len = v.AsString().size();
       return 1 + VarintSize(len) + len;
@@ -84,12 +87,17 @@ const std::uint8_t* Skip(const std::uint8_t* p) {
   std::uint64_t v;
   switch (tag) {
     case kInt:
-    case kInt32: return GetVarint(p, v);
+    case kInt32:
+      return GetVarint(p, v);
     case kDouble:
-    case kDate: return p + 8;
+    case kDate:
+      return p + 8;
     case kString:
-    case kBytes: p = GetVarint(p, v); return p + v;
-    default: return p;
+    case kBytes:
+      p = GetVarint(p, v);
+      return p + v;
+    default:
+      return p;
   }
 }
 
@@ -97,10 +105,16 @@ core::Variant Read(const std::uint8_t* p) {
   const std::uint8_t tag = *p++;
   std::uint64_t u;
   switch (tag) {
-    case kFalse: return core::Variant(false);
-    case kTrue: return core::Variant(true);
-    case kInt: GetVarint(p, u); return core::Variant(UnZigZag(u));
-    case kInt32: GetVarint(p, u); return core::Variant(static_cast<std::int32_t>(UnZigZag(u)));
+    case kFalse:
+      return core::Variant(false);
+    case kTrue:
+      return core::Variant(true);
+    case kInt:
+      GetVarint(p, u);
+      return core::Variant(UnZigZag(u));
+    case kInt32:
+      GetVarint(p, u);
+      return core::Variant(static_cast<std::int32_t>(UnZigZag(u)));
     case kDouble: {
       double d;
       std::memcpy(&d, p, 8);
@@ -119,7 +133,8 @@ core::Variant Read(const std::uint8_t* p) {
       p = GetVarint(p, u);
       return core::Variant(core::Bytes(p, p + u));
     }
-    default: return core::Variant::Null();
+    default:
+      return core::Variant::Null();
   }
 }
 
@@ -152,8 +167,12 @@ RowImage RowStore::Encode(std::span<const core::Variant> values) {
   for (const auto& v : values) {
     switch (v.Type()) {
       case core::VarType::Unassigned:
-      case core::VarType::Null: *p++ = kNull; break;
-      case core::VarType::Boolean: *p++ = v.AsBoolean() ? kTrue : kFalse; break;
+      case core::VarType::Null:
+        *p++ = kNull;
+        break;
+      case core::VarType::Boolean:
+        *p++ = v.AsBoolean() ? kTrue : kFalse;
+        break;
       case core::VarType::Int32:
         *p++ = kInt32;
         p = PutVarint(p, ZigZag(v.AsInt64()));

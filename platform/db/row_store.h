@@ -36,7 +36,9 @@ class RowStore {
   std::size_t Count() const { return rows_.size(); }
   RowImage At(std::size_t i) const { return rows_[i]; }
   void Append(RowImage row) { rows_.push_back(row); }
-  void Insert(std::size_t at, RowImage row) { rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), row); }
+  void Insert(std::size_t at, RowImage row) {
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), row);
+  }
   void Erase(std::size_t at) { rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at)); }
   void Replace(std::size_t at, RowImage row) { rows_[at] = row; }
   std::vector<RowImage>& Order() { return rows_; }

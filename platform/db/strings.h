@@ -16,7 +16,8 @@ class Strings {
   Strings& operator=(const Strings&) = delete;
 
   int Count() const { return static_cast<int>(lines_.size()); }
-  const std::string& operator[](int i) const;  // throws EDatabaseError "List index out of bounds (i)"
+  const std::string& operator[](
+      int i) const;  // throws EDatabaseError "List index out of bounds (i)"
   const std::vector<std::string>& Lines() const { return lines_; }
 
   // The lines joined, each followed by CR LF.

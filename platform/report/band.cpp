@@ -10,15 +10,24 @@ namespace vorna::report {
 
 const char* BandKindName(BandKind kind) {
   switch (kind) {
-    case BandKind::PageHeader: return "PageHeader";
-    case BandKind::Title: return "Title";
-    case BandKind::ColumnHeader: return "ColumnHeader";
-    case BandKind::Detail: return "Detail";
-    case BandKind::SubDetail: return "SubDetail";
-    case BandKind::GroupHeader: return "GroupHeader";
-    case BandKind::GroupFooter: return "GroupFooter";
-    case BandKind::Summary: return "Summary";
-    case BandKind::PageFooter: return "PageFooter";
+    case BandKind::PageHeader:
+      return "PageHeader";
+    case BandKind::Title:
+      return "Title";
+    case BandKind::ColumnHeader:
+      return "ColumnHeader";
+    case BandKind::Detail:
+      return "Detail";
+    case BandKind::SubDetail:
+      return "SubDetail";
+    case BandKind::GroupHeader:
+      return "GroupHeader";
+    case BandKind::GroupFooter:
+      return "GroupFooter";
+    case BandKind::Summary:
+      return "Summary";
+    case BandKind::PageFooter:
+      return "PageFooter";
   }
   return "?";
 }

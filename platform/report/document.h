@@ -19,12 +19,13 @@ enum class ElementKind { Text, Line, Rectangle, Ellipse, Image };
 
 struct Element {
   ElementKind kind = ElementKind::Text;
-  QRectF rect;  // text line box, shape box, image box
+  QRectF rect;     // text line box, shape box, image box
   QPointF p1, p2;  // lines
   // Text: one line, aligned in `rect` horizontally, at its top.
   std::string text;
   FontSpec font;
   Alignment align = Alignment::Left;
+  bool clip = false;  // text of a fixed-width item is cut at the box's edges
   // Shapes and lines.
   double pen_width = 0.26;
   QColor pen_color = Qt::black;
@@ -57,6 +58,11 @@ struct Page {
   // Names of the placed bands in order.
   std::vector<std::string> BandNames() const;
 };
+
+struct Document;
+// A plain-text listing of the pages (bands, then elements, positions in millimetres with two
+// decimals), stable enough to compare with a committed reference file.
+std::string DumpDocument(const Document& doc);
 
 struct Document {
   double page_width = 210.0;  // mm

@@ -149,8 +149,8 @@ class Parser {
   }
   std::unique_ptr<Node> ParseNumber() {
     const std::size_t start = pos_;
-    while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) ||
-                                s_[pos_] == '.')) {
+    while (pos_ < s_.size() &&
+           (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) {
       ++pos_;
     }
     const std::string digits = s_.substr(start, pos_ - start);

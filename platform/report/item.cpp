@@ -11,4 +11,10 @@ std::string DataField::CurrentText() const {
   return FormatValue(data_set_->FieldValue(field_), data_set_->GetFieldType(field_), format_);
 }
 
+bool Image::LoadPicture(const std::vector<std::uint8_t>& data) {
+  picture_ = QImage();
+  if (data.empty()) return false;
+  return picture_.loadFromData(data.data(), static_cast<int>(data.size())) && !picture_.isNull();
+}
+
 }  // namespace vorna::report

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/report/dataset.h"
 #include "platform/report/expression.h"
@@ -193,6 +195,9 @@ class Image : public Item {
   const QImage& Picture() const { return picture_; }
   void SetPicture(const QImage& picture) { picture_ = picture; }
   void ClearPicture() { picture_ = QImage(); }
+  // Loads a picture from the bytes of an image file (BMP, PNG, JPEG...). Returns false and
+  // leaves the picture empty when the bytes are empty or not an image.
+  bool LoadPicture(const std::vector<std::uint8_t>& data);
   // Stretch fills the box (keeping the aspect ratio when KeepAspect is set); otherwise the
   // picture prints at 96 pixels per inch from the top-left corner, or centred with Center.
   bool Stretch() const { return stretch_; }

@@ -52,12 +52,24 @@ void LayoutEngine::MapBands() {
   for (const auto& up : report_.Bands()) {
     Band* b = up.get();
     switch (b->Kind()) {
-      case BandKind::PageHeader: page_header_ = b; break;
-      case BandKind::Title: title_ = b; break;
-      case BandKind::ColumnHeader: column_header_ = b; break;
-      case BandKind::Detail: detail_ = b; break;
-      case BandKind::Summary: summary_ = b; break;
-      case BandKind::PageFooter: page_footer_ = b; break;
+      case BandKind::PageHeader:
+        page_header_ = b;
+        break;
+      case BandKind::Title:
+        title_ = b;
+        break;
+      case BandKind::ColumnHeader:
+        column_header_ = b;
+        break;
+      case BandKind::Detail:
+        detail_ = b;
+        break;
+      case BandKind::Summary:
+        summary_ = b;
+        break;
+      case BandKind::PageFooter:
+        page_footer_ = b;
+        break;
       case BandKind::SubDetail:
         ds_of_[b] = b->GetDataSet();
         if (b->Header()) ds_of_[b->Header()] = b->GetDataSet();
@@ -242,8 +254,7 @@ void LayoutEngine::PrintBand(Band* band) {
   const bool page_band =
       band->Kind() == BandKind::PageHeader || band->Kind() == BandKind::ColumnHeader;
   Prepared p = Prepare(band);
-  if (!page_band && page_has_data_ &&
-      (band->ForceNewPage() || y_ + p.height > limit_ + kEpsilon)) {
+  if (!page_band && page_has_data_ && (band->ForceNewPage() || y_ + p.height > limit_ + kEpsilon)) {
     NewPage();
     p = Prepare(band);  // page numbers may have changed
   }
@@ -286,15 +297,27 @@ std::string LayoutEngine::ItemText(Item* item) {
       const auto& fs = core::ModuleFormat();
       std::string value;
       switch (s->Data()) {
-        case SysDataKind::Date: value = core::FormatDateTime(fs.short_date_format, now_); break;
-        case SysDataKind::Time: value = core::FormatDateTime(fs.long_time_format, now_); break;
+        case SysDataKind::Date:
+          value = core::FormatDateTime(fs.short_date_format, now_);
+          break;
+        case SysDataKind::Time:
+          value = core::FormatDateTime(fs.long_time_format, now_);
+          break;
         case SysDataKind::DateTime:
           value = core::FormatDateTime(fs.short_date_format + " " + fs.long_time_format, now_);
           break;
-        case SysDataKind::PageNumber: value = std::to_string(doc_.pages.size()); break;
-        case SysDataKind::PageCount: value = "999"; break;  // filled in at the end
-        case SysDataKind::ReportTitle: value = report_.Title(); break;
-        case SysDataKind::DetailNo: value = std::to_string(detail_no_); break;
+        case SysDataKind::PageNumber:
+          value = std::to_string(doc_.pages.size());
+          break;
+        case SysDataKind::PageCount:
+          value = "999";
+          break;  // filled in at the end
+        case SysDataKind::ReportTitle:
+          value = report_.Title();
+          break;
+        case SysDataKind::DetailNo:
+          value = std::to_string(detail_no_);
+          break;
       }
       return s->Text() + value;
     }
@@ -321,8 +344,8 @@ LayoutEngine::Prepared LayoutEngine::Prepare(Band* band) {
         pi.left = 0;
         pi.width = band_width;
       }
-      std::vector<std::string> lines = t->WordWrap() ? TextMeasure::Wrap(font, text, pi.width)
-                                                     : SplitLines(text);
+      std::vector<std::string> lines =
+          t->WordWrap() ? TextMeasure::Wrap(font, text, pi.width) : SplitLines(text);
       if (!t->AutoStretch()) {
         const auto fit = static_cast<std::size_t>(
             std::max(1.0, std::floor((pi.height + 0.05) / pi.line_height)));
@@ -462,8 +485,12 @@ void LayoutEngine::Place(Band* band, const Prepared& p, double top) {
             base.p1 = QPointF(box.center().x(), box.top());
             base.p2 = QPointF(box.center().x(), box.bottom());
             break;
-          case ShapeKind::Rectangle: base.kind = ElementKind::Rectangle; break;
-          case ShapeKind::Ellipse: base.kind = ElementKind::Ellipse; break;
+          case ShapeKind::Rectangle:
+            base.kind = ElementKind::Rectangle;
+            break;
+          case ShapeKind::Ellipse:
+            base.kind = ElementKind::Ellipse;
+            break;
         }
         page.elements.push_back(std::move(base));
         break;
@@ -473,6 +500,7 @@ void LayoutEngine::Place(Band* band, const Prepared& p, double top) {
         base.kind = ElementKind::Text;
         base.font = item->Font();
         base.align = t->GetAlignment();
+        base.clip = !t->AutoSize() || t->WordWrap() || t->AlignToBand();
         for (std::size_t i = 0; i < pi.lines.size(); ++i) {
           if (pi.lines[i].text.empty()) continue;
           Element e = base;

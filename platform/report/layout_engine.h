@@ -69,8 +69,8 @@ class LayoutEngine {
   Band* summary_ = nullptr;
   Band* page_footer_ = nullptr;
   std::vector<Band*> main_groups_;
-  std::map<const Band*, std::vector<Band*>> groups_of_;     // by master sub-detail
-  std::map<const Band*, std::vector<Band*>> children_of_;   // sub-details by master
+  std::map<const Band*, std::vector<Band*>> groups_of_;    // by master sub-detail
+  std::map<const Band*, std::vector<Band*>> children_of_;  // sub-details by master
   std::vector<Band*> main_children_;
   std::map<const Band*, DataSet*> ds_of_;
   std::map<const Band*, std::vector<ExpressionItem*>> mastered_;

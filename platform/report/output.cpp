@@ -31,11 +31,17 @@ PreviewFn& PreviewHandler() {
   return fn;
 }
 
+// Resolution at which text is measured for layout (see TextMeasure) and painted off-printer.
+constexpr double kLayoutDpi = 1200.0;
+
 int HAlign(Alignment a) {
   switch (a) {
-    case Alignment::Right: return Qt::AlignRight;
-    case Alignment::Center: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case Alignment::Right:
+      return Qt::AlignRight;
+    case Alignment::Center:
+      return Qt::AlignHCenter;
+    default:
+      return Qt::AlignLeft;
   }
 }
 
@@ -43,9 +49,9 @@ QPageLayout LayoutOf(const Document& doc) {
   const double w = doc.landscape ? doc.page_height : doc.page_width;
   const double h = doc.landscape ? doc.page_width : doc.page_height;
   const bool a4 = std::abs(w - 210.0) < 0.5 && std::abs(h - 297.0) < 0.5;
-  const QPageSize size = a4 ? QPageSize(QPageSize::A4)
-                            : QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(),
-                                        QPageSize::ExactMatch);
+  const QPageSize size =
+      a4 ? QPageSize(QPageSize::A4)
+         : QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   return QPageLayout(size, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
@@ -75,8 +81,9 @@ void PaintPage(QPainter& painter, const Page& page, double s) {
       case ElementKind::Text: {
         painter.setFont(e.font.ToQFont());
         painter.setPen(e.font.color);
-        painter.drawText(r(e.rect), HAlign(e.align) | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::fromStdString(e.text));
+        int flags = HAlign(e.align) | Qt::AlignTop | Qt::TextSingleLine;
+        if (!e.clip) flags |= Qt::TextDontClip;
+        painter.drawText(r(e.rect), flags, QString::fromStdString(e.text));
         break;
       }
       case ElementKind::Line: {
@@ -108,24 +115,26 @@ void PaintPage(QPainter& painter, const Page& page, double s) {
 }
 
 QImage RenderPage(const Document& doc, int page_index, double dpi) {
-  const double px_per_mm = dpi / kMmPerInch;
-  QImage img(std::max(1, static_cast<int>(doc.page_width * px_per_mm + 0.5)),
-             std::max(1, static_cast<int>(doc.page_height * px_per_mm + 0.5)),
+  QImage img(std::max(1, static_cast<int>(doc.page_width * dpi / kMmPerInch + 0.5)),
+             std::max(1, static_cast<int>(doc.page_height * dpi / kMmPerInch + 0.5)),
              QImage::Format_RGB32);
-  const int dpm = static_cast<int>(dpi / kMmPerInch * 1000.0 + 0.5);
+  // Text is laid out at the resolution layout measured it with and then scaled, so a
+  // low-resolution view keeps the printed line breaks and widths.
+  const int dpm = static_cast<int>(kLayoutDpi / kMmPerInch * 1000.0 + 0.5);
   img.setDotsPerMeterX(dpm);
   img.setDotsPerMeterY(dpm);
   img.fill(Qt::white);
   if (page_index < 0 || page_index >= static_cast<int>(doc.pages.size())) return img;
   QPainter painter(&img);
-  PaintPage(painter, doc.pages[static_cast<std::size_t>(page_index)], px_per_mm);
+  painter.scale(dpi / kLayoutDpi, dpi / kLayoutDpi);
+  PaintPage(painter, doc.pages[static_cast<std::size_t>(page_index)], kLayoutDpi / kMmPerInch);
   return img;
 }
 
 void WritePdf(const Document& doc, const std::string& path) {
   const QString file = QString::fromStdString(path);
   QPdfWriter writer(file);
-  writer.setResolution(600);
+  writer.setResolution(static_cast<int>(kLayoutDpi));
   writer.setPageLayout(LayoutOf(doc));
   writer.setTitle(QString::fromStdString(doc.title));
   writer.setCreator(QStringLiteral("VORNA"));
@@ -133,8 +142,8 @@ void WritePdf(const Document& doc, const std::string& path) {
   if (doc.pages.empty() || !painter.begin(&writer)) {
     throw EReportError("Cannot write PDF file '" + path + "'");
   }
-  PaintPages(doc, writer, painter, [&] { writer.newPage(); }, 0,
-             static_cast<int>(doc.pages.size()) - 1);
+  PaintPages(
+      doc, writer, painter, [&] { writer.newPage(); }, 0, static_cast<int>(doc.pages.size()) - 1);
   if (!painter.end() || !QFileInfo(file).isFile()) {
     throw EReportError("Cannot write PDF file '" + path + "'");
   }
@@ -151,7 +160,8 @@ void PrintDocument(const Document& doc, QPrinter& printer) {
   }
   QPainter painter;
   if (!painter.begin(&printer)) throw EReportError("Printer is not ready");
-  PaintPages(doc, printer, painter, [&] { printer.newPage(); }, from, to);
+  PaintPages(
+      doc, printer, painter, [&] { printer.newPage(); }, from, to);
   painter.end();
 }
 
@@ -193,9 +203,9 @@ bool RunPrintDialog(QPrinter& printer, int page_count) {
 
 std::string RunSaveFileDialog(QWidget* parent, const std::string& suggested_name) {
   if (SaveDialogHandler()) return SaveDialogHandler()(parent, suggested_name);
-  const QString file = QFileDialog::getSaveFileName(
-      parent, QStringLiteral("Salvar como"), QString::fromStdString(suggested_name),
-      QStringLiteral("Arquivo PDF (*.pdf)"));
+  const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como"),
+                                                    QString::fromStdString(suggested_name),
+                                                    QStringLiteral("Arquivo PDF (*.pdf)"));
   return file.toStdString();
 }
 

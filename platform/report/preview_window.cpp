@@ -25,7 +25,8 @@ constexpr double kMaxZoom = 8.0;
 constexpr int kViewMargin = 24;  // pixels around the page inside the scroll area
 }  // namespace
 
-PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : QDialog(parent), doc_(std::move(doc)) {
+PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
+    : QDialog(parent), doc_(std::move(doc)) {
   setWindowTitle(doc_.title.empty() ? QStringLiteral("Visualização")
                                     : QString::fromStdString(doc_.title));
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -68,9 +69,6 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : QDialog(parent), d
   save->setShortcut(QKeySequence::Save);
   bar->addSeparator();
   bar->addAction(QStringLiteral("Fechar"), this, [this] { reject(); });
-  status_ = new QLabel(bar);
-  status_->setContentsMargins(12, 0, 12, 0);
-  bar->addWidget(status_);
 
   scroll_ = new QScrollArea(this);
   scroll_->setAlignment(Qt::AlignCenter);
@@ -80,6 +78,9 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : QDialog(parent), d
   scroll_->setWidget(view_);
   scroll_->setWidgetResizable(false);
   layout->addWidget(scroll_, 1);
+  status_ = new QLabel(this);
+  status_->setContentsMargins(8, 3, 8, 3);
+  layout->addWidget(status_);
 
   ApplyMode();
 }

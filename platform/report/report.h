@@ -80,9 +80,9 @@ class Report {
   Band* AddGroup(const std::string& name, const std::string& expression, double height_mm,
                  const std::string& footer_name = "", double footer_height_mm = -1,
                  Band* master = nullptr);
-  Band* FindBand(const std::string& name) const;       // nullptr when absent
-  Band* BandOfKind(BandKind kind) const;               // first band of the kind, or nullptr
-  Item* FindItem(const std::string& name) const;       // in any band, nullptr when absent
+  Band* FindBand(const std::string& name) const;  // nullptr when absent
+  Band* BandOfKind(BandKind kind) const;          // first band of the kind, or nullptr
+  Item* FindItem(const std::string& name) const;  // in any band, nullptr when absent
   const std::vector<std::unique_ptr<Band>>& Bands() const { return bands_; }
 
   // --- Running. Layout runs the report's before-print event and then the data sets from

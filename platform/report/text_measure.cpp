@@ -39,8 +39,8 @@ const QFontMetricsF& Metrics(const FontSpec& font) {
   const Key key{font.family, font.size_pt, font.bold, font.italic, font.underline};
   auto it = cache.find(key);
   if (it == cache.end()) {
-    it = cache.emplace(key, std::make_unique<QFontMetricsF>(font.ToQFont(), &MeasureDevice()))
-             .first;
+    it =
+        cache.emplace(key, std::make_unique<QFontMetricsF>(font.ToQFont(), &MeasureDevice())).first;
   }
   return *it->second;
 }

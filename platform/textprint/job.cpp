@@ -59,8 +59,7 @@ Grid Page::Resolve(const JobSettings& settings) const {
     int column = item.column;
     for (char32_t ch : item.text) {
       if (column > settings.columns) break;
-      Cell& cell = grid.Ref(item.line, column);
-      if (ch != U' ' || cell.ch == U' ') cell = Cell{ch, item.style};
+      grid.Ref(item.line, column) = Cell{ch, item.style};
       ++column;
     }
   }

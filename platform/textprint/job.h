@@ -21,16 +21,13 @@ class TextPrintError : public core::Exception {
   using core::Exception::Exception;
 };
 
-enum class Orientation { Retrato, Paisagem };
-
 // The page geometry of a job, copied from the component when the job begins.
 struct JobSettings {
   int lines = 72;        // page length in lines
   int columns = 170;     // line width in columns of the default pitch
   int defaultCpi = 20;   // default pitch, characters per inch
   int linesPerInch = 6;  // 6 or 8
-  Orientation orientation = Orientation::Retrato;
-  std::string title;  // shown in the preview caption and stored as the PDF title
+  std::string title;     // shown in the preview caption and stored as the PDF title
 
   // Throws TextPrintError naming the first setting out of range (lines and columns
   // 1..999, a supported pitch, 6 or 8 lines per inch).
@@ -88,10 +85,9 @@ class Page {
   int LastLine() const { return lastLine_; }
   bool Empty() const { return items_.empty(); }
   // The page as cells, max(settings.lines, LastLine()) lines of settings.columns cells.
-  // Prints are applied in arrival order, one character per cell from the print's column;
-  // a character replaces what an earlier print left in its cell, except that a blank never
-  // erases a character (a printer puts no ink for a blank). Characters past the last
-  // column are cut off.
+  // Prints are applied in arrival order, one character per cell from the print's column; each
+  // character, blanks included, replaces what an earlier print left in its cell, so the last
+  // print over a cell decides it. Characters past the last column are cut off.
   Grid Resolve(const JobSettings& settings) const;
 
  private:

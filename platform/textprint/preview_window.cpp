@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <array>
 
 #include "platform/textprint/printer_setup.h"
@@ -99,6 +100,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Job> job, QWidget* parent)
   scroll_->setAlignment(Qt::AlignCenter);
   scroll_->setBackgroundRole(QPalette::Dark);
   scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +119,19 @@ QAction* PreviewWindow::AddAction(const QString& text, const QList<QKeySequence>
   connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
   addAction(action);
   return action;
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      const int delta = wheel->angleDelta().y();
+      if (delta > 0) ZoomIn();
+      if (delta < 0) ZoomOut();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 int PreviewWindow::ZoomPercent() const { return kZoomSteps[static_cast<std::size_t>(zoomIndex_)]; }
@@ -184,9 +199,11 @@ void PreviewWindow::PrintJob() {
 void PreviewWindow::SaveAsPdf() {
   if (PageCount() == 0) return;
   PrinterChooser& chooser = PrinterSetup::Instance().Chooser();
-  const std::string& title = job_->Settings().title;
-  std::optional<std::string> path =
-      chooser.ChoosePdfFile(this, (title.empty() ? std::string("impressao") : title) + ".pdf");
+  // The title names the suggested file; it must not point into another folder.
+  std::string name = job_->Settings().title.empty() ? "impressao" : job_->Settings().title;
+  for (char& ch : name)
+    if (ch == '/' || ch == '\\') ch = '-';
+  std::optional<std::string> path = chooser.ChoosePdfFile(this, name + ".pdf");
   if (!path) return;
   try {
     WritePdf(*job_, *path);

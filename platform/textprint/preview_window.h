@@ -1,7 +1,8 @@
 // The preview window of the character-grid printer: the finished job page by page, with
 // page navigation (first, previous, next, last; "Página n de N"), zoom, print and save as
 // PDF. Keys: PgUp/PgDn previous/next page, Home/End (also with Ctrl) first/last page,
-// + and - (also Ctrl++ and Ctrl+-) zoom, Ctrl+P print, Ctrl+S save as PDF, Esc closes.
+// + and - (also Ctrl++ and Ctrl+-, and Ctrl with the mouse wheel) zoom, Ctrl+P print,
+// Ctrl+S save as PDF, Esc closes.
 #pragma once
 
 #include <QDialog>
@@ -49,6 +50,9 @@ class PreviewWindow : public QDialog {
   int Run();
   // Installs (or, with an empty function, removes) the process-wide modal hook.
   static void SetModalHook(std::function<void(PreviewWindow&)> hook);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Refresh();

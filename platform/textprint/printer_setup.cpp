@@ -1,12 +1,10 @@
 // Print destinations, the desktop's print dialogs and the process-wide printer choice.
 #include "platform/textprint/printer_setup.h"
 
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/textprint/dialogs_printer_chooser.h"
 #include "platform/textprint/escp_render.h"
 #include "platform/textprint/sheet_painter.h"
 #include "platform/textprint/text_render.h"
@@ -29,35 +27,6 @@ PrintDestination PrintDestination::File(std::string path, FileFormat format) {
   return d;
 }
 
-// ---- Desktop dialogs -------------------------------------------------------------------
-
-std::optional<PrintDestination> QtPrinterChooser::ChoosePrinter(QWidget* parent) {
-  QPrinter printer(QPrinter::HighResolution);
-  if (const auto& current = PrinterSetup::Instance().Current();
-      current && current->kind == PrintDestination::Kind::SystemPrinter &&
-      !current->printerName.empty())
-    printer.setPrinterName(QString::fromStdString(current->printerName));
-  QPrintDialog dialog(&printer, parent);
-  dialog.setWindowTitle(QStringLiteral("Imprimir"));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    return PrintDestination::File(printer.outputFileName().toStdString(), FileFormat::Pdf);
-  return PrintDestination::Printer(printer.printerName().toStdString(), printer.copyCount());
-}
-
-std::optional<std::string> QtPrinterChooser::ChoosePdfFile(QWidget* parent,
-                                                           const std::string& suggestedName) {
-  const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"),
-                                                    QString::fromStdString(suggestedName),
-                                                    QStringLiteral("Arquivos PDF (*.pdf)"));
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
-}
-
-void QtPrinterChooser::ShowError(QWidget* parent, const std::string& message) {
-  QMessageBox::critical(parent, QStringLiteral("Erro"), QString::fromStdString(message));
-}
-
 // ---- Process-wide choice ---------------------------------------------------------------
 
 PrinterSetup& PrinterSetup::Instance() {
@@ -66,7 +35,7 @@ PrinterSetup& PrinterSetup::Instance() {
 }
 
 PrinterChooser& PrinterSetup::Chooser() {
-  if (!chooser_) chooser_ = std::make_shared<QtPrinterChooser>();
+  if (!chooser_) chooser_ = std::make_shared<DialogsPrinterChooser>();
   return *chooser_;
 }
 
@@ -90,6 +59,8 @@ void SendToDestination(const Job& job, const PrintDestination& destination) {
     }
     return;
   }
+  if (destination.printerName.empty() && QPrinterInfo::availablePrinters().isEmpty())
+    throw TextPrintError("Nenhuma impressora está instalada.");
   QPrinter printer(QPrinter::HighResolution);
   if (!destination.printerName.empty()) {
     if (QPrinterInfo::printerInfo(QString::fromStdString(destination.printerName)).isNull())

@@ -42,16 +42,6 @@ class PrinterChooser {
   virtual void ShowError(QWidget* parent, const std::string& message) = 0;
 };
 
-// The desktop's dialogs: QPrintDialog (its "print to file" answers a PDF file),
-// QFileDialog and a critical QMessageBox.
-class QtPrinterChooser : public PrinterChooser {
- public:
-  std::optional<PrintDestination> ChoosePrinter(QWidget* parent) override;
-  std::optional<std::string> ChoosePdfFile(QWidget* parent,
-                                           const std::string& suggestedName) override;
-  void ShowError(QWidget* parent, const std::string& message) override;
-};
-
 // Answers every dialog without asking: the given destination (nothing = cancel), the given
 // PDF path (nothing = cancel), and errors kept in `errors`.
 class FixedPrinterChooser : public PrinterChooser {
@@ -63,14 +53,16 @@ class FixedPrinterChooser : public PrinterChooser {
     ++printerAsked;
     return destination_;
   }
-  std::optional<std::string> ChoosePdfFile(QWidget*, const std::string&) override {
+  std::optional<std::string> ChoosePdfFile(QWidget*, const std::string& suggestedName) override {
     ++pdfAsked;
+    lastSuggestedName = suggestedName;
     return pdfPath_;
   }
   void ShowError(QWidget*, const std::string& message) override { errors.push_back(message); }
 
   int printerAsked = 0;
   int pdfAsked = 0;
+  std::string lastSuggestedName;
   std::vector<std::string> errors;
 
  private:
@@ -83,7 +75,8 @@ class PrinterSetup {
  public:
   static PrinterSetup& Instance();
 
-  // The dialogs; QtPrinterChooser until another is installed. Passing nullptr restores it.
+  // The dialogs; DialogsPrinterChooser (ui::Dialogs) until another is installed. Passing
+  // nullptr restores it.
   PrinterChooser& Chooser();
   void SetChooser(std::shared_ptr<PrinterChooser> chooser);
 

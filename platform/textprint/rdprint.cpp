@@ -12,7 +12,6 @@ void RDprint::BeginJob() {
   settings.columns = TamanhoQteColunas;
   settings.defaultCpi = static_cast<int>(FonteTamanhoPadrao);
   settings.linesPerInch = LinhasPorPolegada;
-  settings.orientation = Orientacao;
   settings.title = Titulo;
   auto job = std::make_shared<Job>(std::move(settings));  // validates
   job_ = std::move(job);

@@ -1,9 +1,9 @@
 // RDprint, the character-grid text-printing component that a host form carries: a page of
 // TamanhoQteLinhas lines by TamanhoQteColunas columns at FonteTamanhoPadrao characters per
-// inch, six lines per inch. A job is opened with BeginJob, filled with PrintText and
-// PrintTextStyled (line and column from 1, any order within a page), broken into pages with
-// NewPage and rendered by EndJob: to the preview window when OpcoesPreview.Preview is set,
-// else to the printer chosen in the print dialog.
+// inch, six lines per inch, portrait (the sheet takes the grid's shape). A job is opened with
+// BeginJob, filled with PrintText and PrintTextStyled (line and column from 1, any order within a
+// page), broken into pages with NewPage and rendered by EndJob: to the preview window when
+// OpcoesPreview.Preview is set, else to the printer chosen in the print dialog.
 #pragma once
 
 #include <memory>
@@ -27,8 +27,7 @@ class RDprint {
   int TamanhoQteColunas = 170;
   FontPitch FonteTamanhoPadrao = FontPitch::S20cpp;
   int LinhasPorPolegada = 6;  // 6 or 8
-  Orientation Orientacao = Orientation::Retrato;
-  std::string Titulo;  // caption of the preview and title of files written
+  std::string Titulo;         // caption of the preview and title of files written
   struct {
     bool Preview = true;
   } OpcoesPreview;

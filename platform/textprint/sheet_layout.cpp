@@ -8,7 +8,7 @@ namespace vorna::textprint {
 
 namespace {
 
-// Inked spans of one line, as sorted, disjoint, half-open intervals.
+// Covered spans of one line, as sorted, disjoint, half-open intervals.
 class InkSpans {
  public:
   bool Overlaps(int a, int b) const {
@@ -95,17 +95,9 @@ std::vector<TextRun> LayoutPage(const Page& page, const JobSettings& settings) {
         runs.push_back(std::move(run));
         i = j;
       }
-      // This print's inked characters hide anything earlier beneath them.
-      for (std::size_t a = 0; a < count;) {
-        if (!visible[a] || item.text[a] == U' ') {
-          ++a;
-          continue;
-        }
-        std::size_t b = a;
-        while (b < count && visible[b] && item.text[b] != U' ') ++b;
-        ink.Add(x0 + static_cast<int>(a) * advance, x0 + static_cast<int>(b) * advance);
-        a = b;
-      }
+      // The print covers its whole extent, blanks included: anything earlier beneath it is
+      // hidden.
+      if (count > 0) ink.Add(x0, x0 + static_cast<int>(count) * advance);
     }
     std::sort(runs.begin() + static_cast<std::ptrdiff_t>(lineRunsBegin), runs.end(),
               [](const TextRun& a, const TextRun& b) { return a.x < b.x; });

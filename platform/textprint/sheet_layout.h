@@ -2,10 +2,10 @@
 // the horizontal position of its column in the default pitch and advances by the width of
 // its own style (a 12 cpi or expanded print is wider than its cells), so every field sits
 // at its designed column whatever was printed before it on the line. Where prints overlap,
-// the later one wins: a character of an earlier print that any inked character of a later
-// print covers, even in part, is left out. For pages printed in the default pitch only this
-// is exactly the cell grid of Page::Resolve. The PDF, printer, preview and ESC/P renderers
-// all draw from this layout.
+// the later one wins: a character of an earlier print that any character of a later print
+// (blanks included) covers, even in part, is left out. For pages printed in the default pitch only
+// this is exactly the cell grid of Page::Resolve. The PDF, printer, preview and ESC/P renderers all
+// draw from this layout.
 #pragma once
 
 #include <string>

@@ -76,6 +76,29 @@ class FontSet {
   std::array<Entry, 8> entries_;
 };
 
+// Joins runs of one line and style that sit on the same character grid, filling the gaps with
+// blanks, so that a line of fields is drawn with one text call instead of one per field.
+// Underlined runs are joined only when they touch, so the gap stays without a line.
+std::vector<TextRun> MergeRuns(std::vector<TextRun> runs) {
+  std::vector<TextRun> out;
+  out.reserve(runs.size());
+  for (TextRun& run : runs) {
+    if (!out.empty()) {
+      TextRun& last = out.back();
+      const int end = last.x + static_cast<int>(last.text.size()) * last.advance;
+      const int gap = run.x - end;
+      if (last.line == run.line && last.style == run.style && last.advance == run.advance &&
+          gap >= 0 && gap % run.advance == 0 && (gap == 0 || !(run.style & kUnderline))) {
+        last.text.append(static_cast<std::size_t>(gap / run.advance), U' ');
+        last.text += run.text;
+        continue;
+      }
+    }
+    out.push_back(std::move(run));
+  }
+  return out;
+}
+
 QPageSize SheetPageSize(const Job& job) {
   const QSizeF size = SheetSizeInches(job);
   const QString name =
@@ -102,7 +125,7 @@ void PaintPage(QPainter& painter, const Job& job, int index, double dotsPerInch)
   const QTransform base = QTransform::fromScale(scale, scale) * painter.transform();
   painter.setPen(Qt::black);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
-  for (const TextRun& run : LayoutPage(page, settings)) {
+  for (const TextRun& run : MergeRuns(LayoutPage(page, settings))) {
     const FontSet::Entry& f = fonts.For(run.style);
     const double top = static_cast<double>(run.line - 1) * lineHeight;
     const double baseline = top + (lineHeight + f.ascent - f.descent) / 2.0;
@@ -150,9 +173,7 @@ void WritePdf(const Job& job, const std::string& path) {
 void PrintOnPrinter(const Job& job, QPrinter& printer, int copies) {
   printer.setFullPage(true);
   printer.setPageSize(SheetPageSize(job));
-  printer.setPageOrientation(job.Settings().orientation == Orientation::Paisagem
-                                 ? QPageLayout::Landscape
-                                 : QPageLayout::Portrait);
+  printer.setPageOrientation(QPageLayout::Portrait);
   printer.setCopyCount(std::max(1, copies));
   if (!job.Settings().title.empty())
     printer.setDocName(QString::fromStdString(job.Settings().title));

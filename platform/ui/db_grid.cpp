@@ -5,6 +5,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/query_rows.h"
 
 namespace vorna::ui {
 
@@ -27,6 +28,14 @@ DBGrid::DBGrid(QWidget* parent, const QString& name) : QTableView(parent) {
     if (default_columns_) Rebuild();
     if (RowSource* s = GetRowSource()) FollowSource(s->CurrentRow());
   });
+}
+
+void DBGrid::SetDataSource(db::DataSource* source) {
+  data_source_ = source;
+  RowSource* old = owned_rows_;
+  owned_rows_ = source ? new QueryRows(source, this) : nullptr;
+  SetRowSource(owned_rows_);
+  delete old;
 }
 
 void DBGrid::SetRowSource(RowSource* source) {

@@ -4,12 +4,14 @@
 // row follow the keyboard and the mouse, and the current row follows the source.
 #pragma once
 
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 #include <vector>
 
 #include "platform/ui/align.h"
 #include "platform/ui/control.h"
+#include "platform/db/data_source.h"
 #include "platform/ui/grid_model.h"
 
 namespace vorna::ui {
@@ -33,6 +35,13 @@ class DBGrid : public QTableView, public ControlEvents {
 
   void SetRowSource(RowSource* source);
   RowSource* GetRowSource() const { return model_->Source(); }
+  // Binds the grid to a data source's query (the grid owns the row source it makes).
+  void SetDataSource(db::DataSource* source);
+  db::DataSource* DataSource() const { return data_source_; }
+  // A read-only grid takes no edits (the grid never edits; the flag is kept for callers that
+  // lock and unlock screens).
+  bool ReadOnly() const { return read_only_; }
+  void SetReadOnly(bool on) { read_only_ = on; }
 
   // Columns; changes take effect through SetColumns / SetColumn.
   void SetColumns(std::vector<DBGridColumn> columns);
@@ -60,6 +69,9 @@ class DBGrid : public QTableView, public ControlEvents {
   int selected_ = 0;
   bool syncing_ = false;
   bool rebuilding_ = false;
+  bool read_only_ = false;
+  QPointer<db::DataSource> data_source_;
+  RowSource* owned_rows_ = nullptr;
 };
 
 }  // namespace vorna::ui

@@ -343,6 +343,14 @@ bool Form::HandleKey(QWidget* target, QKeyEvent* e) {
   return false;
 }
 
+QString ClassName(const QObject* component) {
+  if (!component) return {};
+  const QString full = QString::fromLatin1(component->metaObject()->className());
+  const QString shortName = full.section(QStringLiteral("::"), -1);
+  if (full.startsWith(QLatin1String("vorna::ui::"))) return 'T' + shortName;
+  return shortName;
+}
+
 void RegisterComponent(QObject* component, const QString& name) {
   component->setObjectName(name);
   for (QObject* p = component->parent(); p; p = p->parent()) {

@@ -143,6 +143,11 @@ class Form : public QDialog {
   bool positioned_ = false;
 };
 
+// The platform's class name of a component: the layer's own classes by their platform names
+// ("TSpeedButton", "TMenuItem", "TDBGrid", "TEdit"...), other classes by their own unqualified
+// name ("TF_Single_Form"). Subclasses have their own name, so the test is exact.
+QString ClassName(const QObject* component);
+
 // Sets the object name and registers `component` with the form that owns it: the first
 // form among its parents. Components outside any form are only named.
 void RegisterComponent(QObject* component, const QString& name);

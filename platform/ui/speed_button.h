@@ -37,6 +37,10 @@ class SpeedButton : public QToolButton {
   // Runs the click handler directly; exceptions reach the caller.
   void Click();
 
+ protected:
+  // With the picture above the caption both are fitted into the button's height.
+  void paintEvent(QPaintEvent* e) override;
+
  private:
   void UpdateStyle();
   GlyphLayout layout_ = GlyphLayout::Left;

@@ -9,6 +9,7 @@
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/query_rows.h"
 #include "platform/ui/table_view_delegate.h"
 
 namespace vorna::ui {
@@ -107,6 +108,14 @@ TableView::~TableView() {
   for (TableColumn* c : columns_) disconnect(c, nullptr, this, nullptr);
   columns_.clear();
   applying_ = true;
+}
+
+void TableView::SetDataSource(db::DataSource* source) {
+  data_source_ = source;
+  RowSource* old = owned_rows_;
+  owned_rows_ = source ? new QueryRows(source, this) : nullptr;
+  SetRowSource(owned_rows_);
+  delete old;
 }
 
 void TableView::SetRowSource(RowSource* source) {

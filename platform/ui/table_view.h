@@ -14,6 +14,7 @@
 
 #include "platform/ui/align.h"
 #include "platform/ui/control.h"
+#include "platform/db/data_source.h"
 #include "platform/ui/grid_model.h"
 
 namespace vorna::gridexport {
@@ -96,6 +97,10 @@ class TableView : public QTableView, public ControlEvents {
 
   void SetRowSource(RowSource* source);
   RowSource* GetRowSource() const { return model_->Source(); }
+  // Binds the view to a data source's query (the data controller's data source); the view
+  // owns the row source it makes.
+  void SetDataSource(db::DataSource* source);
+  db::DataSource* DataSource() const { return data_source_; }
 
   TableColumn* CreateColumn(const QString& name);
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
@@ -162,6 +167,8 @@ class TableView : public QTableView, public ControlEvents {
   QWidget* footer_ = nullptr;
   bool syncing_ = false;
   bool applying_ = false;
+  QPointer<db::DataSource> data_source_;
+  RowSource* owned_rows_ = nullptr;
 };
 
 // A table view whose column headers are grouped under bands.

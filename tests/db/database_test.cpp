@@ -156,6 +156,19 @@ TEST_F(DatabaseTest, AHandleOfAnotherSessionIsRefused) {
     EXPECT_FALSE(mine.Connected());
     theirs.SetHandle(nullptr);
   }
+  // A session of the same name in another copy of this library (the host's) is the same
+  // session: the module may adopt the host's handle.
+  Session twin("Default");
+  {
+    Database hosts(nullptr, &twin);
+    hosts.SetDatabaseName("Data_Base");
+    auto lent = sql::Connection::Open(":memory:");
+    hosts.SetHandle(lent.get());
+    Database mine;
+    mine.SetDatabaseName("Outra");
+    EXPECT_NO_THROW(mine.SetHandle(lent.get()));
+    EXPECT_TRUE(mine.Adopted());
+  }
   // Our own handle may be adopted again.
   db_->SetHandle(nullptr);
   EXPECT_NO_THROW(db_->SetHandle(conn_.get()));

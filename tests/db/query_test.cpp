@@ -100,7 +100,8 @@ TEST_F(QueryTest, FieldTextsConversionsAndDisplayFormats) {
 }
 
 TEST_F(QueryTest, ParametersBindByNameWithTypesAndOneNameIsOneParameter) {
-  auto q = MakeQuery("select ID from VORNA.ITEM where ID = :k or ID = :K + 1 or DATA = :d order by ID");
+  auto q =
+      MakeQuery("select ID from VORNA.ITEM where ID = :k or ID = :K + 1 or DATA = :d order by ID");
   ASSERT_EQ(q->ParamCount(), 2);
   q->ParamByName("K").SetAsFloat(1);
   q->ParamByName("d").SetAsDate(core::DateTime::FromDate(2024, 2, 1));
@@ -209,7 +210,7 @@ TEST_F(QueryTest, StatesOldAndNewValuesAndCancelledUpdates) {
   q->FieldByName("FOTO").SetAsBytes(core::Bytes{1, 2, 3});
   EXPECT_TRUE(q->FieldByName("FOTO").Modified());
   EXPECT_FALSE(q->FieldByName("NOME").Modified());  // the flag is for blobs
-  q->Next();  // scrolling posts
+  q->Next();                                        // scrolling posts
   EXPECT_EQ(q->State(), DataSetState::Browse);
   EXPECT_TRUE(q->UpdatesPending());
   q->First();
@@ -254,7 +255,8 @@ class CachedUpdatesTest : public DbFixture {
     DbFixture::SetUp();
     upd_.ModifySQL().SetText(
         "UPDATE VORNA.ITEM SET NOME = :NOME, VALOR = :VALOR, ID = :ID WHERE ID = :OLD_ID");
-    upd_.InsertSQL().SetText("INSERT INTO VORNA.ITEM (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    upd_.InsertSQL().SetText(
+        "INSERT INTO VORNA.ITEM (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
     upd_.DeleteSQL().SetText("DELETE VORNA.ITEM WHERE ID = :OLD_ID");
     q_ = MakeQuery("select ID, NOME, VALOR from VORNA.ITEM order by ID");
     q_->SetCachedUpdates(true);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
 
@@ -21,6 +23,17 @@ std::string Folder() {
   }();
   return dir;
 }
+
+// Removes the folder when the test program ends.
+class FolderCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
+  }
+};
+
+const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new FolderCleanup);
 
 }  // namespace
 

@@ -103,19 +103,23 @@ TEST(Packages, AccountingFailureRecordsAndClearsInconsistencies) {
   } catch (const sql::OracleError& e) {
     EXPECT_NE(std::string(e.what()).find("CTB_ONLINE"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 0);
+  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            0);
   c->Execute("BEGIN  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
-  EXPECT_GE(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 3);
+  EXPECT_GE(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            3);
   EXPECT_EQ(Scalar(*c, "SELECT COUNT(DISTINCT DATA) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO")
                 .AsInt64(),
             2);
   c->Execute(
       "BEGIN  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
       "VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
-  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 0);
+  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            0);
   // Recording again after the reset finds nothing pending.
   c->Execute("BEGIN VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
-  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 0);
+  EXPECT_EQ(Scalar(*c, "SELECT COUNT(*) FROM VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(),
+            0);
   // A clean invoice posts without error.
   const std::int64_t good = SeedGenerator::CaseInvoice(SeedCase::kItens0, kTestInvoices);
   EXPECT_NO_THROW(c->Execute("BEGIN VORNA_FIS.PKG_CONTABIL.CONTABILIZA(:n); END;",
@@ -127,10 +131,12 @@ TEST(Packages, IcmsFiguresFollowTheItems) {
   auto c = OpenShared();
   auto st = c->Prepare(
       "SELECT N.SEQUENCIAL_NOTA_SAIDA, VORNA_FIS.BASE_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
-      "VORNA_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA), VORNA_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
+      "VORNA_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
+      "VORNA_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA), "
       "(SELECT NVL(SUM(I.VALOR_TOTAL), 0) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO I "
       "  WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA AND I.ALIQUOTA_ICMS > 0), "
-      "(SELECT NVL(SUM(I.VALOR_TOTAL * I.ALIQUOTA_ICMS / 100), 0) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO I "
+      "(SELECT NVL(SUM(I.VALOR_TOTAL * I.ALIQUOTA_ICMS / 100), 0) FROM "
+      "VORNA_VEN.ITEM_SAIDA_PRODUTO I "
       "  WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA), "
       "(SELECT COUNT(DISTINCT I.ALIQUOTA_ICMS) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO I "
       "  WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA AND I.ALIQUOTA_ICMS > 0), "
@@ -157,7 +163,8 @@ TEST(Packages, IcmsFiguresFollowTheItems) {
 
 TEST(Packages, NatureOfOperationOfTheInvoice) {
   auto c = OpenShared();
-  const std::int64_t foreign = SeedGenerator::CaseInvoice(SeedCase::kClienteExterior, kTestInvoices);
+  const std::int64_t foreign =
+      SeedGenerator::CaseInvoice(SeedCase::kClienteExterior, kTestInvoices);
   auto st = c->Prepare(
       "SELECT VORNA_VEN.CODIGO_NATUREZA(:s), VORNA_VEN.DESCRICAO_NATUREZA(:s) FROM DUAL");
   st->Bind("s", Variant(static_cast<double>(foreign)));
@@ -180,7 +187,8 @@ TEST(Packages, OpenAndReceivedAddUpToTheReceivable) {
                    "vorna_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber) = 0")
                 .AsInt64(),
             0);
-  EXPECT_TRUE(Scalar(*c, "SELECT vorna_fin.pkg_titulo_receber.valor_aberto(-7) FROM DUAL").IsNull());
+  EXPECT_TRUE(
+      Scalar(*c, "SELECT vorna_fin.pkg_titulo_receber.valor_aberto(-7) FROM DUAL").IsNull());
 }
 
 TEST(Packages, ServerClockOffsetIsKeptInTheDatabase) {
@@ -193,6 +201,26 @@ TEST(Packages, ServerClockOffsetIsKeptInTheDatabase) {
   EXPECT_NEAR(sysdate - core::Clock::Now().Value(), 0.125, 2.0 / 86400);
   c->Execute("BEGIN VORNA.SET_RELOGIO_SERVIDOR(0); END;");
   EXPECT_NEAR(OpenShared()->Sysdate().Value(), core::Clock::Now().Value(), 2.0 / 86400);
+}
+
+}  // namespace
+}  // namespace vorna::hostdb::test
+
+namespace vorna::hostdb::test {
+namespace {
+
+TEST(Packages, LookupsLeaveNoReadOpen) {
+  auto reader = OpenShared();
+  auto writer = OpenShared();
+  // Routines keep their prepared look-ups between calls; each call must end its read so
+  // that another connection can still write.
+  EXPECT_EQ(Scalar(*reader,
+                   "SELECT VORNA_VEN.CODIGO_NATUREZA(1) || VORNA_FIS.BASE_ICMS(1) || "
+                   "vorna_fin.pkg_titulo_receber.valor_aberto(1) X FROM DUAL")
+                .IsNull(),
+            false);
+  EXPECT_NO_THROW(writer->Execute("UPDATE VORNA.CONFIG_VORNA SET NOME_SISTEMA = NOME_SISTEMA"));
+  EXPECT_EQ(Scalar(*reader, "SELECT VORNA_VEN.CODIGO_NATUREZA(2) FROM DUAL").IsNull(), false);
 }
 
 }  // namespace

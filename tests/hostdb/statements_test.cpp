@@ -36,8 +36,10 @@ bool IsInvoiceKey(const std::string& name) {
 
 // Runs st with every parameter bound from the invoice seq; returns the rows of a query.
 std::int64_t Run(sql::Connection& c, sql::Statement& st, std::int64_t seq) {
-  const Variant order = Scalar(c, "SELECT NVL(SEQUENCIAL_PEDIDO, -1) FROM VORNA_MAT.NOTA_SAIDA "
-                                  "WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(seq));
+  const Variant order = Scalar(c,
+                               "SELECT NVL(SEQUENCIAL_PEDIDO, -1) FROM VORNA_MAT.NOTA_SAIDA "
+                               "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                                   std::to_string(seq));
   const std::map<std::string, Variant> values = {
       {"EMPRESA", Variant(1.0)},
       {"CODIGO_EMPRESA", Variant(1.0)},
@@ -111,8 +113,9 @@ TEST(Statements, EveryMirrorFormStatementRuns) {
   // The print run appends its selection and order to the header base text.
   for (auto& s : statements) {
     if (s.name == "HeaderBaseSql") {
-      s.text += "\n AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN "
-                "WHERE CHAVE = 1)\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
+      s.text +=
+          "\n AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN "
+          "WHERE CHAVE = 1)\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
     }
   }
   RunAll(statements, "mirror");
@@ -137,18 +140,17 @@ TEST(Statements, InvoiceListShowsStatesInWords) {
     const char* state;  // nullptr: NULL
     bool cancel_shown;
   };
-  const Expect cases[] = {{SeedCase::kItens1, "Impressa", false},
-                          {SeedCase::kDevolvida, "Devolvida", false},
-                          {SeedCase::kCancelada, "Cancelada", true},
-                          {SeedCase::kDenegada, "Denegada", true},
-                          {SeedCase::kGerada, "Gerada", false},
-                          {SeedCase::kOutraSituacao, nullptr, false}};
+  const Expect cases[] = {
+      {SeedCase::kItens1, "Impressa", false},    {SeedCase::kDevolvida, "Devolvida", false},
+      {SeedCase::kCancelada, "Cancelada", true}, {SeedCase::kDenegada, "Denegada", true},
+      {SeedCase::kGerada, "Gerada", false},      {SeedCase::kOutraSituacao, nullptr, false}};
   for (const auto& e : cases) {
     const std::int64_t seq = SeedGenerator::CaseInvoice(e.k, kTestInvoices);
     SCOPED_TRACE("invoice " + std::to_string(seq));
     auto key = c->Prepare(
         "SELECT NOTA_SAIDA, DATA_EMISSAO, CODIGO_EMPRESA, CODIGO_CLIENTE FROM "
-        "VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(seq));
+        "VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        std::to_string(seq));
     ASSERT_TRUE(key->Step());
     st->Bind("NOTA_SAIDA", Variant(key->Value(0).AsFloat()), sql::FieldType::Float);
     st->Bind("DATA_INICIAL", key->Value(1));
@@ -200,6 +202,60 @@ TEST(Statements, SuframaDiscountLineOnlyWhileRegistrationIsValid) {
   auto discounts = lines(SeedCase::kDescontos);
   EXPECT_TRUE(has(discounts, "Desconto Promocional **"));
   EXPECT_TRUE(has(discounts, "Desconto Especial"));
+}
+
+}  // namespace
+}  // namespace vorna::hostdb::test
+
+namespace vorna::hostdb::test {
+namespace {
+
+TEST(Statements, ReceivablesFollowTheBillingMethod) {
+  auto c = OpenShared();
+  const std::string sql = Find(ModuleStatements(), "invoice receivables").text;
+  auto count = [&](SeedCase k, const char* method) {
+    c->Execute("UPDATE VORNA.CONFIG_VORNA SET CALCULO_FATURAMENTO = :m",
+               {{"m", core::Variant(method)}});
+    const std::int64_t seq = SeedGenerator::CaseInvoice(k, kTestInvoices);
+    auto st = c->Prepare(sql);
+    st->Bind("sequencial_pedido", Scalar(*c,
+                                         "SELECT SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA WHERE "
+                                         "SEQUENCIAL_NOTA_SAIDA = " +
+                                             std::to_string(seq)));
+    st->Bind("sequencial_nota_saida", core::Variant(static_cast<double>(seq)));
+    int rows = 0;
+    while (st->Step()) ++rows;
+    return rows;
+  };
+  c->Begin();
+  // Numbered after the invoice: listed under every method.
+  EXPECT_EQ(count(SeedCase::kTitulosBaixados, "METODO_B"), 3);
+  EXPECT_EQ(count(SeedCase::kTitulosBaixados, "METODO_D"), 3);
+  EXPECT_EQ(count(SeedCase::kTitulosBaixados, "METODO_C"), 3);
+  // Numbered after the order: not under METODO_B.
+  const int unnumbered = count(SeedCase::kTitulosNaoNumerados, "METODO_D");
+  EXPECT_GT(unnumbered, 0);
+  EXPECT_EQ(count(SeedCase::kTitulosNaoNumerados, "METODO_B"), 0);
+  // Related to the order only: a missing invoice in the relation matches.
+  EXPECT_GT(count(SeedCase::kTituloSemNota, "METODO_C"), 0);
+  c->Rollback();
+  // Remittance columns come from the latest instruction that has one.
+  auto st = c->Prepare(sql);
+  const std::int64_t seq = SeedGenerator::CaseInvoice(SeedCase::kTitulosBaixados, kTestInvoices);
+  st->Bind("sequencial_pedido", Scalar(*c,
+                                       "SELECT SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA "
+                                       "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                                           std::to_string(seq)));
+  st->Bind("sequencial_nota_saida", core::Variant(static_cast<double>(seq)));
+  int with_remittance = 0;
+  while (st->Step()) {
+    for (size_t i = 0; i < st->Columns().size(); ++i) {
+      if (st->Columns()[i].name == "NUMERO_REMESSA" && !st->Value(static_cast<int>(i)).IsNull()) {
+        ++with_remittance;
+      }
+    }
+  }
+  EXPECT_GT(with_remittance, 0);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ class ToolTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = (fs::temp_directory_path() / ("vorna_db_tool_" + std::to_string(::getpid()))).string();
     fs::create_directories(dir_);
-    const Result r = Tool("create " + dir_ + "/a.db --invoices 60 --seed 3 --password-file " +
-                          dir_ + "/pw");
+    const Result r =
+        Tool("create " + dir_ + "/a.db --invoices 60 --seed 3 --password-file " + dir_ + "/pw");
     ASSERT_EQ(r.status, 0) << r.err;
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -117,9 +117,10 @@ TEST_F(ToolTest, CreateNeverPrintsThePassword) {
 }
 
 TEST_F(ToolTest, QueryPrintsHeaderTypesAndRows) {
-  const Result r = Tool("query " + dir_ +
-                        "/a.db \"SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO FROM "
-                        "VORNA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E\" --param E=2:integer --types");
+  const Result r =
+      Tool("query " + dir_ +
+           "/a.db \"SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO FROM "
+           "VORNA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E\" --param E=2:integer --types");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "CODIGO_EMPRESA\tRAZAO_SOCIAL\tLOGOTIPO\n"
@@ -158,8 +159,8 @@ TEST_F(ToolTest, ExecRunsAScript) {
          "BEGIN\n  VORNA.PKG_VORNA.SET_EMPRESA(2);\nEND;\n/\n";
   }
   ASSERT_EQ(Tool("exec " + dir_ + "/a.db " + dir_ + "/script.sql").status, 0);
-  const Result r = Tool("query " + dir_ +
-                        "/a.db \"SELECT COUNT(*) N FROM VORNA.CLAUSULA_IN WHERE CHAVE = 7\"");
+  const Result r =
+      Tool("query " + dir_ + "/a.db \"SELECT COUNT(*) N FROM VORNA.CLAUSULA_IN WHERE CHAVE = 7\"");
   EXPECT_EQ(r.out, "N\n2\n");
 }
 

@@ -56,8 +56,8 @@ TEST(ParseParam, NameValueAndType) {
     EXPECT_EQ(p.type, c.type);
     EXPECT_TRUE(p.value == c.value);
   }
-  for (const char* bad : {"noequals", "=1", "X=1.5:integer", "X=abc:float", "X=0f0:blob",
-                          "X=2026-13-01:datetime"}) {
+  for (const char* bad :
+       {"noequals", "=1", "X=1.5:integer", "X=abc:float", "X=0f0:blob", "X=2026-13-01:datetime"}) {
     EXPECT_THROW(ParseParam(bad), std::invalid_argument) << bad;
   }
 }
@@ -144,7 +144,8 @@ TEST(SeedGenerator, CasesSpreadOverDistinctInvoices) {
 
 TEST(NamedStatements, ParsesNamesAndBodies) {
   const auto all = ParseNamedStatements(
-      "-- header\n-- name: A\nSELECT 1\r\n  FROM DUAL\n/\nignored\n-- name:  B \nBEGIN X; END;\n/\n");
+      "-- header\n-- name: A\nSELECT 1\r\n  FROM DUAL\n/\nignored\n-- name:  B \nBEGIN X; "
+      "END;\n/\n");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].name, "A");
   EXPECT_EQ(all[0].text, "SELECT 1\n  FROM DUAL");

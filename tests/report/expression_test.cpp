@@ -34,13 +34,13 @@ TEST_F(ExpressionTest, ValuesAfterARunOverTheRecords) {
   } cases[] = {
       {"COUNT", "3"},
       {"count()", "3"},
-      {"COUNT(PESO)", "2"},        // Null skipped
+      {"COUNT(PESO)", "2"},  // Null skipped
       {"SUM(PESO)", "6,5"},
       {"AVG(PESO)", "3,25"},
       {"MIN(PESO)", "2,5"},
       {"MAX(Q_Item_Nota.PESO)", "4"},  // data-set prefix ignored
       {"MIN(NOME)", "a"},
-      {"PESO * 2 + 1", "9"},        // last record
+      {"PESO * 2 + 1", "9"},  // last record
       {"-(1 + 2) * 3", "-9"},
       {"'Total: ' + COUNT", "Total: 3"},
       {"'it''s'", "it's"},

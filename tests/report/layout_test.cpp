@@ -2,8 +2,12 @@
 // options, page breaks, stretching, sub-details, running counts, groups and events.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -302,8 +306,8 @@ TEST(ReportLayout, SubDetailWithItsHeaderAndFooterIsSkippedWhenEmpty) {
   const Document doc = f.report.Layout();
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_EQ(doc.pages[0].BandNames(),
-            (std::vector<std::string>{"QRBand1", "GroupHeaderBand3", "QRSubDetail1",
-                                      "QRSubDetail1", "GroupFooterBand2"}));
+            (std::vector<std::string>{"QRBand1", "GroupHeaderBand3", "QRSubDetail1", "QRSubDetail1",
+                                      "GroupFooterBand2"}));
 
   f.titles->SetPrintIfEmpty(true);
   const auto names = f.report.Layout().pages[0].BandNames();
@@ -323,12 +327,43 @@ TEST(ReportLayout, SubDetailRunsForEachMasterRecord) {
   EXPECT_EQ(doc.pages[0].BandNames(),
             (std::vector<std::string>{
                 "QRBand1", "GroupHeaderBand2", "QRSubDetail3", "GroupFooterBand1",
-                "GroupHeaderBand3", "QRSubDetail1", "GroupFooterBand2",  // invoice 1
+                "GroupHeaderBand3", "QRSubDetail1", "GroupFooterBand2",             // invoice 1
                 "QRBand1", "GroupHeaderBand2", "QRSubDetail3", "GroupFooterBand1",  // 2: no items
                 "QRBand1", "GroupHeaderBand2", "QRSubDetail3", "GroupFooterBand1",
                 "GroupHeaderBand3", "QRSubDetail1", "QRSubDetail1", "GroupFooterBand2"}));
   EXPECT_EQ(Texts(doc, "NOME_PRODUTO"),
             (std::vector<std::string>{"Picanha", "Alcatra", "Maminha"}));
+}
+
+TEST(ReportLayout, SubDetailsNestUnderTheirMaster) {
+  MemoryDataSet pedidos, itens, lotes;
+  pedidos.AddField("P", FieldType::Integer);
+  itens.AddField("I", FieldType::String);
+  lotes.AddField("L", FieldType::String);
+  pedidos.AppendRow({1});
+  pedidos.AppendRow({2});
+  Report r;
+  r.SetDataSet(&pedidos);
+  r.AddBand(BandKind::Detail, "Pedido", 5)->AddDataField("P", &pedidos, "P");
+  Band* item = r.AddSubDetail("Item", 4, &itens);
+  item->AddDataField("I", &itens, "I");
+  Band* lote = r.AddSubDetail("Lote", 4, &lotes, item);
+  lote->AddDataField("L", &lotes, "L");
+  // Each order has its items and each item its lots, loaded when the master prints.
+  r.FindBand("Pedido")->SetBeforePrint([&](Band&, bool&) {
+    const int p = pedidos.FieldValue("P").AsInteger();
+    itens.Clear();
+    itens.AppendRow({std::to_string(p) + "a"});
+    if (p == 1) itens.AppendRow({"1b"});
+  });
+  item->SetBeforePrint([&](Band&, bool&) {
+    lotes.Clear();
+    if (itens.FieldValue("I").AsString() != "1b") lotes.AppendRow({itens.FieldValue("I")});
+  });
+  const Document doc = r.Layout();
+  EXPECT_EQ(doc.pages[0].BandNames(),
+            (std::vector<std::string>{"Pedido", "Item", "Lote", "Item", "Pedido", "Item", "Lote"}));
+  EXPECT_EQ(Texts(doc, "L"), (std::vector<std::string>{"1a", "2a"}));
 }
 
 TEST(ReportLayout, RunningCountRestartsWhereTheHeaderResetsIt) {
@@ -490,6 +525,16 @@ TEST(ReportLayout, ShapesImagesAndFrames) {
   logo->SetPicture(pic);
   Band* f = r.AddBand(BandKind::PageFooter, "QRBand4", 9);
   f->GetFrame().top = true;
+  // Pictures load from the bytes of an image file; anything else leaves the box empty.
+  Image* loaded = f->AddImage("Carregada");
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  pic.save(&buffer, "PNG");
+  EXPECT_TRUE(loaded->LoadPicture(std::vector<std::uint8_t>(png.begin(), png.end())));
+  EXPECT_EQ(loaded->Picture().size(), QSize(200, 50));
+  EXPECT_FALSE(empty->LoadPicture({'n', 'o', 'p', 'e'}));
+  EXPECT_TRUE(empty->Picture().isNull());
   const Page page = r.Layout().pages.at(0);
   const Element* line = page.ItemElements("QRShape1").front();
   EXPECT_EQ(line->kind, ElementKind::Line);
@@ -529,6 +574,87 @@ TEST(ReportLayout, AddItemPlacesTenUnitsRightOfTheRightmostItem) {
   b->FindItem("D")->SetWidth(ScreenToMm(20));
   a->SetLeft(ScreenToMm(600));
   EXPECT_NEAR(MmToScreen(b->AddLabel("E")->Left()), 600 + 300 + 10, 1e-9);
+}
+
+TEST(ReportLayout, DumpListsBandsAndElements) {
+  MemoryDataSet d;
+  d.AddField("NOME", FieldType::String);
+  d.AppendRow({"Ana"});
+  Report r;
+  r.SetTitle("Teste");
+  r.SetDataSet(&d);
+  Band* h = r.AddBand(BandKind::PageHeader, "H", 14.8);
+  h->AddHorizontalLine("QRShape1", 13.0);
+  Band* det = r.AddBand(BandKind::Detail, "D", 4);
+  DataField* f = det->AddDataField("F", &d, "NOME");
+  f->SetBounds(5, 0.5, 30, 4);
+  f->SetAutoSize(false);
+  f->SetAlignment(Alignment::Right);
+  FontSpec bold{"Arial", 9};
+  bold.bold = true;
+  f->SetFont(bold);
+  const double lh = TextMeasure::LineHeight(bold);
+  char height[16];
+  std::snprintf(height, sizeof height, "%.2f", lh);
+  EXPECT_EQ(DumpDocument(r.Layout()),
+            "document 210.00x297.00 portrait \"Teste\"\n"
+            "page 1\n"
+            "  band H PageHeader top 10.00 height 14.80\n"
+            "  band D Detail top 24.80 height 4.00\n"
+            "  line H/QRShape1 10.00,23.00 200.00,23.00\n"
+            "  text D/F 15.00,25.30 30.00x" +
+                std::string(height) + " right Arial 9.00 bold \"Ana\"\n");
+}
+
+// Columns built at run time from a grid, as the generic listing does: a column that passes
+// the band's right edge turns the page to landscape once; one that still does not fit is
+// dropped.
+TEST(ReportLayout, RunTimeColumnsTurnThePageAndDropWhatDoesNotFit) {
+  for (const auto& [widths, kept, landscape] :
+       std::vector<std::tuple<std::vector<int>, std::vector<int>, bool>>{
+           {{300, 300, 300}, {0, 1, 2}, true},
+           {{300, 300}, {0, 1}, false},
+           {{300, 800, 200}, {0, 2}, true}}) {
+    Listing l(3);
+    for (const char* n : {"L_CODIGO", "L_NOME"}) l.columns->RemoveItem(l.columns->FindItem(n));
+    for (const char* n : {"F_CODIGO", "F_NOME", "F_VALOR"}) {
+      l.detail->RemoveItem(l.detail->FindItem(n));
+    }
+    Item* page_no = l.report.FindItem("QRSysData2");
+    const double page_no_left = page_no->Left();
+    std::vector<std::pair<Label*, DataField*>> columns;
+    bool turned = false;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      Label* label = l.columns->AddLabel("C" + std::to_string(i), "Coluna");
+      label->SetWidth(ScreenToMm(widths[i]));
+      label->SetAutoSize(false);
+      DataField* field = l.detail->AddDataField("D" + std::to_string(i), &l.data, "NOME");
+      field->SetLeft(label->Left());
+      field->SetWidth(label->Width());
+      if (field->Right() > l.detail->Width() && !turned) {
+        turned = true;
+        l.report.SetOrientation(Orientation::Landscape);
+        page_no->SetLeft(page_no->Left() + ScreenToMm(328));
+      }
+      if (field->Right() > l.detail->Width()) {
+        l.columns->RemoveItem(label);
+        l.detail->RemoveItem(field);
+        continue;
+      }
+      columns.emplace_back(label, field);
+    }
+    std::vector<int> names;
+    for (const auto& c : columns) names.push_back(std::stoi(c.first->Name().substr(1)));
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(l.report.GetOrientation() == Orientation::Landscape, landscape);
+    const Document doc = l.report.Layout();
+    EXPECT_EQ(doc.landscape, landscape);
+    EXPECT_NEAR(page_no->Left() - page_no_left, landscape ? ScreenToMm(328) : 0.0, 1e-9);
+    if (kept.size() == 2 && widths.size() == 3) {
+      // The narrow column took the dropped one's place, right after the first.
+      EXPECT_NEAR(columns[1].first->Left(), columns[0].first->Right() + ScreenToMm(10), 1e-9);
+    }
+  }
 }
 
 TEST(ReportLayout, ScreenUnitsMatchTheListingGeometry) {

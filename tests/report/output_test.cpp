@@ -53,7 +53,9 @@ class OutputTest : public ::testing::Test {
     SetSaveFileDialogHandler(nullptr);
     SetPreviewHandler(nullptr);
   }
-  std::string Path(const std::string& name) const { return dir.filePath(name.c_str()).toStdString(); }
+  std::string Path(const std::string& name) const {
+    return dir.filePath(name.c_str()).toStdString();
+  }
   QTemporaryDir dir;
 };
 
@@ -167,9 +169,8 @@ TEST_F(OutputTest, PreviewOpensFittedAndSavesPdf) {
   EXPECT_EQ(shown, 1);
 
   l.report.SetTitle("");
-  SetPreviewHandler([](PreviewWindow& w) {
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Visualização"));
-  });
+  SetPreviewHandler(
+      [](PreviewWindow& w) { EXPECT_EQ(w.windowTitle(), QStringLiteral("Visualização")); });
   EXPECT_TRUE(l.report.Preview());
 
   Listing empty(0);

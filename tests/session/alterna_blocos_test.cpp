@@ -13,7 +13,8 @@ namespace {
 const char* kNotaSaida =
     "SELECT :NOTA_SAIDA P1 FROM VORNA_MAT.NOTA_SAIDA\r\n"
     "WHERE 1 = 1\r\n"
-    "/*NOTA_SAIDA(I)*/     AND NOTA_SAIDA.NOTA_SAIDA               = :NOTA_SAIDA /*NOTA_SAIDA(F)*/\r\n"
+    "/*NOTA_SAIDA(I)*/     AND NOTA_SAIDA.NOTA_SAIDA               = :NOTA_SAIDA "
+    "/*NOTA_SAIDA(F)*/\r\n"
     "/*DATA_EMISSAO(I)*/   AND NOTA_SAIDA.DATA_EMISSAO             BETWEEN :DATA_INICIAL AND "
     ":DATA_FINAL /*DATA_EMISSAO(F)*/\r\n"
     "/*EMPRESA(I)*/        AND NOTA_SAIDA.CODIGO_EMPRESA           = :EMPRESA /*EMPRESA(F)*/\r\n";
@@ -24,8 +25,10 @@ TEST(AlternaBlocosTexto, SwitchesOffWithDoubledColonsAndBackExactly) {
                      "::DATA_INICIAL AND ::DATA_FINAL DATA_EMISSAO(R)*/"),
             std::string::npos)
       << off;
-  EXPECT_NE(off.find("/*EMPRESA(R)        AND NOTA_SAIDA.CODIGO_EMPRESA           = ::EMPRESA EMPRESA(R)*/"),
-            std::string::npos);
+  EXPECT_NE(
+      off.find(
+          "/*EMPRESA(R)        AND NOTA_SAIDA.CODIGO_EMPRESA           = ::EMPRESA EMPRESA(R)*/"),
+      std::string::npos);
   // The other block and the select list are untouched.
   EXPECT_NE(off.find("/*NOTA_SAIDA(I)*/"), std::string::npos);
   EXPECT_NE(off.find("SELECT :NOTA_SAIDA P1"), std::string::npos);
@@ -36,9 +39,9 @@ TEST(AlternaBlocosTexto, EveryBlockOfTheNameSwitchesAndNoOpsLeaveTheText) {
   const std::string two = "a /*B(I)*/ x = :x /*B(F)*/ b /*B(I)*/ y = :y /*B(F)*/";
   const std::string off = AlternaBlocosTexto(two, {"B"}, false);
   EXPECT_EQ(off, "a /*B(R) x = ::x B(R)*/ b /*B(R) y = ::y B(R)*/");
-  EXPECT_EQ(AlternaBlocosTexto(off, {"B"}, false), off);         // already off
-  EXPECT_EQ(AlternaBlocosTexto(two, {"B"}, true), two);          // already on
-  EXPECT_EQ(AlternaBlocosTexto(two, {"b", "C"}, false), two);    // names are case-sensitive
+  EXPECT_EQ(AlternaBlocosTexto(off, {"B"}, false), off);       // already off
+  EXPECT_EQ(AlternaBlocosTexto(two, {"B"}, true), two);        // already on
+  EXPECT_EQ(AlternaBlocosTexto(two, {"b", "C"}, false), two);  // names are case-sensitive
   EXPECT_EQ(AlternaBlocosTexto(off, {"B"}, true), two);
 }
 
@@ -54,13 +57,13 @@ TEST(AlternaBlocosTexto, MalformedTextsComeBackUnchanged) {
     bool incluir;
   } cases[] = {
       {"x /*A(F)*/ y /*A(I)*/ z /*A(F)*/", false},           // closing before opening
-      {"x A(R)*/ y /*A(R) z A(R)*/", true},                    // same, off form
-      {"/*A(I)*/ a /*A(I)*/ b /*A(F)*/ c /*A(F)*/", false},   // nested, same name
-      {"/*A(I)*/ a /*A(R) b A(R)*/ c /*A(F)*/", true},         // off block inside an on block
-      {"/*A(R) a /*A(I)*/ b /*A(F)*/ A(R)*/", false},          // on block inside an off block
-      {"/*A(I)*/ a = :a", false},                              // never closed
-      {"/*A(R)*/", true},                                      // markers overlap
-      {"/*A(I)*/ q A(R)*/ /*A(F)*/", false},                   // would end its own comment
+      {"x A(R)*/ y /*A(R) z A(R)*/", true},                  // same, off form
+      {"/*A(I)*/ a /*A(I)*/ b /*A(F)*/ c /*A(F)*/", false},  // nested, same name
+      {"/*A(I)*/ a /*A(R) b A(R)*/ c /*A(F)*/", true},       // off block inside an on block
+      {"/*A(R) a /*A(I)*/ b /*A(F)*/ A(R)*/", false},        // on block inside an off block
+      {"/*A(I)*/ a = :a", false},                            // never closed
+      {"/*A(R)*/", true},                                    // markers overlap
+      {"/*A(I)*/ q A(R)*/ /*A(F)*/", false},                 // would end its own comment
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AlternaBlocosTexto(c.texto, {"A"}, c.incluir), c.texto) << c.texto;
@@ -68,7 +71,8 @@ TEST(AlternaBlocosTexto, MalformedTextsComeBackUnchanged) {
     const std::string with_b = std::string("/*B(I)*/ b /*B(F)*/ ") + c.texto;
     EXPECT_EQ(AlternaBlocosTexto(with_b, {"B", "A"}, c.incluir), with_b) << c.texto;
   }
-  EXPECT_EQ(AlternaBlocosTexto("/*A:B(I)*/ x /*A:B(F)*/", {"A:B"}, false), "/*A:B(I)*/ x /*A:B(F)*/");
+  EXPECT_EQ(AlternaBlocosTexto("/*A:B(I)*/ x /*A:B(F)*/", {"A:B"}, false),
+            "/*A:B(I)*/ x /*A:B(F)*/");
   // Markers of two names overlapping: switching A would spoil the stray XA marker.
   const std::string overlap = "/*A(I)*/ a /*XA(F)*/*A(F)*/";
   EXPECT_EQ(AlternaBlocosTexto(overlap, {"A", "XA"}, false), overlap);
@@ -79,8 +83,9 @@ TEST(AlternaBlocosTexto, MalformedTextsComeBackUnchanged) {
 // with no off blocks that changes when switched off comes back exactly when switched on.
 TEST(AlternaBlocosTexto, SeededRandomTextsEndAndKeepTheRules) {
   const std::vector<std::string> pieces = {
-      "/*A(I)*/", "/*A(F)*/", "/*A(R)", "A(R)*/", "/*B(I)*/", "/*B(F)*/", "/*B(R)", "B(R)*/",
-      ":", "::", ":x", " ", "x", "'", "*/", "/*", "\r\n", "XA(R)*/", "AB"};
+      "/*A(I)*/", "/*A(F)*/", "/*A(R)", "A(R)*/",  "/*B(I)*/", "/*B(F)*/", "/*B(R)",
+      "B(R)*/",   ":",        "::",     ":x",      " ",        "x",        "'",
+      "*/",       "/*",       "\r\n",   "XA(R)*/", "AB"};
   std::mt19937 rng(20240611);
   int changed = 0;
   for (int iter = 0; iter < 20000; ++iter) {
@@ -88,8 +93,8 @@ TEST(AlternaBlocosTexto, SeededRandomTextsEndAndKeepTheRules) {
     const int len = static_cast<int>(rng() % 12);
     for (int i = 0; i < len; ++i) t += pieces[rng() % pieces.size()];
     const bool incluir = rng() % 2;
-    const std::vector<std::string> names = rng() % 2 ? std::vector<std::string>{"A"}
-                                                     : std::vector<std::string>{"B", "A"};
+    const std::vector<std::string> names =
+        rng() % 2 ? std::vector<std::string>{"A"} : std::vector<std::string>{"B", "A"};
     const std::string once = AlternaBlocosTexto(t, names, incluir);
     if (once != t) ++changed;
     EXPECT_EQ(AlternaBlocosTexto(once, names, incluir), once) << t;
@@ -109,9 +114,10 @@ TEST(AlternaBlocosTexto, SeededRandomTextsEndAndKeepTheRules) {
 // Well-formed statements with random content: off then on gives the text back byte for byte,
 // and the names switched off have no on block left while the others keep theirs.
 TEST(AlternaBlocosTexto, SeededRandomWellFormedStatementsRoundTrip) {
-  const std::vector<std::string> content = {"AND X = :X", " ", "'a:b'", "::lit", "\r\n", "N",
-                                            "Y BETWEEN :D1 AND :D2", "1"};
-  const std::vector<std::string> names = {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"};
+  const std::vector<std::string> content = {
+      "AND X = :X", " ", "'a:b'", "::lit", "\r\n", "N", "Y BETWEEN :D1 AND :D2", "1"};
+  const std::vector<std::string> names = {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA",
+                                          "CODIGO_CLIENTE"};
   std::mt19937 rng(7);
   for (int iter = 0; iter < 5000; ++iter) {
     std::string t = "SELECT * FROM T WHERE 1 = 1\r\n";

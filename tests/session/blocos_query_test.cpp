@@ -15,7 +15,8 @@ const char* kStatement =
     "SELECT NOTA_SAIDA.NOTA_SAIDA, :EMPRESA P_EMPRESA\r\n"
     "  FROM VORNA_MAT.NOTA_SAIDA\r\n"
     " WHERE 1 = 1\r\n"
-    "/*NOTA_SAIDA(I)*/     AND NOTA_SAIDA.NOTA_SAIDA               = :NOTA_SAIDA /*NOTA_SAIDA(F)*/\r\n"
+    "/*NOTA_SAIDA(I)*/     AND NOTA_SAIDA.NOTA_SAIDA               = :NOTA_SAIDA "
+    "/*NOTA_SAIDA(F)*/\r\n"
     "/*DATA_EMISSAO(I)*/   AND NOTA_SAIDA.DATA_EMISSAO             BETWEEN :DATA_INICIAL AND "
     ":DATA_FINAL /*DATA_EMISSAO(F)*/\r\n"
     "/*EMPRESA(I)*/        AND NOTA_SAIDA.CODIGO_EMPRESA           = :EMPRESA /*EMPRESA(F)*/\r\n"
@@ -32,8 +33,10 @@ class BlocosQueryTest : public DbFixture {
         "CODIGO_EMPRESA NUMBER(4), CODIGO_CLIENTE NUMBER(10));\n"
         "INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (100, TO_DATE('10/01/2026','DD/MM/YYYY'), 1, 7);\n"
         "INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (101, TO_DATE('11/01/2026','DD/MM/YYYY'), 2, 7);\n"
-        "INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (102, TO_DATE('12/01/2026 08:00:00','DD/MM/YYYY HH24:MI:SS'), 1, 8);\n"
-        "INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (103, TO_DATE('20/02/2026','DD/MM/YYYY'), 1, 7);\n");
+        "INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (102, TO_DATE('12/01/2026 08:00:00','DD/MM/YYYY "
+        "HH24:MI:SS'), 1, 8);\n"
+        "INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (103, TO_DATE('20/02/2026','DD/MM/YYYY'), 1, "
+        "7);\n");
     q_ = MakeQuery(kStatement);
   }
 
@@ -72,7 +75,7 @@ TEST_F(BlocosQueryTest, ParametersFollowTheBlocksAndKeepTheirValues) {
   for (const char* name : {"nota_saida", "data_inicial", "data_final", "codigo_cliente"})
     q_->ParamByName(name).Clear();
   q_->Open();
-  EXPECT_TRUE(q_->IsEmpty());  // NULL matches nothing
+  EXPECT_TRUE(q_->IsEmpty());                    // NULL matches nothing
   AlternaBlocosSQL(*q_, {"NAO_EXISTE"}, false);  // no such block: same text, still closed
   EXPECT_FALSE(q_->Active());
   EXPECT_EQ(q_->SQL().Text(), kStatement);
@@ -105,11 +108,9 @@ TEST_F(BlocosQueryTest, BeforeOpenBuildsTheFilterFromTheBlocks) {
     if (atual.cliente != 0) AlternaBlocosSQL(q, {"CODIGO_CLIENTE"}, true);
   };
   const Filtro casos[] = {
-      {103, 2, 8, {103}},   // the invoice number alone
+      {103, 2, 8, {103}},     // the invoice number alone
       {0, 0, 0, {100, 101}},  // the period (102 has a time of day on the end date)
-      {0, 1, 0, {100}},
-      {0, 0, 7, {100, 101}},
-      {0, 2, 7, {101}},
+      {0, 1, 0, {100}},      {0, 0, 7, {100, 101}}, {0, 2, 7, {101}},
   };
   for (const auto& c : casos) {
     atual = c;

@@ -12,6 +12,7 @@
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
 #include "module/session/U_Datamodule_Library.h"
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/db/strings.h"
 #include "platform/sql/connection.h"
@@ -45,8 +46,12 @@ class DemoFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     DemoDbPath();
-    db::Session::RegisterDriver(
-        "ORACLE", [](const db::Strings& params) { return OpenDemo(params.Values("SERVER NAME")); });
+    db::Session::RegisterDriver("ORACLE", [](const db::Strings& params) {
+      const std::string path = params.Values("SERVER NAME");
+      if (path.empty())
+        throw db::EDatabaseError("Cannot connect: the parameter SERVER NAME is missing");
+      return OpenDemo(path);
+    });
   }
 
   void SetUp() override {

@@ -47,16 +47,23 @@ TEST_F(RotinasTest, LogotipoEmpresaNeverThrows) {
 }
 
 TEST_F(RotinasTest, BuscaValorBindsTheKey) {
-  EXPECT_EQ(BuscaValor("VORNA_FIS.Empresa", "Razao_Social", "Codigo_Empresa", "", Variant(2.0)).AsString(),
+  EXPECT_EQ(BuscaValor("VORNA_FIS.Empresa", "Razao_Social", "Codigo_Empresa", "", Variant(2.0))
+                .AsString(),
             "DISTRIBUIDORA DE CARNES SERRA AZUL LTDA");
-  EXPECT_EQ(BuscaValor("VORNA_FIS.Empresa", "Razao_Social", "Codigo_Empresa", "", Variant("3")).AsString(),
+  EXPECT_EQ(BuscaValor("VORNA_FIS.Empresa", "Razao_Social", "Codigo_Empresa", "", Variant("3"))
+                .AsString(),
             "SELMURO INDÚSTRIA DE ALIMENTOS LTDA");
-  EXPECT_EQ(BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "UF = 'SC'", Variant(2)).AsString(), "SC");
-  EXPECT_TRUE(BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "UF = 'RS'", Variant(2)).IsNull());
+  EXPECT_EQ(
+      BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "UF = 'SC'", Variant(2)).AsString(),
+      "SC");
+  EXPECT_TRUE(
+      BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "UF = 'RS'", Variant(2)).IsNull());
   EXPECT_TRUE(BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "", Variant(99)).IsNull());
   // A key that would change the statement if it were spliced finds nothing.
-  EXPECT_TRUE(BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "", Variant("1 OR 1=1")).IsNull());
-  EXPECT_THROW(BuscaValor("VORNA_FIS.NADA", "UF", "Codigo_Empresa", "", Variant(1)), sql::OracleError);
+  EXPECT_TRUE(
+      BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "", Variant("1 OR 1=1")).IsNull());
+  EXPECT_THROW(BuscaValor("VORNA_FIS.NADA", "UF", "Codigo_Empresa", "", Variant(1)),
+               sql::OracleError);
 }
 
 TEST_F(RotinasTest, ValorConfiguracao) {
@@ -129,7 +136,8 @@ class DataModuleTest : public DemoFixture {
   // Detaches from the host's connection and points the parameter list at the demo file.
   void UseOwnConnection(const std::string& extra) {
     dm_->Database1->SetHandle(nullptr);
-    dm_->Database1->Params().SetText("SERVER NAME=" + testing_support::DemoDbPath() + "\r\n" + extra);
+    dm_->Database1->Params().SetText("SERVER NAME=" + testing_support::DemoDbPath() + "\r\n" +
+                                     extra);
     ::setenv("VORNA_ROLE_PASSWORD_FILE", (testing_support::DemoDbPath() + ".rolepw").c_str(), 1);
   }
 
@@ -149,7 +157,8 @@ TEST_F(DataModuleTest, OwnConnectionSetsRoleLanguageAndCompany) {
   struct Case {
     const char* linha;
     int empresa;
-  } cases[] = {{"DEFAULT COMPANY=12", 12}, {"default company=abc", 1}, {"", 1}, {"DEFAULT COMPANY=2,0", 2}};
+  } cases[] = {
+      {"DEFAULT COMPANY=12", 12}, {"default company=abc", 1}, {"", 1}, {"DEFAULT COMPANY=2,0", 2}};
   for (const auto& c : cases) {
     UseOwnConnection(c.linha);
     EXPECT_EQ(EmpresaAtual().AsInteger(), c.empresa) << c.linha;

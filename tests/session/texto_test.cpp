@@ -16,17 +16,18 @@ TEST(SubstituiTexto, ReplacesLeftToRightWithoutOverlapsOrRescanning) {
       {"a:b:c", ":", "::", "a::b::c"},
       {"a::b:::c", "::", ":", "a:b::c"},  // "::" then ":" left over
       {"aaaa", "aa", "b", "bb"},
-      {"aaa", "aa", "a", "aa"},           // no rescanning of the result
-      {"Abc abc", "abc", "x", "Abc x"},   // case-sensitive
-      {"texto", "", "x", "texto"},         // empty search: unchanged
+      {"aaa", "aa", "a", "aa"},          // no rescanning of the result
+      {"Abc abc", "abc", "x", "Abc x"},  // case-sensitive
+      {"texto", "", "x", "texto"},       // empty search: unchanged
       {"", "a", "b", ""},
       {"fim", "fim", "", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(SubstituiTexto(c.texto, c.busca, c.troca), c.esperado) << c.texto;
+  for (const auto& c : cases)
+    EXPECT_EQ(SubstituiTexto(c.texto, c.busca, c.troca), c.esperado) << c.texto;
 }
 
 TEST(TextoEmUmaLinha, JoinsTrimmedLinesWithOneSpace) {
-  EXPECT_EQ(TextoEmUmaLinha("  x  \r\n\r\n y"), "x  y");   // an empty line leaves two spaces
+  EXPECT_EQ(TextoEmUmaLinha("  x  \r\n\r\n y"), "x  y");  // an empty line leaves two spaces
   EXPECT_EQ(TextoEmUmaLinha("a\nb\rc\r\nd"), "a b c d");
   EXPECT_EQ(TextoEmUmaLinha("\tRua A, 10\t\r\n"), "Rua A, 10");
   EXPECT_EQ(TextoEmUmaLinha(""), "");

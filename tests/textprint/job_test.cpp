@@ -48,18 +48,19 @@ TEST(Job, TextPastTheLastColumnIsCutOff) {
   EXPECT_EQ(grid.At(3, 171).ch, U' ');
 }
 
-TEST(Job, LaterPrintsOverprintEarlierOnesButBlanksLeaveNoInk) {
+TEST(Job, LaterPrintsReplaceEarlierOnesCellByCell) {
   JobSettings settings;
   settings.columns = 10;
   Job job(settings);
   job.Print(2, 1, 0, "ABCDEF");
   job.Print(2, 3, kBold, "xy");
   EXPECT_EQ(Line(job.PageAt(0).Resolve(settings), 2), "ABxyEF    ");
-  job.Print(2, 1, 0, "  Z   W");  // blanks keep what is under them
+  job.Print(2, 5, kPitch12, " Z");  // a blank replaces too
   const Grid grid = job.PageAt(0).Resolve(settings);
-  EXPECT_EQ(Line(grid, 2), "ABZyEFW   ");
-  EXPECT_EQ(grid.At(2, 3), (Cell{U'Z', 0}));
+  EXPECT_EQ(Line(grid, 2), "ABxy Z    ");
   EXPECT_EQ(grid.At(2, 4), (Cell{U'y', kBold}));
+  EXPECT_EQ(grid.At(2, 5), (Cell{U' ', kPitch12}));
+  EXPECT_EQ(grid.At(2, 1), (Cell{U'A', 0}));
   // The order of arrival decides, not the order of columns.
   Job reversed(settings);
   reversed.Print(1, 3, 0, "xy");

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/textprint/printer_setup.h"
 #include "platform/textprint/style.h"
@@ -21,7 +24,7 @@ using testing::ScratchDir;
 
 std::shared_ptr<const Job> ThreePages() {
   JobSettings settings;
-  settings.title = "Espelho";
+  settings.title = "Espelho 1/2";
   auto job = std::make_shared<Job>(settings);
   for (int p = 1; p <= 3; ++p) {
     if (p > 1) job->NewPage();
@@ -78,6 +81,19 @@ TEST_F(PreviewTest, KeysZoom) {
   EXPECT_EQ(window_->ZoomPercent(), 25);
   for (int i = 0; i < 10; ++i) Key(Qt::Key_Equal);
   EXPECT_EQ(window_->ZoomPercent(), 400);
+  // Ctrl with the wheel zooms; the wheel alone scrolls.
+  QWidget* viewport = window_->findChild<QScrollArea*>()->viewport();
+  auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+  };
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(window_->ZoomPercent(), 300);
+  wheel(-120, Qt::NoModifier);
+  EXPECT_EQ(window_->ZoomPercent(), 300);
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(window_->ZoomPercent(), 400);
 }
 
 TEST_F(PreviewTest, EscCloses) {
@@ -94,6 +110,7 @@ TEST_F(PreviewTest, SavesAsPdfAndPrintsThroughTheDialog) {
   ChooserGuard guard(chooser);
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(chooser->pdfAsked, 1);
+  EXPECT_EQ(chooser->lastSuggestedName, "Espelho 1-2.pdf");
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "3");
   Key(Qt::Key_P, Qt::ControlModifier);
   EXPECT_EQ(chooser->printerAsked, 1);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinterInfo>
+
 #include "platform/textprint/preview_window.h"
 #include "platform/textprint/print_dialog.h"
 #include "platform/textprint/printer_setup.h"
 #include "platform/textprint/text_render.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "tests/textprint/test_support.h"
 
 namespace vorna::textprint {
@@ -14,6 +17,7 @@ namespace {
 
 using testing::ChooserGuard;
 using testing::EnsureApp;
+using testing::PdfInfo;
 using testing::ReadFile;
 using testing::ScratchDir;
 
@@ -40,7 +44,6 @@ TEST_F(RDprintTest, DefaultsAreThoseOfTheMirrorForm) {
   EXPECT_EQ(rd.TamanhoQteColunas, 170);
   EXPECT_EQ(rd.FonteTamanhoPadrao, FontPitch::S20cpp);
   EXPECT_EQ(rd.LinhasPorPolegada, 6);
-  EXPECT_EQ(rd.Orientacao, Orientation::Retrato);
   EXPECT_TRUE(rd.OpcoesPreview.Preview);
 }
 
@@ -171,6 +174,55 @@ TEST_F(RDprintTest, AFailingPrinterThrowsAndLeavesTheComponentReady) {
   PrinterSetup::Instance().SetCurrent(PrintDestination::Printer("impressora-que-nao-existe"));
   PrintTwoPages(rd);
   EXPECT_THROW(rd.EndJob(), TextPrintError);
+}
+
+TEST_F(RDprintTest, TheDefaultPrinterIsNeededWhenNoneIsNamed) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has printers";
+  ChooserGuard guard(std::make_shared<FixedPrinterChooser>(PrintDestination::Printer("")));
+  RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  PrintTwoPages(rd);
+  try {
+    rd.EndJob();
+    ADD_FAILURE() << "printed without a printer";
+  } catch (const TextPrintError& e) {
+    EXPECT_STREQ(e.what(), "Nenhuma impressora está instalada.");
+  }
+}
+
+TEST_F(RDprintTest, DefaultDialogsGoThroughTheDialogService) {
+  ChooserGuard guard(nullptr);  // the default chooser
+  ui::ScriptedDialogs dialogs;
+  dialogs.OnUnexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+  const std::string pdf = dir_.Path("espelho.pdf");
+  dialogs.AnswerPrint(false)
+      .AnswerPrint(true)
+      .AnswerSave(QString::fromStdString(pdf))
+      .AnswerSave(QString::fromStdString(dir_.Path("no/such/dir/x.pdf")))
+      .AnswerMessage(ui::IDOK);
+
+  PrintDialog dialog;
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(PrinterSetup::Instance().Current().has_value());
+  EXPECT_TRUE(dialog.Execute());
+  ASSERT_TRUE(PrinterSetup::Instance().Current().has_value());
+  EXPECT_EQ(PrinterSetup::Instance().Current()->kind, PrintDestination::Kind::SystemPrinter);
+
+  auto job = std::make_shared<Job>(JobSettings{});
+  job->Print(1, 1, 0, "NOTA");
+  PreviewWindow window(job);
+  window.SaveAsPdf();
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+  window.SaveAsPdf();  // the folder does not exist: an error box
+
+  const auto& shown = dialogs.ShownDialogs();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].kind, ui::ScriptedDialogs::Kind::PrintDialog);
+  EXPECT_EQ(shown[2].kind, ui::ScriptedDialogs::Kind::SaveDialog);
+  EXPECT_EQ(shown[2].save.fileName, "impressao.pdf");
+  EXPECT_EQ(shown[4].kind, ui::ScriptedDialogs::Kind::MessageBox);
+  EXPECT_EQ(shown[4].flags, ui::MB_OK | ui::MB_ICONERROR);
+  EXPECT_EQ(dialogs.PendingAnswers(), 0u);
 }
 
 }  // namespace

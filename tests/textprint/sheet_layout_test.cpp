@@ -57,16 +57,16 @@ TEST(SheetLayout, EachStylePrintsAtItsPitchFromItsColumn) {
   EXPECT_EQ(SheetWidth(wide), 170 * 102);
 }
 
-TEST(SheetLayout, LaterInkHidesWhatItCoversAcrossPitches) {
+TEST(SheetLayout, LaterPrintsHideWhatTheyCoverAcrossPitches) {
   JobSettings settings;
   Job job(settings);
   job.Print(1, 1, kPitch12, "ABCDEF");  // characters 85 units wide from x 0
   job.Print(1, 4, 0, "Z");              // x 153..204 covers B (85..170) and C (170..255)
-  job.Print(2, 1, kExpanded, "  GHI  ");
-  job.Print(2, 1, 0, "    x");  // its blanks leave G's neighbours alone; x covers G
+  job.Print(2, 1, kExpanded, "GHI");    // G 0..102, H 102..204, I 204..306
+  job.Print(2, 3, 0, "x  ");            // x covers H and its blanks (153..255) cover I
   EXPECT_EQ(Describe(LayoutPage(job.PageAt(0), settings)),
-            (std::vector<std::string>{"1@0+85:A", "1@153+51:Z", "1@255+85:DEF", "2@204+51:x",
-                                      "2@306+102:HI"}));
+            (std::vector<std::string>{"1@0+85:A", "1@153+51:Z", "1@255+85:DEF", "2@0+102:G",
+                                      "2@102+51:x"}));
 }
 
 TEST(SheetLayout, CharactersPastTheRightEdgeAreCutOff) {

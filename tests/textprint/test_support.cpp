@@ -73,3 +73,6 @@ ChooserGuard::~ChooserGuard() {
 }
 
 }  // namespace vorna::textprint::testing
+
+// Fontconfig keeps a few caches for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

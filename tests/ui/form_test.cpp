@@ -101,6 +101,9 @@ TEST_F(FormTest, ComponentsInCreationOrderFoundByNameIgnoringCase) {
   delete f.Edit2;
   EXPECT_EQ(f.FindComponent("Edit2"), nullptr);
   EXPECT_TRUE(f.N1->isSeparator());
+  EXPECT_EQ(ClassName(f.Novo1), "TMenuItem");
+  EXPECT_EQ(ClassName(f.Edit1), "TEdit");
+  EXPECT_EQ(ClassName(&f), "TForm");  // SampleForm declares no Q_OBJECT of its own
 }
 
 struct ShortcutCase {

@@ -1,0 +1,106 @@
+// The row source over a data source's query.
+#include "platform/ui/query_rows.h"
+
+#include "platform/db/field.h"
+
+namespace vorna::ui {
+
+FieldKind KindOf(db::FieldType t) {
+  switch (t) {
+    case db::FieldType::String: return FieldKind::String;
+    case db::FieldType::Smallint: return FieldKind::Smallint;
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc: return FieldKind::Integer;
+    case db::FieldType::Word: return FieldKind::Word;
+    case db::FieldType::Boolean: return FieldKind::Boolean;
+    case db::FieldType::Float: return FieldKind::Float;
+    case db::FieldType::Currency: return FieldKind::Currency;
+    case db::FieldType::BCD: return FieldKind::BCD;
+    case db::FieldType::Date: return FieldKind::Date;
+    case db::FieldType::Time: return FieldKind::Time;
+    case db::FieldType::DateTime: return FieldKind::DateTime;
+    case db::FieldType::Memo: return FieldKind::Memo;
+    case db::FieldType::LargeInt: return FieldKind::LargeInt;
+    case db::FieldType::Bytes:
+    case db::FieldType::VarBytes:
+    case db::FieldType::Blob:
+    case db::FieldType::Graphic: return FieldKind::Blob;
+    default: return FieldKind::Unknown;
+  }
+}
+
+QueryRows::QueryRows(db::DataSource* source, QObject* parent) : RowSource(parent), source_(source) {
+  if (!source) return;
+  connect(source, &db::DataSource::DataSetChanged, this, [this] { emit Reset(); });
+  connect(source, &db::DataSource::StateChanged, this, [this] {
+    // Opening and closing change the rows; edit and insert only repaint the current one.
+    const db::DataSetState s = source_ ? source_->State() : db::DataSetState::Inactive;
+    if (s == db::DataSetState::Inactive || s == db::DataSetState::Browse) emit Reset();
+    else if (CurrentRow() >= 0) emit RowsChanged(CurrentRow(), CurrentRow());
+  });
+  connect(source, &db::DataSource::DataChanged, this, [this](int) {
+    if (CurrentRow() >= 0) emit RowsChanged(CurrentRow(), CurrentRow());
+  });
+  connect(source, &db::DataSource::Scrolled, this, [this] { emit CurrentChanged(CurrentRow()); });
+}
+
+db::Query* QueryRows::OpenQuery() const {
+  if (!source_ || !source_->Enabled()) return nullptr;
+  db::Query* q = source_->DataSet();
+  return q && q->Active() ? q : nullptr;
+}
+
+int QueryRows::FieldCount() const {
+  db::Query* q = OpenQuery();
+  return q ? q->FieldCount() : 0;
+}
+
+QString QueryRows::FieldName(int field) const {
+  db::Query* q = OpenQuery();
+  if (!q || field < 0 || field >= q->FieldCount()) return {};
+  return QString::fromStdString(q->Fields(field).FieldName());
+}
+
+FieldKind QueryRows::FieldType(int field) const {
+  db::Query* q = OpenQuery();
+  if (!q || field < 0 || field >= q->FieldCount()) return FieldKind::Unknown;
+  return KindOf(q->Fields(field).DataType());
+}
+
+QString QueryRows::DisplayFormat(int field) const {
+  db::Query* q = OpenQuery();
+  if (!q || field < 0 || field >= q->FieldCount()) return {};
+  return QString::fromStdString(q->Fields(field).DisplayFormat());
+}
+
+int QueryRows::RowCount() const {
+  db::Query* q = OpenQuery();
+  return q ? q->RecordCount() : 0;
+}
+
+core::Variant QueryRows::Value(int row, int field) const {
+  db::Query* q = OpenQuery();
+  if (!q || row < 0 || row >= q->RecordCount() || field < 0 || field >= q->FieldCount())
+    return core::Variant::Null();
+  return q->RowValue(row, field);
+}
+
+QString QueryRows::DisplayText(int row, int field) const {
+  db::Query* q = OpenQuery();
+  if (!q || row < 0 || row >= q->RecordCount() || field < 0 || field >= q->FieldCount())
+    return {};
+  return QString::fromStdString(q->RowDisplayText(row, field));
+}
+
+int QueryRows::CurrentRow() const {
+  db::Query* q = OpenQuery();
+  return q && !q->IsEmpty() ? q->RecNo() - 1 : -1;
+}
+
+void QueryRows::SetCurrentRow(int row) {
+  db::Query* q = OpenQuery();
+  if (!q || q->IsEmpty() || row == CurrentRow()) return;
+  q->SetRecNo(row + 1);
+}
+
+}  // namespace vorna::ui
