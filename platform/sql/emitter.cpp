@@ -305,7 +305,6 @@ class Emitter {
       if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL")
         throw OracleError::Make(3001, "unimplemented feature");
       if (upper == "SYSDATE") return {"ORA_SYSDATE()", FieldType::DateTime, false};
-      if (upper == "USER") return {"'VORNA'", FieldType::String, false};
     }
     if (const RoutineInfo* info = routines_(upper)) {
       static const std::vector<ExprPtr> none;
