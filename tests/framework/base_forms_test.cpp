@@ -151,6 +151,17 @@ TYPED_TEST(BothGenerations, ExitButtonOfAModalWindowGivesCancelAndOfAModelessOne
   EXPECT_FALSE(f.isVisible());
 }
 
+TYPED_TEST(BothGenerations, TheExitButtonsAcceleratorPressesIt) {
+  Derived<TypeParam> f;
+  this->modal.Expect([&](ui::Form&) {
+    f.ed1->setFocus();
+    QTest::keyClick(f.ed1, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);  // the button shows the press before it clicks
+  });
+  EXPECT_EQ(f.ShowModal(), ui::mrCancel);
+  EXPECT_EQ(f.exits, 1);
+}
+
 TYPED_TEST(BothGenerations, EnterMovesToTheNextControlAndWrapsToTheFirst) {
   Derived<TypeParam> f;
   ShowActive(&f);
