@@ -106,9 +106,15 @@ int TLabel3D::DrawFlags(bool measuring) const {
   if (show_accel_char_) f |= Qt::TextShowMnemonic;
   if (!measuring) {
     switch (alignment_) {
-      case ui::Alignment::Left: f |= Qt::AlignLeft; break;
-      case ui::Alignment::Right: f |= Qt::AlignRight; break;
-      case ui::Alignment::Center: f |= Qt::AlignHCenter; break;
+      case ui::Alignment::Left:
+        f |= Qt::AlignLeft;
+        break;
+      case ui::Alignment::Right:
+        f |= Qt::AlignRight;
+        break;
+      case ui::Alignment::Center:
+        f |= Qt::AlignHCenter;
+        break;
     }
   } else {
     f |= Qt::AlignLeft;
@@ -123,9 +129,8 @@ QRect TLabel3D::MeasureText(const QRect& within) const {
   QRect r1 = within.adjusted(0, 0, -d, -d);
   const QFontMetrics fm(font());
   const int wrapWidth = word_wrap_ ? std::max(1, r1.width()) : 1 << 20;
-  const QRect text =
-      fm.boundingRect(QRect(r1.left(), r1.top(), wrapWidth, 1 << 20), DrawFlags(true),
-                      LabelText(true));
+  const QRect text = fm.boundingRect(QRect(r1.left(), r1.top(), wrapWidth, 1 << 20),
+                                     DrawFlags(true), LabelText(true));
   // Pass 2 moves the measured rectangle by d, pass 3 back by the shadow depth.
   return QRect(r1.left() + depth_high_, r1.top() + depth_high_, text.width(), text.height());
 }

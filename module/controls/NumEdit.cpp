@@ -78,9 +78,9 @@ void TNumEdit::SetValue(double v) {
 QString TNumEdit::DisplayText() const {
   double v = Value();
   if (v == 0) v = 0;
-  return QString::fromStdString(core::FloatToStrF(
-      v, show_separator_ ? core::FloatFormat::Number : core::FloatFormat::Fixed, 18,
-      std::min(decimals_, 18)));
+  return QString::fromStdString(
+      core::FloatToStrF(v, show_separator_ ? core::FloatFormat::Number : core::FloatFormat::Fixed,
+                        18, std::min(decimals_, 18)));
 }
 
 bool TNumEdit::OutOfRange() const {
@@ -94,8 +94,8 @@ bool TNumEdit::Filter(QChar& k) {
   // 1. Filter.
   if (k == ',' || k == '.') k = ds;
   const char16_t c = k.unicode();
-  bool accepted = c == kCtrlC || c == kBack || c == kCtrlV || c == kCtrlX || c == ',' ||
-                  c == '-' || c == '.' || (c >= '0' && c <= '9');
+  bool accepted = c == kCtrlC || c == kBack || c == kCtrlV || c == kCtrlX || c == ',' || c == '-' ||
+                  c == '.' || (c >= '0' && c <= '9');
   if (c > 63) accepted = false;
   const QString t = text();
   const int caret = cursorPosition();
@@ -113,9 +113,12 @@ bool TNumEdit::Filter(QChar& k) {
     if (allSelected) return true;
     const double v = Value();
     QString nt = t;
-    if (v > 0) nt.prepend('-');
-    else if (v < 0) nt.remove(0, 1);
-    else return false;
+    if (v > 0)
+      nt.prepend('-');
+    else if (v < 0)
+      nt.remove(0, 1);
+    else
+      return false;
     const int moved = static_cast<int>(nt.size() - t.size());
     setText(nt);
     setCursorPosition(std::clamp(caret + moved, 0, static_cast<int>(nt.size())));
@@ -158,7 +161,8 @@ bool TNumEdit::Filter(QChar& k) {
 bool TNumEdit::FitsWidth(const QString& candidate) const {
   QStyleOptionFrame opt;
   initStyleOption(&opt);
-  const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this)
+  const QRect r = style()
+                      ->subElementRect(QStyle::SE_LineEditContents, &opt, this)
                       .marginsRemoved(textMargins());
   return fontMetrics().horizontalAdvance(candidate) <= r.width() - 4;
 }
@@ -176,11 +180,21 @@ void TNumEdit::InsertChar(QChar k) {
 void TNumEdit::TypeChar(QChar k) {
   if (!Filter(k)) return;
   switch (k.unicode()) {
-    case kBack: backspace(); break;
-    case kCtrlC: copy(); break;
-    case kCtrlV: paste(); break;
-    case kCtrlX: cut(); break;
-    default: InsertChar(k); break;
+    case kBack:
+      backspace();
+      break;
+    case kCtrlC:
+      copy();
+      break;
+    case kCtrlV:
+      paste();
+      break;
+    case kCtrlX:
+      cut();
+      break;
+    default:
+      InsertChar(k);
+      break;
   }
 }
 
@@ -212,8 +226,10 @@ void TNumEdit::focusOutEvent(QFocusEvent* e) {
   if (leaving && OutOfRange()) {
     QLineEdit::focusOutEvent(e);  // no exit event: the focus comes back
     ui::Run(this, [&] {
-      if (OnOutOfRange) OnOutOfRange(this);
-      else Beep();
+      if (OnOutOfRange)
+        OnOutOfRange(this);
+      else
+        Beep();
     });
     QTimer::singleShot(0, this, [this] {
       setFocus(Qt::OtherFocusReason);
@@ -241,14 +257,17 @@ void TNumEdit::paintEvent(QPaintEvent* e) {
   QStyleOptionFrame opt;
   initStyleOption(&opt);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
-  QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this)
+  QRect r = style()
+                ->subElementRect(QStyle::SE_LineEditContents, &opt, this)
                 .marginsRemoved(textMargins());
   const QString s = DisplayText();
   const int tw = fontMetrics().horizontalAdvance(s);
   constexpr int hmargin = 2;
   int x = r.left() + hmargin;
-  if (alignment_ == ui::Alignment::Right) x = r.right() + 1 - tw - hmargin - 1;
-  else if (alignment_ == ui::Alignment::Center) x = (r.left() + r.right() + 1 - tw) / 2;
+  if (alignment_ == ui::Alignment::Right)
+    x = r.right() + 1 - tw - hmargin - 1;
+  else if (alignment_ == ui::Alignment::Center)
+    x = (r.left() + r.right() + 1 - tw) / 2;
   p.setClipRect(r);
   p.setFont(font());
   p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));

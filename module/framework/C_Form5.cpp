@@ -45,8 +45,8 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner) {
   B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
 
   PopupMenu3 = new ui::PopupMenu(this, QStringLiteral("PopupMenu3"));
-  Sair1 = new ui::MenuItem(PopupMenu3, QStringLiteral("Sair1"), QStringLiteral("&Sair"),
-                           ui::VK_ESCAPE);
+  Sair1 =
+      new ui::MenuItem(PopupMenu3, QStringLiteral("Sair1"), QStringLiteral("&Sair"), ui::VK_ESCAPE);
   Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
   SetPopupMenu(PopupMenu3);
 }

@@ -37,22 +37,22 @@ ShiftState ShiftFromModifiers(Qt::KeyboardModifiers m);
 }  // namespace vorna::ui
 
 // Overrides of the focus and key events of a control class derived from `Base`.
-#define VORNA_CONTROL_EVENTS(Base)                                                    \
- protected:                                                                           \
-  void focusInEvent(QFocusEvent* e) override {                                        \
-    Base::focusInEvent(e);                                                            \
-    DoEnter(this, e);                                                                 \
-  }                                                                                   \
-  void focusOutEvent(QFocusEvent* e) override {                                       \
-    Base::focusOutEvent(e);                                                           \
-    DoExit(this, e);                                                                  \
-  }                                                                                   \
-  void keyPressEvent(QKeyEvent* e) override {                                         \
-    if (!DoKeyPress(this, e)) Base::keyPressEvent(e);                                 \
-  }                                                                                   \
-  void mouseDoubleClickEvent(QMouseEvent* e) override {                               \
-    Base::mouseDoubleClickEvent(e);                                                   \
-    DoNotify(this, OnDblClick);                                                       \
-  }                                                                                   \
-                                                                                      \
+#define VORNA_CONTROL_EVENTS(Base)                      \
+ protected:                                             \
+  void focusInEvent(QFocusEvent* e) override {          \
+    Base::focusInEvent(e);                              \
+    DoEnter(this, e);                                   \
+  }                                                     \
+  void focusOutEvent(QFocusEvent* e) override {         \
+    Base::focusOutEvent(e);                             \
+    DoExit(this, e);                                    \
+  }                                                     \
+  void keyPressEvent(QKeyEvent* e) override {           \
+    if (!DoKeyPress(this, e)) Base::keyPressEvent(e);   \
+  }                                                     \
+  void mouseDoubleClickEvent(QMouseEvent* e) override { \
+    Base::mouseDoubleClickEvent(e);                     \
+    DoNotify(this, OnDblClick);                         \
+  }                                                     \
+                                                        \
  private:

@@ -20,7 +20,8 @@ double CurrencyEdit::Parse(const QString& text) const {
   std::string digits;
   bool seen = false;
   for (QChar c : text) {
-    if (c.isDigit()) digits += static_cast<char>(c.unicode());
+    if (c.isDigit())
+      digits += static_cast<char>(c.unicode());
     else if (c == ds && !seen) {
       seen = true;
       digits += '.';
@@ -78,8 +79,7 @@ QString CurrencyEdit::DisplayText() const {
 
 QString CurrencyEdit::EditText() const {
   if (value_ == 0 && zero_empty_) return {};
-  return QString::fromStdString(
-      core::FloatToStrF(value_, core::FloatFormat::Fixed, 18, decimals_));
+  return QString::fromStdString(core::FloatToStrF(value_, core::FloatFormat::Fixed, 18, decimals_));
 }
 
 void CurrencyEdit::ShowValue() {
@@ -110,8 +110,7 @@ void CurrencyEdit::keyPressEvent(QKeyEvent* e) {
   }
   const QChar ds = QChar::fromLatin1(core::ModuleFormat().decimal_separator);
   if (k == ',' || k == '.') k = ds;
-  const bool separatorOk =
-      decimals_ > 0 && (!text().contains(ds) || selectedText().contains(ds));
+  const bool separatorOk = decimals_ > 0 && (!text().contains(ds) || selectedText().contains(ds));
   const bool ok = k.isDigit() || k == '-' || (k == ds && separatorOk);
   if (!ok) {
     Dialogs::Current().Beep();

@@ -106,7 +106,7 @@ void DBGrid::SetSelectedIndex(int index) {
   if (index < 0 || index >= ColumnCount()) return;
   selected_ = index;
   const int row = currentIndex().isValid() ? currentIndex().row()
-                  : (GetRowSource() ? GetRowSource()->CurrentRow() : -1);
+                                           : (GetRowSource() ? GetRowSource()->CurrentRow() : -1);
   if (row >= 0) setCurrentIndex(model_->index(row, index));
 }
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/data_source.h"
 #include "platform/ui/align.h"
 #include "platform/ui/control.h"
-#include "platform/db/data_source.h"
 #include "platform/ui/grid_model.h"
 
 namespace vorna::ui {

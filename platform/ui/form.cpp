@@ -136,8 +136,7 @@ bool Form::CloseModal() {
 }
 
 int Form::ShowModal() {
-  if (isVisible() || modal_)
-    throw core::Exception("Cannot make a visible window modal");
+  if (isVisible() || modal_) throw core::Exception("Cannot make a visible window modal");
   modal_result_ = mrNone;
   modal_ = true;
   if (ModalHook* hook = ModalHook::Active()) {
@@ -180,9 +179,14 @@ void Form::Close() {
   CloseAction action = CloseAction::Hide;
   FormClose(this, action);
   switch (action) {
-    case CloseAction::None: break;
-    case CloseAction::Hide: hide(); break;
-    case CloseAction::Minimize: showMinimized(); break;
+    case CloseAction::None:
+      break;
+    case CloseAction::Hide:
+      hide();
+      break;
+    case CloseAction::Minimize:
+      showMinimized();
+      break;
     case CloseAction::Free:
       hide();
       Release();

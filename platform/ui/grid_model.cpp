@@ -34,7 +34,8 @@ void GridModel::SetColumns(std::vector<Column> columns) {
 void GridModel::Resolve() {
   fields_.assign(columns_.size(), -1);
   if (!source_) return;
-  for (size_t i = 0; i < columns_.size(); ++i) fields_[i] = source_->FieldIndex(columns_[i].fieldName);
+  for (size_t i = 0; i < columns_.size(); ++i)
+    fields_[i] = source_->FieldIndex(columns_[i].fieldName);
 }
 
 int GridModel::FieldOf(int column) const {
@@ -79,9 +80,12 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 Qt::Alignment ToQtAlignment(int alignment) {
   switch (alignment) {
-    case 1: return Qt::AlignRight | Qt::AlignVCenter;
-    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case 1:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case 2:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
   }
 }
 

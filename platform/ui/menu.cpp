@@ -27,8 +27,7 @@ MenuItem* PopupMenu::FindShortCut(ShortCut sc) const {
   return nullptr;
 }
 
-MenuItem::MenuItem(PopupMenu* menu, const QString& name, const QString& caption,
-                   ShortCut shortcut)
+MenuItem::MenuItem(PopupMenu* menu, const QString& name, const QString& caption, ShortCut shortcut)
     : QAction(menu) {
   RegisterComponent(this, name);
   // Our forms dispatch the shortcuts; Qt's own map only serves the open menu.

@@ -21,9 +21,9 @@ ModalHook& ModalHook::Expect(Driver driver, const QString& expectedName) {
 }
 
 bool ModalHook::Drive(Form& form) {
-  const QString name =
-      form.objectName().isEmpty() ? QString::fromLatin1(form.metaObject()->className())
-                                  : form.objectName();
+  const QString name = form.objectName().isEmpty()
+                           ? QString::fromLatin1(form.metaObject()->className())
+                           : form.objectName();
   shown_.push_back(name);
   if (drivers_.empty() ||
       (!drivers_.front().name.isEmpty() &&

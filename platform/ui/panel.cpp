@@ -22,9 +22,15 @@ void Panel::SetColor(TColor color) {
 
 void Panel::SetBevelOuter(PanelBevel bevel) {
   switch (bevel) {
-    case PanelBevel::None: setFrameStyle(QFrame::NoFrame); break;
-    case PanelBevel::Lowered: setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
-    case PanelBevel::Raised: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+    case PanelBevel::None:
+      setFrameStyle(QFrame::NoFrame);
+      break;
+    case PanelBevel::Lowered:
+      setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      break;
+    case PanelBevel::Raised:
+      setFrameStyle(QFrame::Panel | QFrame::Raised);
+      break;
   }
   setLineWidth(1);
   ArrangeChildren(this);
@@ -70,11 +76,20 @@ void Bevel::paintEvent(QPaintEvent*) {
     p.drawLine(x + 1, 0, x + 1, h - 1);
   };
   switch (shape_) {
-    case BevelShape::TopLine: hline(0); break;
-    case BevelShape::BottomLine: hline(h - 2); break;
-    case BevelShape::LeftLine: vline(0); break;
-    case BevelShape::RightLine: vline(w - 2); break;
-    case BevelShape::Spacer: break;
+    case BevelShape::TopLine:
+      hline(0);
+      break;
+    case BevelShape::BottomLine:
+      hline(h - 2);
+      break;
+    case BevelShape::LeftLine:
+      vline(0);
+      break;
+    case BevelShape::RightLine:
+      vline(w - 2);
+      break;
+    case BevelShape::Spacer:
+      break;
     case BevelShape::Box:
     case BevelShape::Frame:
       p.setPen(dark);

@@ -7,25 +7,40 @@ namespace vorna::ui {
 
 FieldKind KindOf(db::FieldType t) {
   switch (t) {
-    case db::FieldType::String: return FieldKind::String;
-    case db::FieldType::Smallint: return FieldKind::Smallint;
+    case db::FieldType::String:
+      return FieldKind::String;
+    case db::FieldType::Smallint:
+      return FieldKind::Smallint;
     case db::FieldType::Integer:
-    case db::FieldType::AutoInc: return FieldKind::Integer;
-    case db::FieldType::Word: return FieldKind::Word;
-    case db::FieldType::Boolean: return FieldKind::Boolean;
-    case db::FieldType::Float: return FieldKind::Float;
-    case db::FieldType::Currency: return FieldKind::Currency;
-    case db::FieldType::BCD: return FieldKind::BCD;
-    case db::FieldType::Date: return FieldKind::Date;
-    case db::FieldType::Time: return FieldKind::Time;
-    case db::FieldType::DateTime: return FieldKind::DateTime;
-    case db::FieldType::Memo: return FieldKind::Memo;
-    case db::FieldType::LargeInt: return FieldKind::LargeInt;
+    case db::FieldType::AutoInc:
+      return FieldKind::Integer;
+    case db::FieldType::Word:
+      return FieldKind::Word;
+    case db::FieldType::Boolean:
+      return FieldKind::Boolean;
+    case db::FieldType::Float:
+      return FieldKind::Float;
+    case db::FieldType::Currency:
+      return FieldKind::Currency;
+    case db::FieldType::BCD:
+      return FieldKind::BCD;
+    case db::FieldType::Date:
+      return FieldKind::Date;
+    case db::FieldType::Time:
+      return FieldKind::Time;
+    case db::FieldType::DateTime:
+      return FieldKind::DateTime;
+    case db::FieldType::Memo:
+      return FieldKind::Memo;
+    case db::FieldType::LargeInt:
+      return FieldKind::LargeInt;
     case db::FieldType::Bytes:
     case db::FieldType::VarBytes:
     case db::FieldType::Blob:
-    case db::FieldType::Graphic: return FieldKind::Blob;
-    default: return FieldKind::Unknown;
+    case db::FieldType::Graphic:
+      return FieldKind::Blob;
+    default:
+      return FieldKind::Unknown;
   }
 }
 
@@ -35,8 +50,10 @@ QueryRows::QueryRows(db::DataSource* source, QObject* parent) : RowSource(parent
   connect(source, &db::DataSource::StateChanged, this, [this] {
     // Opening and closing change the rows; edit and insert only repaint the current one.
     const db::DataSetState s = source_ ? source_->State() : db::DataSetState::Inactive;
-    if (s == db::DataSetState::Inactive || s == db::DataSetState::Browse) emit Reset();
-    else if (CurrentRow() >= 0) emit RowsChanged(CurrentRow(), CurrentRow());
+    if (s == db::DataSetState::Inactive || s == db::DataSetState::Browse)
+      emit Reset();
+    else if (CurrentRow() >= 0)
+      emit RowsChanged(CurrentRow(), CurrentRow());
   });
   connect(source, &db::DataSource::DataChanged, this, [this](int) {
     if (CurrentRow() >= 0) emit RowsChanged(CurrentRow(), CurrentRow());
@@ -87,8 +104,7 @@ core::Variant QueryRows::Value(int row, int field) const {
 
 QString QueryRows::DisplayText(int row, int field) const {
   db::Query* q = OpenQuery();
-  if (!q || row < 0 || row >= q->RecordCount() || field < 0 || field >= q->FieldCount())
-    return {};
+  if (!q || row < 0 || row >= q->RecordCount() || field < 0 || field >= q->FieldCount()) return {};
   return QString::fromStdString(q->RowDisplayText(row, field));
 }
 

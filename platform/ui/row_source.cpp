@@ -105,7 +105,8 @@ QString FormatCell(const core::Variant& v, FieldKind type, const QString& displa
       if (!displayFormat.isEmpty())
         return QString::fromStdString(core::FormatDateTime(displayFormat.toStdString(), d));
       if (type == FieldKind::Date)
-        return QString::fromStdString(core::FormatDateTime(core::ModuleFormat().short_date_format, d));
+        return QString::fromStdString(
+            core::FormatDateTime(core::ModuleFormat().short_date_format, d));
       return QString::fromStdString(core::DateTimeToStr(d));
     }
     return QString::fromStdString(v.AsString());

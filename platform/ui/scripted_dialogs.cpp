@@ -5,10 +5,14 @@ namespace vorna::ui {
 namespace {
 const char* KindName(ScriptedDialogs::Kind k) {
   switch (k) {
-    case ScriptedDialogs::Kind::MessageBox: return "message box";
-    case ScriptedDialogs::Kind::InputQuery: return "input box";
-    case ScriptedDialogs::Kind::SaveDialog: return "save dialog";
-    case ScriptedDialogs::Kind::PrintDialog: return "print dialog";
+    case ScriptedDialogs::Kind::MessageBox:
+      return "message box";
+    case ScriptedDialogs::Kind::InputQuery:
+      return "input box";
+    case ScriptedDialogs::Kind::SaveDialog:
+      return "save dialog";
+    case ScriptedDialogs::Kind::PrintDialog:
+      return "print dialog";
   }
   return "dialog";
 }

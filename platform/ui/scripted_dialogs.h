@@ -28,13 +28,13 @@ class ScriptedDialogs : public Dialogs {
   // One scripted answer.
   struct Answer {
     Kind kind;
-    int result = IDOK;  // message box result
-    bool accept = true;  // input/save/print: false cancels
-    QString value;       // input value or file name
+    int result = IDOK;    // message box result
+    bool accept = true;   // input/save/print: false cancels
+    QString value;        // input value or file name
     int filterIndex = 0;  // save: chosen filter, 0 keeps the offered one
   };
 
-  ScriptedDialogs();   // installs itself
+  ScriptedDialogs();            // installs itself
   ~ScriptedDialogs() override;  // restores the previous service
 
   // Script answers, consumed in order.

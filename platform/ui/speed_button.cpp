@@ -76,8 +76,8 @@ void SpeedButton::paintEvent(QPaintEvent* e) {
   const QRect textRect(0, layout_ == GlyphLayout::Top ? height() - textH - 1 : 1, width(), textH);
   icon().paint(&p, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
   p.setFont(font());
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::ButtonText));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 

@@ -8,28 +8,37 @@ namespace {
 sql::FieldType SqlKind(FieldKind k) {
   switch (k) {
     case FieldKind::String:
-    case FieldKind::Memo: return sql::FieldType::String;
+    case FieldKind::Memo:
+      return sql::FieldType::String;
     case FieldKind::Smallint:
     case FieldKind::Integer:
     case FieldKind::Word:
     case FieldKind::Boolean:
-    case FieldKind::LargeInt: return sql::FieldType::Integer;
+    case FieldKind::LargeInt:
+      return sql::FieldType::Integer;
     case FieldKind::Float:
     case FieldKind::Currency:
-    case FieldKind::BCD: return sql::FieldType::Float;
+    case FieldKind::BCD:
+      return sql::FieldType::Float;
     case FieldKind::Date:
     case FieldKind::Time:
-    case FieldKind::DateTime: return sql::FieldType::DateTime;
-    case FieldKind::Blob: return sql::FieldType::Blob;
-    default: return sql::FieldType::Unknown;
+    case FieldKind::DateTime:
+      return sql::FieldType::DateTime;
+    case FieldKind::Blob:
+      return sql::FieldType::Blob;
+    default:
+      return sql::FieldType::Unknown;
   }
 }
 
 gridexport::Alignment ExportAlignment(Alignment a) {
   switch (a) {
-    case Alignment::Left: return gridexport::Alignment::Left;
-    case Alignment::Right: return gridexport::Alignment::Right;
-    case Alignment::Center: return gridexport::Alignment::Center;
+    case Alignment::Left:
+      return gridexport::Alignment::Left;
+    case Alignment::Right:
+      return gridexport::Alignment::Right;
+    case Alignment::Center:
+      return gridexport::Alignment::Center;
   }
   return gridexport::Alignment::Default;
 }

@@ -99,8 +99,7 @@ TableView::TableView(QWidget* parent, const QString& name) : QTableView(parent) 
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (footer_visible_) footer_->update();
   });
-  connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
-          [this] { footer_->update(); });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, [this] { footer_->update(); });
 }
 
 TableView::~TableView() {
@@ -149,7 +148,8 @@ void TableView::ColumnsChanged() {
   applying_ = true;
   std::vector<GridModel::Column> mc;
   for (TableColumn* c : columns_)
-    mc.push_back({c->FieldName(), c->Caption(), ToQtAlignment(static_cast<int>(c->ContentAlignment())),
+    mc.push_back({c->FieldName(), c->Caption(),
+                  ToQtAlignment(static_cast<int>(c->ContentAlignment())),
                   ToQtAlignment(static_cast<int>(c->HeaderAlignment()))});
   bool same = model_->Columns().size() == mc.size();
   for (size_t i = 0; same && i < mc.size(); ++i)
@@ -185,8 +185,8 @@ void TableView::ApplyWidths() {
     for (int i = 0; i < n && total > 0; ++i) {
       if (!Column(i)->Visible()) continue;
       int w = i == last ? avail - used
-                        : static_cast<int>(std::lround(double(std::max(1, Column(i)->Width())) *
-                                                       avail / total));
+                        : static_cast<int>(
+                              std::lround(double(std::max(1, Column(i)->Width())) * avail / total));
       w = std::max(w, 8);
       setColumnWidth(i, w);
       used += w;
@@ -221,9 +221,7 @@ core::Variant TableView::Value(int row, int column) const {
 
 int TableView::RowCount() const { return model_->rowCount(); }
 
-int TableView::FocusedRow() const {
-  return currentIndex().isValid() ? currentIndex().row() : -1;
-}
+int TableView::FocusedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
 void TableView::SetFocusedRow(int row) {
   if (row < 0 || row >= RowCount()) return;
@@ -310,9 +308,12 @@ QString TableView::FooterText(int column) const {
             continue;
           }
           ++n;
-          if (s.kind == SummaryKind::Min) acc = first ? x : std::min(acc, x);
-          else if (s.kind == SummaryKind::Max) acc = first ? x : std::max(acc, x);
-          else acc += x;
+          if (s.kind == SummaryKind::Min)
+            acc = first ? x : std::min(acc, x);
+          else if (s.kind == SummaryKind::Max)
+            acc = first ? x : std::max(acc, x);
+          else
+            acc += x;
           first = false;
         }
         if (s.kind == SummaryKind::Average) acc = n ? acc / n : 0;
@@ -338,7 +339,7 @@ void TableView::LayoutFooter() { updateGeometries(); }
 
 void TableView::updateGeometries() {
   QTableView::updateGeometries();  // sets the margins for the headers
-  if (!footer_) return;  // still being built
+  if (!footer_) return;            // still being built
   const QMargins m = viewportMargins();
   const int footer = footer_visible_ ? fontMetrics().height() + 8 : 0;
   const int extra = ExtraTopMargin();

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/data_source.h"
 #include "platform/ui/align.h"
 #include "platform/ui/control.h"
-#include "platform/db/data_source.h"
 #include "platform/ui/grid_model.h"
 
 namespace vorna::gridexport {
@@ -127,8 +127,7 @@ class TableView : public QTableView, public ControlEvents {
   QString FooterText(int column) const;
 
   // Handlers.
-  std::function<void(TableView* sender, CellCanvas& canvas, const CellViewInfo& info,
-                     bool& done)>
+  std::function<void(TableView* sender, CellCanvas& canvas, const CellViewInfo& info, bool& done)>
       OnCustomDrawCell;
 
   // The view as the spreadsheet writers read it (columns as configured, every row).

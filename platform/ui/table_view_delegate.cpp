@@ -36,8 +36,9 @@ void TableViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->setPen(canvas.fontColor);
   const QRect r = option.rect.adjusted(3, 0, -3, 0);
   const Qt::Alignment a = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-  const QString text = QFontMetrics(canvas.font).elidedText(
-      index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width());
+  const QString text =
+      QFontMetrics(canvas.font)
+          .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width());
   p->drawText(r, static_cast<int>((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), text);
   p->restore();
 }

@@ -63,8 +63,8 @@ TEST_F(Label3DTest, StyleChangesSwapColoursAndSetDepths) {
 
 TEST_F(Label3DTest, AutoSizeFitsTheCaptionAndKeepsTheRightEdgeWhenRightAligned) {
   const QFontMetrics fm(label->font());
-  const QRect text = fm.boundingRect(QRect(0, 0, 10000, 10000),
-                                     Qt::TextShowMnemonic | Qt::TextExpandTabs, "Legenda das Cores");
+  const QRect text = fm.boundingRect(
+      QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic | Qt::TextExpandTabs, "Legenda das Cores");
   EXPECT_EQ(label->width(), text.width() + 2);
   EXPECT_EQ(label->height(), text.height() + 2);
   const int left = label->x();

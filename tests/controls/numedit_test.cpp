@@ -34,8 +34,8 @@ class NumEditTest : public UiTest {
 
 TEST_F(NumEditTest, ParsingIgnoresEverythingButDigitsAndTheFirstSeparator) {
   const std::pair<const char*, double> cases[] = {
-      {"1.234,5", 1234.5}, {"-12,3", -12.3}, {"abc", 0},    {"", 0},      {"1,2,3", 1.23},
-      {"--5", -5},         {"- 7", -7},      {"12-", 12},   {"0", 0},     {"-0,00", 0},
+      {"1.234,5", 1234.5}, {"-12,3", -12.3}, {"abc", 0},  {"", 0},  {"1,2,3", 1.23},
+      {"--5", -5},         {"- 7", -7},      {"12-", 12}, {"0", 0}, {"-0,00", 0},
       {",5", 0.5},         {"1 000", 1000},
   };
   for (const auto& [text, value] : cases) {
@@ -79,14 +79,25 @@ TEST_F(NumEditTest, KeyRules) {
       {"letters are refused", 2, "12", 2, 0, 0, {letter}, "12", 2, 1},
       {"copy never changes the text", 2, "12,34", 5, 0, 0, {ctrlC}, "12,34", 5, 0},
       {"digits before the separator are free", 2, "12,34", 1, 0, 0, {five}, "152,34", 2, 0},
-      {"a selection is replaced even with full decimals", 2, "12,34", 3, 3, 2, {five}, "12,5", 4, 0},
+      {"a selection is replaced even with full decimals",
+       2,
+       "12,34",
+       3,
+       3,
+       2,
+       {five},
+       "12,5",
+       4,
+       0},
   };
   for (const TypingCase& c : cases) {
     dialogs.ResetBeeps();
     edit->SetDecimals(c.decimals);
     edit->setText(c.text);
-    if (c.selLen > 0) edit->setSelection(c.selStart, c.selLen);
-    else edit->setCursorPosition(c.caret);
+    if (c.selLen > 0)
+      edit->setSelection(c.selStart, c.selLen);
+    else
+      edit->setCursorPosition(c.caret);
     for (const auto& [key, mods] : c.keys) QTest::keyClick(edit, key, mods);
     EXPECT_EQ(edit->text().toStdString(), c.expected) << c.name;
     if (c.expectedCaret >= 0) {

@@ -28,8 +28,8 @@ class BaseFormsTest : public UiTest {};
 
 TEST_F(BaseFormsTest, ComponentsAndSettingsOfTheFourBases) {
   TF_Global_Form g;
-  EXPECT_EQ(Names(g), (std::vector<QString>{"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1",
-                                            "Bevel_Panel"}));
+  EXPECT_EQ(Names(g),
+            (std::vector<QString>{"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Bevel_Panel"}));
   EXPECT_EQ(g.Caption(), "<Inserir um Título>");
   EXPECT_EQ(g.size(), QSize(400, 212));
   EXPECT_EQ(g.GetBorderStyle(), ui::BorderStyle::Single);
@@ -126,7 +126,7 @@ TYPED_TEST(BothGenerations, EscInAnyControlClosesThroughTheExitButtonWithCancel)
   for (int which = 0; which < 3; ++which) {
     Derived<TypeParam> f;
     this->modal.Expect([&](ui::Form&) {
-      QWidget* target = which == 0 ? static_cast<QWidget*>(f.ed2)
+      QWidget* target = which == 0   ? static_cast<QWidget*>(f.ed2)
                         : which == 1 ? static_cast<QWidget*>(f.memo)
                                      : static_cast<QWidget*>(f.grid);
       target->setFocus();
@@ -149,6 +149,17 @@ TYPED_TEST(BothGenerations, ExitButtonOfAModalWindowGivesCancelAndOfAModelessOne
   f.B_Sair->Click();
   EXPECT_EQ(f.closes, 1);
   EXPECT_FALSE(f.isVisible());
+}
+
+TYPED_TEST(BothGenerations, TheExitButtonsAcceleratorPressesIt) {
+  Derived<TypeParam> f;
+  this->modal.Expect([&](ui::Form&) {
+    f.ed1->setFocus();
+    QTest::keyClick(f.ed1, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);  // the button shows the press before it clicks
+  });
+  EXPECT_EQ(f.ShowModal(), ui::mrCancel);
+  EXPECT_EQ(f.exits, 1);
 }
 
 TYPED_TEST(BothGenerations, EnterMovesToTheNextControlAndWrapsToTheFirst) {

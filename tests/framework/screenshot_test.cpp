@@ -54,14 +54,13 @@ class TF_Amostra : public TF_Single_Form5 {
     cxGrid1DBTableView1 = new ui::TableView(cxGrid1, "cxGrid1DBTableView1");
     cxGrid1Level1 = new ui::GridLevel(cxGrid1, "cxGrid1Level1");
     cxGrid1Level1->SetGridView(cxGrid1DBTableView1);
-    rows = new ui::VectorRowSource(
-        {{"NOTA_SAIDA", ui::FieldKind::Float, ""},
-         {"RAZAO_CLIENTE_FORNECEDOR", ui::FieldKind::String, ""},
-         {"DATA_EMISSAO", ui::FieldKind::DateTime, ""},
-         {"VALOR_TOTAL", ui::FieldKind::Float, "#,###,###,##0.00"},
-         {"DESCRICAO_SITUACAO", ui::FieldKind::String, ""},
-         {"USUARIO_CANCELAMENTO", ui::FieldKind::String, ""}},
-        this);
+    rows = new ui::VectorRowSource({{"NOTA_SAIDA", ui::FieldKind::Float, ""},
+                                    {"RAZAO_CLIENTE_FORNECEDOR", ui::FieldKind::String, ""},
+                                    {"DATA_EMISSAO", ui::FieldKind::DateTime, ""},
+                                    {"VALOR_TOTAL", ui::FieldKind::Float, "#,###,###,##0.00"},
+                                    {"DESCRICAO_SITUACAO", ui::FieldKind::String, ""},
+                                    {"USUARIO_CANCELAMENTO", ui::FieldKind::String, ""}},
+                                   this);
     const core::DateTime d = core::DateTime::FromDate(2026, 12, 14);
     rows->SetRows({{1001.0, "1520 - Frigorífico Serra Azul Ltda", d, 15230.5, "Impressa", ""},
                    {1002.0, "88 - Açougue Bom Corte", d, 870.0, "Cancelada", "MARIANA"},
@@ -73,9 +72,12 @@ class TF_Amostra : public TF_Single_Form5 {
       const char* caption;
       const char* field;
       int width;
-    } cols[] = {{"Nota Saída", "NOTA_SAIDA", 90},         {"Cliente / Fornecedor", "RAZAO_CLIENTE_FORNECEDOR", 220},
-                {"Emissão", "DATA_EMISSAO", 75},          {"Valor Total", "VALOR_TOTAL", 95},
-                {"Situação", "DESCRICAO_SITUACAO", 80},    {"Usuário Cancelamento", "USUARIO_CANCELAMENTO", 140}};
+    } cols[] = {{"Nota Saída", "NOTA_SAIDA", 90},
+                {"Cliente / Fornecedor", "RAZAO_CLIENTE_FORNECEDOR", 220},
+                {"Emissão", "DATA_EMISSAO", 75},
+                {"Valor Total", "VALOR_TOTAL", 95},
+                {"Situação", "DESCRICAO_SITUACAO", 80},
+                {"Usuário Cancelamento", "USUARIO_CANCELAMENTO", 140}};
     int i = 1;
     for (const auto& c : cols) {
       ui::TableColumn* col =
@@ -94,8 +96,10 @@ class TF_Amostra : public TF_Single_Form5 {
                                                const ui::CellViewInfo& info, bool&) {
       if (info.selected) return;
       const QString s = info.DisplayText(4);
-      if (s == "Cancelada") canvas.fontColor = ui::ToQColor(ui::clRed);
-      else if (s == "Denegada") canvas.fontColor = ui::ToQColor(10853917);
+      if (s == "Cancelada")
+        canvas.fontColor = ui::ToQColor(ui::clRed);
+      else if (s == "Denegada")
+        canvas.fontColor = ui::ToQColor(10853917);
     };
   }
   ui::Panel* Panel1;
@@ -118,11 +122,12 @@ TEST_F(ScreenshotTest, SingleForm5WithTableView) {
   QCoreApplication::processEvents();
   const QImage img = f.grab().toImage();
   ASSERT_TRUE(img.save(ShotDir() + "/single_form5_table_view.png"));
-  ASSERT_TRUE(img.copy(0, 0, 200, 60).scaled(800, 240).save(ShotDir() + "/single_form5_toolbar_x4.png"));
+  ASSERT_TRUE(
+      img.copy(0, 0, 200, 60).scaled(800, 240).save(ShotDir() + "/single_form5_toolbar_x4.png"));
   // The cancelled row's text is red somewhere in its row.
   ui::TableView* v = f.cxGrid1DBTableView1;
-  const QRect row1 = v->visualRect(v->model()->index(1, 1))
-                         .translated(v->viewport()->mapTo(&f, QPoint(0, 0)));
+  const QRect row1 =
+      v->visualRect(v->model()->index(1, 1)).translated(v->viewport()->mapTo(&f, QPoint(0, 0)));
   bool red = false;
   for (int x = row1.left(); x < row1.right(); ++x)
     for (int y = row1.top(); y < row1.bottom(); ++y) {

@@ -98,7 +98,7 @@ TEST_F(ControlsTest, ShortcutValuesMatchThePlatformCodes) {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
   } cases[] = {
-      {45, Qt::Key_Insert, Qt::NoModifier},        {32781, Qt::Key_Return, Qt::AltModifier},
+      {45, Qt::Key_Insert, Qt::NoModifier},         {32781, Qt::Key_Return, Qt::AltModifier},
       {16430, Qt::Key_Delete, Qt::ControlModifier}, {16454, Qt::Key_F, Qt::ControlModifier},
       {16464, Qt::Key_P, Qt::ControlModifier},      {32883, Qt::Key_F4, Qt::AltModifier},
       {16452, Qt::Key_D, Qt::ControlModifier},      {16460, Qt::Key_L, Qt::ControlModifier},

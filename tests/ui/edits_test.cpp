@@ -49,7 +49,7 @@ TEST_F(EditsTest, CurrencyEditShowsItsFormatAndEditsThePlainNumber) {
 
   code->setFocus();
   QTest::keyClicks(code, "12x");
-  EXPECT_EQ(dialogs.Beeps(), 1);  // the letter
+  EXPECT_EQ(dialogs.Beeps(), 1);         // the letter
   QTest::keyClick(code, Qt::Key_Comma);  // no decimals: refused
   EXPECT_EQ(dialogs.Beeps(), 2);
   EXPECT_EQ(code->AsInteger(), 12);

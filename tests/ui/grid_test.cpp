@@ -19,7 +19,9 @@ class CountingSource : public RowSource {
   explicit CountingSource(int rows) : rows_(rows) {}
   int FieldCount() const override { return 2; }
   QString FieldName(int f) const override { return f == 0 ? "NOTA_SAIDA" : "VALOR_TOTAL"; }
-  FieldKind FieldType(int f) const override { return f == 0 ? FieldKind::Integer : FieldKind::Float; }
+  FieldKind FieldType(int f) const override {
+    return f == 0 ? FieldKind::Integer : FieldKind::Float;
+  }
   int RowCount() const override { return rows_; }
   core::Variant Value(int row, int f) const override {
     read.insert(row);

@@ -61,9 +61,10 @@ TEST_F(TableViewTest, ColumnsAreComponentsAndShowFormattedCells) {
   EXPECT_EQ(form->Find<TableColumn>("cxGrid1DBTableView1Column3"), view->Column(2));
   EXPECT_EQ(form->Find<TableView>("cxGrid1DBTableView1"), view);
   EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Situação");
-  EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole)
-                .value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
-            Qt::AlignHCenter);
+  EXPECT_EQ(
+      view->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+          Qt::AlignHorizontal_Mask,
+      Qt::AlignHCenter);
   EXPECT_EQ(view->DisplayText(3, 2), "1.234.567,89");
   EXPECT_EQ(view->DisplayText(2, 2), "");
   EXPECT_EQ(view->Column(2)->ContentAlignment(), Alignment::Right);
@@ -79,8 +80,10 @@ TEST_F(TableViewTest, CustomDrawColoursRowsExceptTheSelectedOne) {
   view->OnCustomDrawCell = [](TableView*, CellCanvas& canvas, const CellViewInfo& info, bool&) {
     if (info.selected) return;
     const QString state = info.DisplayText(1);
-    if (state == "Cancelada") canvas.brush = QColor(255, 0, 0);
-    else if (state == "Denegada") canvas.brush = QColor(29, 158, 165);
+    if (state == "Cancelada")
+      canvas.brush = QColor(255, 0, 0);
+    else if (state == "Denegada")
+      canvas.brush = QColor(29, 158, 165);
   };
   ShowActive(form.get());
   source->SetCurrentRow(2);  // the denied row is selected
