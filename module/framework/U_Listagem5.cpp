@@ -85,9 +85,7 @@ void TF_Listagem5::CriaRelatorio(ui::DBGrid* Grid) {
 
 void TF_Listagem5::CriaRelatorio(ui::TableView* cxGridTV) { CriaDaVisao(cxGridTV, false); }
 
-void TF_Listagem5::CriaRelatorio(ui::BandedTableView* cxGridBDTV) {
-  CriaDaVisao(cxGridBDTV, true);
-}
+void TF_Listagem5::CriaRelatorio(ui::BandedTableView* cxGridBDTV) { CriaDaVisao(cxGridBDTV, true); }
 
 void TF_Listagem5::CriaDaVisao(ui::TableView* view, bool somente_visiveis) {
   if (!UsaDataSet(view && view->DataSource() ? view->DataSource()->DataSet() : nullptr)) return;

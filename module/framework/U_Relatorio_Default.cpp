@@ -11,8 +11,7 @@ using report::BandKind;
 using report::FontSpec;
 using report::SysDataKind;
 
-void CarregaLogotipoEm(report::Image* image,
-                       const std::function<std::optional<QImage>()>& loader) {
+void CarregaLogotipoEm(report::Image* image, const std::function<std::optional<QImage>()>& loader) {
   if (image == nullptr || !image->Enabled() || image->Tag() == 1) return;
   image->SetTag(1);
   // The picture stored in the layout never prints: no logo leaves it empty.

@@ -26,7 +26,7 @@ class TF_Relatorio_Default : public report::Report {
 
   void SetLogoLoader(LogoLoader loader) { logo_loader_ = std::move(loader); }
 
-  report::Band* QRBand2;   // page header
+  report::Band* QRBand2;  // page header
   report::Image* QRImage1;
   report::Label* QRLabel1;  // the title
   report::Shape* QRShape1;
@@ -45,7 +45,6 @@ class TF_Relatorio_Default : public report::Report {
 // The logo step shared by both bases: unless `image` is disabled or its tag is already 1, sets
 // the tag to 1 and replaces the picture with the logo from `loader` (LogotipoEmpresa when
 // empty); no logo, or any error, leaves the picture empty.
-void CarregaLogotipoEm(report::Image* image,
-                       const std::function<std::optional<QImage>()>& loader);
+void CarregaLogotipoEm(report::Image* image, const std::function<std::optional<QImage>()>& loader);
 
 }  // namespace vorna::module

@@ -52,7 +52,8 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
   QRSysData2->SetAlignment(Alignment::Right);
 
   SetBeforePrint([this](report::Report&, bool& print) { QuickRepBeforePrint(print); });
-  QRBand2->SetBeforePrint([this](report::Band& band, bool& print) { QRBand2BeforePrint(band, print); });
+  QRBand2->SetBeforePrint(
+      [this](report::Band& band, bool& print) { QRBand2BeforePrint(band, print); });
 }
 
 void TF_Relatorio_Default5::CarregaLogotipo() { CarregaLogotipoEm(QRImage1, logo_loader_); }

@@ -4,6 +4,8 @@
 // once per report across passes. Checked on the laid-out display list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -135,14 +137,15 @@ TEST_F(ListingTest, ThreeColumnsOf300TurnTheListingToLandscape) {
   EXPECT_EQ(page.ItemText("QRLabelColuna2"), "PRECO");
   EXPECT_EQ(page.ItemText("QRDBTextColuna1", 2), "Produto 3");
   EXPECT_NEAR(page.ItemElements("QRLabelColuna2")[0]->rect.left(), kMargin + ScreenToMm(622), 1e-6);
-  EXPECT_NEAR(page.ItemElements("QRSysData2")[0]->rect.right(), kMargin + 182.0 + 7.9 + shift, 1e-6);
+  EXPECT_NEAR(page.ItemElements("QRSysData2")[0]->rect.right(), kMargin + 182.0 + 7.9 + shift,
+              1e-6);
   EXPECT_EQ(page.ItemText("QRSysData2"), "1");
 }
 
 TEST_F(ListingTest, AColumnTooWideForLandscapeIsDroppedAndTheNextTakesItsPlace) {
   TF_Listagem5 rep;
-  rep.CriaRelatorio(Grid({Col("CODIGO", 300), Col("NOME", 2000), Col("PRECO", 100),
-                          Col("OBS", 1000)}));
+  rep.CriaRelatorio(
+      Grid({Col("CODIGO", 300), Col("NOME", 2000), Col("PRECO", 100), Col("OBS", 1000)}));
   EXPECT_EQ(rep.GetOrientation(), report::Orientation::Landscape);
   EXPECT_EQ(Fields(rep.DetailBand1), (std::vector<std::string>{"CODIGO", "PRECO"}));
   EXPECT_EQ(rep.ColumnHeaderBand1->Items().size(), 2u);
@@ -323,6 +326,22 @@ TEST_F(LogoTest, NoLogoOrAFailingLoaderLeavesThePictureEmptyAndTheReportPrints) 
   rep.Layout();
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(rep.QRImage1->Tag(), 0);
+}
+
+// A landscape listing of several pages as PDF in the build folder, for a look at its pages.
+TEST_F(LogoTest, WritesAMultiPageLandscapePdf) {
+  TF_Listagem rep;
+  rep.SetLogoLoader([] { return std::optional<QImage>(Logo()); });
+  rep.CriaRelatorio(
+      Grid({Col("CODIGO", 120), Col("NOME", 300), Col("PRECO", 300), Col("OBS", 200)}));
+  rep.QRLabel1->SetCaption("Listagem de Itens");
+  const std::string path = std::string(VORNA_BINARY_DIR) + "/listing_sample.pdf";
+  std::remove(path.c_str());
+  ASSERT_TRUE(rep.ExportToPdf(path));
+  std::ifstream in(path, std::ios::binary);
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
 }
 
 }  // namespace
