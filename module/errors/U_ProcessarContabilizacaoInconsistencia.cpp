@@ -1,11 +1,41 @@
 // TF_ProcessarContabilizacaoInconsistencia.
 #include "module/errors/U_ProcessarContabilizacaoInconsistencia.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 #include "module/session/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/core/format.h"
 
 namespace vorna::module {
+
+namespace {
+
+// The printer picture of the print button, to match the exit button beside it.
+QIcon PrinterGlyph() {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(6.5, 2.5, 11, 8));  // paper in
+  p.setBrush(QColor(0x9A, 0xA4, 0xB4));
+  p.drawRoundedRect(QRectF(2.5, 9.5, 19, 9), 2, 2);  // body
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(6.5, 15.5, 11, 6));  // paper out
+  p.setPen(QPen(QColor(0x1F, 0x33, 0x6B), 1));
+  p.drawLine(QPointF(8, 17.5), QPointF(16, 17.5));
+  p.drawLine(QPointF(8, 19.5), QPointF(14, 19.5));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x20, 0xA0, 0x30));
+  p.drawEllipse(QPointF(18.5, 12.5), 1, 1);
+  p.end();
+  return QIcon(pm);
+}
+
+}  // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* owner)
     : TF_Single_Form5(owner) {
@@ -34,6 +64,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   B_Imprime->SetSize(65, 26);
   B_Imprime->SetFlat(true);
   B_Imprime->SetFontStyle(true, ui::clNavy);
+  B_Imprime->SetGlyph(PrinterGlyph());
+  B_Imprime->SetLayout(ui::GlyphLayout::Top);
   B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
 
   cxGrid1 = new ui::Grid(this, QStringLiteral("cxGrid1"));
