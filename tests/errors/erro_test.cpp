@@ -122,6 +122,22 @@ TEST_F(ErroTest, AccountingPathChosenByCaseSensitiveWord) {
   EXPECT_TRUE(modal.Unexpected().empty());
 }
 
+// An error raised while the dialog is up refills it in place instead of failing to show it
+// a second time.
+TEST_F(ErroTest, ErrorWhileShownRefillsTheSameDialog) {
+  TF_Erro erro;
+  modal.Expect(
+      [&](ui::Form&) {
+        erro.Translate(nullptr, core::Exception("Segundo erro"));
+        EXPECT_EQ(erro.Memo1->Text(), "Segundo erro");
+        EXPECT_EQ(erro.sMensagemTecnica, "Segundo erro");
+      },
+      "F_Erro");
+  erro.Translate(nullptr, core::Exception("Primeiro erro"));
+  EXPECT_EQ(modal.Shown().size(), 1u);
+  EXPECT_TRUE(modal.Unexpected().empty());
+}
+
 // The application's exception event reaches Translate; a silent abort never does.
 TEST_F(ErroTest, InstalledAsExceptionEvent) {
   TF_Erro erro;
