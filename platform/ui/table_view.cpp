@@ -1,7 +1,10 @@
-// The table view: columns, model binding, current row, fitted widths, footer summaries.
+// The table view: columns, model binding, current row, fitted widths, footer summaries and
+// their menu, the empty-data text.
 #include "platform/ui/table_view.h"
 
+#include <QActionGroup>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -9,6 +12,7 @@
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid_text.h"
 #include "platform/ui/query_rows.h"
 #include "platform/ui/table_view_delegate.h"
 
@@ -207,6 +211,21 @@ void TableView::resizeEvent(QResizeEvent* e) {
   if (auto_width_) ApplyWidths();
 }
 
+void TableView::paintEvent(QPaintEvent* e) {
+  QTableView::paintEvent(e);
+  if (RowCount() > 0) return;
+  QPainter p(viewport());
+  p.setPen(palette().color(QPalette::Text));
+  const QRect area = viewport()->rect().adjusted(4, 8, -4, 0);
+  p.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+             GridText(kGridNoDataInfoText));
+}
+
+void TableView::RefreshGridTexts() {
+  viewport()->update();
+  if (footer_visible_) footer_->update();
+}
+
 QString TableView::DisplayText(int row, int column) const {
   RowSource* s = GetRowSource();
   const int f = model_->FieldOf(column);
@@ -333,6 +352,65 @@ QString TableView::FooterText(int column) const {
   return column >= 0 && static_cast<size_t>(column) < footer_cache_.size()
              ? footer_cache_[static_cast<size_t>(column)]
              : QString();
+}
+
+std::optional<SummaryKind> TableView::FooterSummaryKind(int column) const {
+  for (const FooterSummary& s : summaries_)
+    if (s.column == column) return s.kind;
+  return std::nullopt;
+}
+
+void TableView::SetFooterSummary(int column, std::optional<SummaryKind> kind) {
+  QString format;
+  for (auto it = summaries_.begin(); it != summaries_.end();) {
+    if (it->column != column) {
+      ++it;
+      continue;
+    }
+    if (it->kind != SummaryKind::Count) format = it->format;
+    it = summaries_.erase(it);
+  }
+  if (kind) summaries_.push_back({column, *kind, *kind == SummaryKind::Count ? QString() : format});
+  InvalidateSummaries();
+}
+
+QMenu* TableView::CreateFooterMenu(int column, QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  auto* group = new QActionGroup(menu);
+  RowSource* s = GetRowSource();
+  const int f =
+      s && column >= 0 && column < ColumnCount() ? s->FieldIndex(Column(column)->FieldName()) : -1;
+  const FieldKind k = f >= 0 ? s->FieldType(f) : FieldKind::Unknown;
+  const bool numeric = IsNumericKind(k);
+  const bool ordered =
+      numeric || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime;
+  const std::optional<SummaryKind> current = FooterSummaryKind(column);
+  struct Entry {
+    const GridTextResource& text;
+    std::optional<SummaryKind> kind;
+    bool enabled;
+  };
+  const Entry entries[] = {
+      {kGridSummaryNone, std::nullopt, true},
+      {kGridSummarySum, SummaryKind::Sum, numeric},
+      {kGridSummaryMin, SummaryKind::Min, ordered},
+      {kGridSummaryMax, SummaryKind::Max, ordered},
+      {kGridSummaryCount, SummaryKind::Count, true},
+      {kGridSummaryAverage, SummaryKind::Average, numeric},
+  };
+  QPointer<TableView> guard(this);
+  for (const Entry& e : entries) {
+    QAction* a = menu->addAction(GridText(e.text));
+    a->setCheckable(true);
+    a->setChecked(current == e.kind);
+    a->setEnabled(e.enabled);
+    group->addAction(a);
+    const std::optional<SummaryKind> kind = e.kind;
+    connect(a, &QAction::triggered, menu, [guard, column, kind] {
+      if (guard) Run(guard, [&] { guard->SetFooterSummary(column, kind); });
+    });
+  }
+  return menu;
 }
 
 void TableView::LayoutFooter() { updateGeometries(); }

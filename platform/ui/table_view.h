@@ -1,8 +1,9 @@
 // The grid pack's table view: a data-aware grid over a row source with columns that carry a
 // caption, a field, a width, visibility and a header alignment; whole-row selection, no
 // editing; custom cell drawing (font colour and brush per cell, with a selected-row test);
-// double-click; footer summaries (count, sum, min, max, average) with display formats;
-// columns fitted to the width. It reads only the rows on screen.
+// double-click; footer summaries (count, sum, min, max, average) with display formats and
+// the footer menu that changes them; columns fitted to the width; the empty-data text. Its
+// built-in texts come from GridText (grid_text.h). It reads only the rows on screen.
 #pragma once
 
 #include <QFont>
@@ -10,12 +11,15 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db/data_source.h"
 #include "platform/ui/align.h"
 #include "platform/ui/control.h"
 #include "platform/ui/grid_model.h"
+
+class QMenu;
 
 namespace vorna::gridexport {
 class GridSource;
@@ -125,6 +129,17 @@ class TableView : public QTableView, public ControlEvents {
   const std::vector<FooterSummary>& FooterSummaries() const { return summaries_; }
   // The footer text under a column ("" when it has no summary).
   QString FooterText(int column) const;
+  // The summary kind of a column's footer (nothing when it has none).
+  std::optional<SummaryKind> FooterSummaryKind(int column) const;
+  // Gives a column's footer this kind of summary, or none. A new numeric summary keeps the
+  // display format of the one it replaces; a count has none.
+  void SetFooterSummary(int column, std::optional<SummaryKind> kind);
+  // The footer menu of a column (None, Sum, Min, Max, Count, Average; the current kind checked,
+  // the kinds that the column's field type cannot take disabled); the caller owns it.
+  QMenu* CreateFooterMenu(int column, QWidget* parent);
+
+  // Repaints what shows the grid pack's built-in texts (they changed language).
+  void RefreshGridTexts();
 
   // Handlers.
   std::function<void(TableView* sender, CellCanvas& canvas, const CellViewInfo& info, bool& done)>
@@ -138,6 +153,8 @@ class TableView : public QTableView, public ControlEvents {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // Draws the empty-data text over a view without rows.
+  void paintEvent(QPaintEvent* e) override;
   void updateGeometries() override;
   // Room above the column headers (bands) and what to place there.
   virtual int ExtraTopMargin() const { return 0; }

@@ -1,7 +1,9 @@
 // Cell and footer drawing of the table view; banded views; the grid and its level.
 #include "platform/ui/table_view_delegate.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 
 #include "platform/ui/application.h"
@@ -70,6 +72,13 @@ void FooterBar::paintEvent(QPaintEvent*) {
                       Qt::AlignVCenter;
     p.drawText(inner, flags, t);
   }
+}
+
+void FooterBar::contextMenuEvent(QContextMenuEvent* e) {
+  const int column = view_->horizontalHeader()->logicalIndexAt(e->pos().x());
+  if (column < 0) return;
+  std::unique_ptr<QMenu> menu(view_->CreateFooterMenu(column, this));
+  menu->exec(e->globalPos());
 }
 
 // ---- banded view

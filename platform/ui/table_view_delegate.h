@@ -1,5 +1,5 @@
 // Drawing of the table view: the cell delegate that runs the custom-draw handler, and the
-// footer bar that shows the summaries under their columns.
+// footer bar that shows the summaries under their columns and offers the footer menu.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -29,6 +29,7 @@ class FooterBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   TableView* view_;
