@@ -1,10 +1,15 @@
-// TDataModule_Library: database component and session context.
+// TDataModule_Library: language dispatcher, database component, grid localizer and session
+// context.
 #include "module/session/U_Datamodule_Library.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include "module/session/role_password.h"
 #include "module/session/texto.h"
 #include "platform/core/format.h"
 #include "platform/db/query.h"
+#include "platform/ui/application.h"
 
 namespace vorna::module {
 
@@ -23,12 +28,34 @@ void ExecutaSetEmpresa(double empresa) {
 
 TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
   setObjectName("DataModule_Library");
+  siLangDispatcher_Main = new lang::LangDispatcher(this, "siLangDispatcher_Main");
+  siLangDispatcher_Main->SetLangNames({"Portuguese", "Spanish", "English"});
+  siLangDispatcher_Main->SetActiveLanguage(1);
+
   Database1 = new db::Database(this);
   Database1->setObjectName("Database1");
   Database1->SetDatabaseName("Data_Base");
   Database1->SetDriverName("ORACLE");
   Database1->SetLoginPrompt(false);
   Database1->AfterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
+
+  cxLocalizer = new lang::GridLocalizer(this, "cxLocalizer");
+
+  ui::Application::Instance().Run(this, [this] { DataModuleCreate(this); });
+}
+
+QString TDataModule_Library::TraducaoGridPath() {
+  const QString exe = ui::Application::Instance().ExeName();
+  if (exe.isEmpty()) return {};
+  return QFileInfo(exe).absoluteDir().filePath(QStringLiteral("traducaodevexpress.ini"));
+}
+
+void TDataModule_Library::DataModuleCreate(QObject*) {
+  const QString path = TraducaoGridPath();
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  cxLocalizer->LoadFromFile(path);
+  cxLocalizer->SetLanguageIndex(1);
+  cxLocalizer->SetActive(true);
 }
 
 TDataModule_Library::~TDataModule_Library() {
