@@ -381,9 +381,8 @@ QMenu* TableView::CreateFooterMenu(int column, QWidget* parent) {
   const int f =
       s && column >= 0 && column < ColumnCount() ? s->FieldIndex(Column(column)->FieldName()) : -1;
   const FieldKind k = f >= 0 ? s->FieldType(f) : FieldKind::Unknown;
+  // Footer values are numbers: other fields can only be counted.
   const bool numeric = IsNumericKind(k);
-  const bool ordered =
-      numeric || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime;
   const std::optional<SummaryKind> current = FooterSummaryKind(column);
   struct Entry {
     const GridTextResource& text;
@@ -393,8 +392,8 @@ QMenu* TableView::CreateFooterMenu(int column, QWidget* parent) {
   const Entry entries[] = {
       {kGridSummaryNone, std::nullopt, true},
       {kGridSummarySum, SummaryKind::Sum, numeric},
-      {kGridSummaryMin, SummaryKind::Min, ordered},
-      {kGridSummaryMax, SummaryKind::Max, ordered},
+      {kGridSummaryMin, SummaryKind::Min, numeric},
+      {kGridSummaryMax, SummaryKind::Max, numeric},
       {kGridSummaryCount, SummaryKind::Count, true},
       {kGridSummaryAverage, SummaryKind::Average, numeric},
   };

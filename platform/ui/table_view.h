@@ -135,7 +135,7 @@ class TableView : public QTableView, public ControlEvents {
   // display format of the one it replaces; a count has none.
   void SetFooterSummary(int column, std::optional<SummaryKind> kind);
   // The footer menu of a column (None, Sum, Min, Max, Count, Average; the current kind checked,
-  // the kinds that the column's field type cannot take disabled); the caller owns it.
+  // all but None and Count disabled unless the field is numeric); the caller owns it.
   QMenu* CreateFooterMenu(int column, QWidget* parent);
 
   // Repaints what shows the grid pack's built-in texts (they changed language).
