@@ -11,12 +11,9 @@
 
 #include "module/framework/U_Listagem5.h"
 #include "module/framework/listagem_notas_pdf.h"
-#include "platform/db/data_source.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
 #include "platform/sql/connection.h"
 #include "platform/ui/form.h"
-#include "platform/ui/table_view.h"
 
 namespace {
 
@@ -71,33 +68,11 @@ Banco& TheBanco() {
 // The grid the writer builds, and the listing over it.
 struct Listagem {
   ui::Form form;
-  db::Query* query = new db::Query(&form);
-  db::DataSource* source = new db::DataSource(&form);
-  ui::TableView* view;
   module::TF_Listagem5 rep;
   Listagem() {
     TheBanco();
-    query->SetDatabaseName("Data_Base");
-    query->SQL().SetText(module::kSqlListagemNotasSaida);
-    source->SetDataSet(query);
-    auto* grid = new ui::Grid(&form, "cxGrid1");
-    view = new ui::TableView(grid, "cxGrid1DBTableView1");
-    query->Open();
-    query->FieldByName("Valor Total").SetDisplayFormat("#,##0.00");
-    const std::pair<const char*, int> cols[] = {{"Nota", 55},     {"Série", 35},
-                                                {"Empresa", 50},  {"Emissão", 70},
-                                                {"Código", 50},   {"Cliente / Fornecedor", 250},
-                                                {"Cidade", 130},  {"UF", 25},
-                                                {"Situação", 65}, {"Valor Total", 85}};
-    for (const auto& [field, width] : cols) {
-      ui::TableColumn* c = view->CreateColumn(QString("c%1").arg(view->ColumnCount()));
-      c->SetFieldName(QString::fromUtf8(field));
-      c->SetCaption(QString::fromUtf8(field));
-      c->SetWidth(width);
-    }
-    view->SetDataSource(source);
     rep.SetLogoLoader([] { return std::optional<QImage>(); });
-    rep.CriaRelatorio(view);
+    rep.CriaRelatorio(module::CriaGradeListagemNotas(form));
   }
 };
 

@@ -1,8 +1,6 @@
 // The invoice list as a PDF listing.
 #include "module/framework/listagem_notas_pdf.h"
 
-#include <memory>
-
 #include "module/framework/U_Listagem5.h"
 #include "platform/core/errors.h"
 #include "platform/db/data_source.h"
@@ -14,26 +12,24 @@
 
 namespace vorna::module {
 
-void EscreveListagemPdf(const QString& path, const QString& titulo) {
-  ui::CursorGuard cursor;
-  // The window the grid would live in; never shown.
-  auto form = std::make_unique<ui::Form>();
-  auto* query = new db::Query(form.get());
+ui::TableView* CriaGradeListagemNotas(ui::Form& owner) {
+  auto* query = new db::Query(&owner);
   query->SetDatabaseName("Data_Base");
   query->SQL().SetText(kSqlListagemNotasSaida);
-  auto* source = new db::DataSource(form.get());
+  auto* source = new db::DataSource(&owner);
   source->SetDataSet(query);
-  auto* grid = new ui::Grid(form.get(), QStringLiteral("cxGrid1"));
+  auto* grid = new ui::Grid(&owner, QStringLiteral("cxGrid1"));
   auto* view = new ui::TableView(grid, QStringLiteral("cxGrid1DBTableView1"));
   query->Open();
+  query->FieldByName("Emissão").SetDisplayFormat("dd/mm/yyyy");
   query->FieldByName("Valor Total").SetDisplayFormat("#,##0.00");
-  // Widths in screen units, as the grid would show them.
+  // Widths in screen units, as the grid would show them; together wider than a portrait page.
   const struct {
     const char* field;
     int width;
-  } colunas[] = {{"Nota", 55},       {"Série", 35},  {"Empresa", 50},
-                 {"Emissão", 70},    {"Código", 50}, {"Cliente / Fornecedor", 250},
-                 {"Cidade", 130},    {"UF", 25},     {"Situação", 65},
+  } colunas[] = {{"Nota", 55},       {"Série", 35},  {"Empresa", 60},
+                 {"Emissão", 70},    {"Código", 50}, {"Cliente / Fornecedor", 300},
+                 {"Cidade", 140},    {"UF", 25},     {"Situação", 65},
                  {"Valor Total", 85}};
   for (const auto& c : colunas) {
     const QString field = QString::fromUtf8(c.field);
@@ -44,9 +40,14 @@ void EscreveListagemPdf(const QString& path, const QString& titulo) {
     column->SetWidth(c.width);
   }
   view->SetDataSource(source);
+  return view;
+}
 
+void EscreveListagemPdf(const QString& path, const QString& titulo) {
+  ui::CursorGuard cursor;
+  ui::Form form;  // the window the grid would live in; never shown
   TF_Listagem5 listagem;
-  listagem.CriaRelatorio(view);
+  listagem.CriaRelatorio(CriaGradeListagemNotas(form));
   listagem.QRLabel1->SetCaption(titulo.toStdString());
   try {
     if (!listagem.ExportToPdf(path.toStdString()))

@@ -5,6 +5,11 @@
 
 #include <QString>
 
+namespace vorna::ui {
+class Form;
+class TableView;
+}  // namespace vorna::ui
+
 namespace vorna::module {
 
 // The list of outgoing invoices with their customer (or supplier), by emission date and
@@ -27,8 +32,13 @@ inline constexpr const char* kSqlListagemNotasSaida = R"(SELECT NOTA_SAIDA.NOTA_
    AND FORNECEDOR.CODIGO_FORNECEDOR (+) = NOTA_SAIDA.CODIGO_FORNECEDOR
  ORDER BY NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.NOTA_SAIDA)";
 
+// The invoice grid the listing prints, built on `owner` (never shown): a query on the
+// "Data_Base" alias with kSqlListagemNotasSaida, opened, and a table view with one column per
+// field. The owner frees them. Database errors propagate.
+ui::TableView* CriaGradeListagemNotas(ui::Form& owner);
+
 // Opens kSqlListagemNotasSaida on the "Data_Base" alias (the module's data module must be
-// connected) into a table view built offscreen, prints it through TF_Listagem5::CriaRelatorio
+// connected) into the grid of CriaGradeListagemNotas, prints it through TF_Listagem5::CriaRelatorio
 // with `titulo` as the title (landscape, as its columns need) and writes the PDF to `path`.
 // Database errors propagate; a file that cannot be written throws core::Exception with a
 // message in Portuguese.

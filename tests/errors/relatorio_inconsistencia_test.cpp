@@ -296,8 +296,11 @@ TEST_F(RelatorioTest, PrinterErrorsReachTheErrorDialog) {
 TEST_F(RelatorioTest, WriterPrintsTheTableToPdfAndFreesTheViewer) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  SetLongDescription();
   const std::size_t forms = ui::Application::Instance().Forms().size();
-  const QString path = dir.filePath("relatorio.pdf");
+  // Kept in the build folder for a look at the page.
+  const QString path = VORNA_BINARY_DIR "/inconsistencias_sample.pdf";
+  QFile::remove(path);
   EscreveRelatorioInconsistenciasPdf(path);
   EXPECT_EQ(ui::Application::Instance().Forms().size(), forms);
   EXPECT_EQ(PdfPages(path), 1);

@@ -5,7 +5,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QFile>
 #include <memory>
 
 #include "module/framework/listagem_notas_pdf.h"
@@ -60,9 +60,9 @@ TEST_F(ListagemPdfTest, StatementListsEveryInvoiceWithItsCustomerOrSupplier) {
 }
 
 TEST_F(ListagemPdfTest, WritesAMultiPageLandscapeListing) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("notas.pdf");
+  // Kept in the build folder for a look at its pages.
+  const QString path = VORNA_BINARY_DIR "/listagem_notas_sample.pdf";
+  QFile::remove(path);
   EscreveListagemPdf(path, "Notas de Teste");
   const QString info = Tool("pdfinfo", {path});
   const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(info);
