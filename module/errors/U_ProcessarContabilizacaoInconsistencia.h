@@ -1,14 +1,17 @@
 // TF_ProcessarContabilizacaoInconsistencia: the list of the accounting inconsistencies the
 // database recorded when an operation failed in the online accounting integration, ordered by
-// date and species, with a count in the footer. It reads and never writes. Printing the list
-// is not part of this build: the print button says so.
+// date and species, with a count in the footer, and its printed report (`Relatorio`, A4
+// portrait) with the full descriptions. It reads and never writes.
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "module/framework/C_Form5.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
+#include "platform/report/data_source_pipeline.h"
+#include "platform/report/report.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar.h"
 
@@ -38,11 +41,28 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
   ui::TableColumn* cxGrid1DBTableView1DESCRICAO;
   ui::GridLevel* cxGrid1Level1;
 
+  // The printed report over Q_Relatorio, the pipeline of DS_Inconsistencia. The form owns both.
+  report::Report* Relatorio;
+  report::DataSet* Q_Relatorio;
+  report::Label* pplbEmpresa;
+  report::Label* pplbPeriodo;
+
   // Opens the list and fills the company and period lines.
   void FormCreate(QObject* Sender) override;
   void FormShow(QObject* Sender) override;
-  // Printing is not part of this build: raises an error that says so.
+  // Prints the report on the printer chosen in the print dialog; a cancelled dialog prints
+  // nothing. The list keeps its current row. Printer errors propagate to the caller (the
+  // application's exception event).
   void B_ImprimeClick(QObject* Sender);
+  // Before the report prints: the company and period lines take sEmpresaContabil and
+  // sPeriodoContabil.
+  void RelatorioBeforePrint(QObject* Sender);
+
+ private:
+  void MontaRelatorio();
+
+  std::unique_ptr<report::DataSourcePipeline> pipeline_;
+  std::unique_ptr<report::Report> relatorio_;
 };
 
 }  // namespace vorna::module

@@ -138,18 +138,5 @@ TEST_F(InconsistenciaTest, CompanyAndPeriodLines) {
   EXPECT_FALSE(NomeDaEmpresa(1).empty());
 }
 
-TEST_F(InconsistenciaTest, PrintingSaysItIsNotInThisBuild) {
-  Viewer* v = ui::Application::Instance().CreateForm<Viewer>();
-  EXPECT_EQ(v->B_Imprime->Caption(), "&Imprime");
-  EXPECT_EQ(v->B_Imprime->Hint(), "Imprimir o relatório");
-  try {
-    v->B_Imprime->Click();
-    ADD_FAILURE() << "printing did not fail";
-  } catch (const core::Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("não está disponível"), std::string::npos);
-  }
-  v->Free();
-}
-
 }  // namespace
 }  // namespace vorna::module

@@ -1,11 +1,14 @@
 // A report over the query component: records from the first, display formats of the
-// query's fields, field types, a closed query and unknown fields.
+// query's fields, field types, a closed query and unknown fields; and the pipeline over a data
+// source, which follows the query the source links.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/db/data_source.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/report/data_source_pipeline.h"
 #include "platform/report/display_format.h"
 #include "platform/report/query_dataset.h"
 #include "platform/report/report.h"
@@ -81,6 +84,40 @@ TEST_F(QueryDataSetTest, ClosedQueryIsAnEmptyReport) {
   EXPECT_TRUE(ds.Eof());
   EXPECT_TRUE(r.Layout().pages.empty());
   EXPECT_THROW(ds.DisplayText("NOME"), EReportError);
+}
+
+TEST_F(QueryDataSetTest, PipelineFollowsTheQueryOfItsDataSource) {
+  db::DataSource source;
+  DataSourcePipeline pipeline(&source);
+  Report r;
+  r.SetDataSet(&pipeline);
+  r.AddBand(BandKind::Detail, "D", 4)->AddDataField("NOME", &pipeline, "NOME");
+  // No query linked: an empty data set whose fields are unknown.
+  EXPECT_TRUE(pipeline.Eof());
+  EXPECT_FALSE(pipeline.HasField("NOME"));
+  EXPECT_THROW(pipeline.FieldValue("NOME"), EReportError);
+  EXPECT_TRUE(r.Layout().pages.empty());
+
+  source.SetDataSet(&query_);
+  query_.Open();
+  query_.Last();
+  Document doc = r.Layout();
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(doc.pages[0].ItemText("NOME", 0), "Alcatra");
+  EXPECT_EQ(doc.pages[0].ItemText("NOME", 2), "Cupim");
+  EXPECT_EQ(pipeline.DisplayText("NOME"), "Cupim");
+  EXPECT_EQ(pipeline.GetFieldType("NOME"), FieldType::String);
+
+  // Another query linked later is the one printed.
+  db::Query other;
+  other.SetDatabaseName("Data_Base");
+  other.SQL().SetText("select nome from vorna.item where id = 2");
+  other.Open();
+  source.SetDataSet(&other);
+  doc = r.Layout();
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(doc.pages[0].ItemText("NOME"), "Picanha");
+  EXPECT_EQ(doc.pages[0].ItemText("NOME", 1), "");
 }
 
 }  // namespace
