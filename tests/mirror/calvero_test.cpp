@@ -5,6 +5,7 @@
 // VORNA_UPDATE_GOLDEN=1 rewrites them from the current output instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -61,7 +62,23 @@ void CompareGolden(const std::string& name, const std::string& actual) {
   ASSERT_TRUE(in) << "missing golden file " << path << " (VORNA_UPDATE_GOLDEN=1 writes it)";
   std::stringstream expected;
   expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str()) << "page differs from " << path;
+  // Line by line, so that a failure names the first print that differs.
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> want = lines(expected.str()), got = lines(actual);
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    const std::string w = i < want.size() ? want[i] : "<fim>";
+    const std::string g = i < got.size() ? got[i] : "<fim>";
+    if (w != g) {
+      ADD_FAILURE() << path << ", print " << i + 1 << ": expected \"" << w << "\", got \"" << g
+                    << "\"";
+      return;
+    }
+  }
 }
 
 TEST_F(CalveroTest, GoldenPages) {
@@ -293,6 +310,13 @@ TEST_F(CalveroTest, EmptyCustomerTaxNumberPrintsItsSeparators) {
          "' WHERE CODIGO_CLIENTE = " + cliente);
     EXPECT_EQ(TextAt(OnePage(key), 13, 115), expected) << tipo;
   }
+}
+
+TEST_F(CalveroTest, InvoiceWithoutCarrier) {
+  const textprint::Page& page = OnePage(CaseKey(SeedCase::kSemTransportadora));
+  EXPECT_EQ(TextAt(page, 48, 9), "O PROPRIO");
+  EXPECT_EQ(TextAt(page, 48, 94), "2");
+  for (int column : {9, 79, 124, 138}) EXPECT_FALSE(PrintAt(page, 50, column)) << column;
 }
 
 TEST_F(CalveroTest, ThirtyItemsOverprintTheTotals) {
