@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   const std::int64_t invoices = argc > 1 ? std::atoll(argv[1]) : 1000;
   const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vorna_mirror_bench_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("vorna_mirror_bench_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string path = (dir / "demo.db").string();
 

@@ -44,13 +44,20 @@ std::unique_ptr<EspelhoQueryAdapter> TF_Espelho_Nota_Saida::Make(const std::stri
 }
 
 EspelhoQueryAdapter* TF_Espelho_Nota_Saida::FindQuery(const std::string& name) {
-  EspelhoQueryAdapter* all[] = {imprimeNota_.get(),        itemNota_.get(),
-                                itemMetodoC_.get(),        itemServico_.get(),
-                                observacao_.get(),         observacaoMetodoC_.get(),
-                                observacaoReduzedi_.get(), verificaReduzedi_.get(),
-                                verificaDistribuicao_.get(), parametros_.get(),
-                                frete_.get(),              resumo_.get(),
-                                pesoNota_.get(),           pesquisaEmpresa_.get(),
+  EspelhoQueryAdapter* all[] = {imprimeNota_.get(),
+                                itemNota_.get(),
+                                itemMetodoC_.get(),
+                                itemServico_.get(),
+                                observacao_.get(),
+                                observacaoMetodoC_.get(),
+                                observacaoReduzedi_.get(),
+                                verificaReduzedi_.get(),
+                                verificaDistribuicao_.get(),
+                                parametros_.get(),
+                                frete_.get(),
+                                resumo_.get(),
+                                pesoNota_.get(),
+                                pesquisaEmpresa_.get(),
                                 freightMode_.get()};
   for (EspelhoQueryAdapter* q : all)
     if (q->Query().objectName().toStdString() == name) return q;

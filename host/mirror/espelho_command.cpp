@@ -130,7 +130,8 @@ std::unique_ptr<db::Query> HostQuery(db::Database& database, const std::string& 
 void WriteWorkTable(db::Database& database, const std::vector<std::int64_t>& keys) {
   auto del = HostQuery(database, "DELETE VORNA.CLAUSULA_IN WHERE CHAVE = 1");
   del->ExecSQL();
-  auto ins = HostQuery(database, "INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :NUMERO)");
+  auto ins =
+      HostQuery(database, "INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :NUMERO)");
   for (std::int64_t key : keys) {
     ins->ParamByName("NUMERO").SetAsFloat(static_cast<double>(key));
     ins->ExecSQL();

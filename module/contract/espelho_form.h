@@ -48,7 +48,7 @@ class EspelhoQuery {
   virtual core::Variant FieldValue(const std::string& name) const = 0;
   // The data set's own text form (dates in the "dd/mm/yyyy" format); "" for Null.
   virtual std::string FieldAsString(const std::string& name) const = 0;
-  virtual double FieldAsFloat(const std::string& name) const = 0;        // Null reads 0
+  virtual double FieldAsFloat(const std::string& name) const = 0;          // Null reads 0
   virtual std::int32_t FieldAsInteger(const std::string& name) const = 0;  // Null reads 0
   virtual core::DateTime FieldAsDateTime(const std::string& name) const = 0;
 };

@@ -26,7 +26,8 @@ class EspelhoLayout {
 
 // The lines the run appends to the host's header base text.
 inline constexpr const char* kSelecaoNotas =
-    " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN WHERE CHAVE = 1)";
+    " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN WHERE CHAVE = "
+    "1)";
 inline constexpr const char* kOrdemNotas = " ORDER BY NOTA_SAIDA.NOTA_SAIDA";
 
 // Runs one print job with `layout` on the form whose variable lies at `formVariableAddress`.

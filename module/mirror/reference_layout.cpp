@@ -83,8 +83,7 @@ void ReferenceLayout::Items(EspelhoPage& page, contract::EspelhoNotaSaidaForm& f
         page.SplitText(it.FieldAsString("OBSERVACOES_CORPO"));
         const double suframa = it.FieldAsFloat("DESCONTO_SUFRAMA");
         if (suframa != 0)
-          page.Text(page.cursor, at_.suframaColumn,
-                    AlignRight(Fmt("###,###,##0.00", suframa), 10));
+          page.Text(page.cursor, at_.suframaColumn, AlignRight(Fmt("###,###,##0.00", suframa), 10));
       }
     } else {
       const int l = page.cursor;

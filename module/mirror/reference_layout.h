@@ -36,10 +36,10 @@ struct ReferencePositions {
 };
 
 struct ReferenceRules {
-  bool nonProductRows = true;      // null product code: body text and SUFRAMA value
-  bool billingUnitColumn = true;   // quantity in the weight column when billed in a unit
-  bool blankLineBelow19 = true;    // blank line after short observations
-  bool cifClause = true;           // "VENDA SOB. CLAUSULA CIF..." line
+  bool nonProductRows = true;     // null product code: body text and SUFRAMA value
+  bool billingUnitColumn = true;  // quantity in the weight column when billed in a unit
+  bool blankLineBelow19 = true;   // blank line after short observations
+  bool cifClause = true;          // "VENDA SOB. CLAUSULA CIF..." line
 };
 
 class ReferenceLayout : public EspelhoLayout {

@@ -29,16 +29,18 @@ class CalveroTest : public MirrorTest {
   void KeepItems(std::int64_t key, int n) {
     auto st = conn_->Prepare(
         "SELECT SEQUENCIAL_ITEM_SAIDA FROM VORNA_VEN.ITEM_SAIDA_PRODUTO "
-        "WHERE SEQUENCIAL_NOTA_SAIDA = " + K(key) + " ORDER BY SEQUENCIAL_ITEM_SAIDA");
+        "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        K(key) + " ORDER BY SEQUENCIAL_ITEM_SAIDA");
     std::vector<std::int64_t> items;
     while (st->Step()) items.push_back(st->Value(0).AsInt64());
     ASSERT_GE(static_cast<int>(items.size()), n);
     for (std::size_t i = static_cast<std::size_t>(n); i < items.size(); ++i)
-      Exec("DELETE VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_ITEM_SAIDA = :I", {{"I", items[i]}});
+      Exec("DELETE VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_ITEM_SAIDA = :I",
+           {{"I", items[i]}});
   }
   void SetNota(std::int64_t key, const std::string& assignments) {
-    Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET " + assignments + " WHERE SEQUENCIAL_NOTA_SAIDA = " +
-         K(key));
+    Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET " + assignments +
+         " WHERE SEQUENCIAL_NOTA_SAIDA = " + K(key));
   }
   void NoFiscalObservations() { Exec("UPDATE VORNA_FIS.GRUPO_ICMS SET OBSERVACAO_FISCAL = NULL"); }
   std::string TextAt(const textprint::Page& page, int line, int column) {
@@ -133,11 +135,15 @@ TEST_F(CalveroTest, ServiceItemHasAnEmptyCode) {
 
 TEST_F(CalveroTest, SuframaRowPrintsTextAndValueOnOneLine) {
   const std::int64_t key = CaseKey(SeedCase::kSuframaValido);
-  const double valor = Scalar("SELECT VALOR FROM VORNA_MAT.NOTA_SAIDA_DESCONTO WHERE TIPO = 'SF' "
-                              "AND SEQUENCIAL_NOTA_SAIDA = " + K(key)).AsFloat();
+  const double valor = Scalar(
+                           "SELECT VALOR FROM VORNA_MAT.NOTA_SAIDA_DESCONTO WHERE TIPO = 'SF' "
+                           "AND SEQUENCIAL_NOTA_SAIDA = " +
+                           K(key))
+                           .AsFloat();
   const int items = static_cast<int>(
       Scalar("SELECT COUNT(*) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA = " +
-             K(key)).AsInt64());
+             K(key))
+          .AsInt64());
   ASSERT_GT(valor, 0);
   const textprint::Page& page = OnePage(key);
   const int line = 21 + items;  // after the products
@@ -149,7 +155,8 @@ TEST_F(CalveroTest, NonProductRowWithoutTextPrintsNothingButTakesALine) {
   const std::int64_t key = CaseKey(SeedCase::kSuframaValido);
   const int items = static_cast<int>(
       Scalar("SELECT COUNT(*) FROM VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA = " +
-             K(key)).AsInt64());
+             K(key))
+          .AsInt64());
   // The host's template with a null body text on the discount row.
   auto& modelo = *form_->FindQuery("Q_Item_Nota_MetodoC");
   std::string sql = modelo.SqlText();
@@ -168,10 +175,13 @@ TEST_F(CalveroTest, NonProductRowWithoutTextPrintsNothingButTakesALine) {
 
 TEST_F(CalveroTest, QuantityZero) {
   const std::int64_t key = CaseKey(SeedCase::kItens1);
-  Exec("UPDATE VORNA_VEN.ITEM_SAIDA_PRODUTO SET QUANTIDADE = 0, PESO = 12.5 "
-       "WHERE SEQUENCIAL_NOTA_SAIDA = " + K(key));
+  Exec(
+      "UPDATE VORNA_VEN.ITEM_SAIDA_PRODUTO SET QUANTIDADE = 0, PESO = 12.5 "
+      "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      K(key));
   const std::string produto =
-      "(SELECT SEQUENCIAL_PRODUTO FROM VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      "(SELECT SEQUENCIAL_PRODUTO FROM VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA "
+      "= " +
       K(key) + ")";
   struct Case {
     const char* unidade;

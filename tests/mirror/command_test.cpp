@@ -76,8 +76,8 @@ TEST_F(CommandTest, WritesTextAndPdfThroughTheModuleExport) {
 TEST_F(CommandTest, PreviewThenFile) {
   textprint::PreviewWindow::SetModalHook([](textprint::PreviewWindow& w) { w.accept(); });
   const std::string txt = ScratchPath("preview.txt");
-  const int rc = Run({"--layout", "calvero", "--notas", Keys({SeedCase::kItens1}), "--saida", txt,
-                      "--preview"});
+  const int rc = Run(
+      {"--layout", "calvero", "--notas", Keys({SeedCase::kItens1}), "--saida", txt, "--preview"});
   textprint::PreviewWindow::SetModalHook(nullptr);
   ASSERT_EQ(rc, 0) << err_.str();
   EXPECT_NE(Read(txt).find("Pedido "), std::string::npos);
@@ -107,8 +107,11 @@ TEST_F(CommandTest, BadArgumentsAndMissingInvoices) {
       {{"--layout", "outro", "--notas", "1", "--saida", txt}, 2, "layout desconhecido"},
       {{"--layout", "calvero", "--notas", "1", "--saida", ScratchPath("a.doc")}, 2, ".txt, .pdf"},
       {{"--layout", "calvero", "--notas", "1", "--saida"}, 2, "falta o valor"},
-      {{"--layout", "orvinata", "--notas", "1", "--saida", txt}, 1, "ex_impressao_nota_espelho_orvinata"},
-      {{"--layout", "calvero", "--notas", "99999998,99999999", "--saida", txt}, 1,
+      {{"--layout", "orvinata", "--notas", "1", "--saida", txt},
+       1,
+       "ex_impressao_nota_espelho_orvinata"},
+      {{"--layout", "calvero", "--notas", "99999998,99999999", "--saida", txt},
+       1,
        "nenhuma das notas"},
   };
   for (const Case& c : cases) {

@@ -101,9 +101,8 @@ void MirrorTest::SetUp() {
   dm_->SetEmpresa(1);  // the host's session works for company 1
   form_ = std::make_unique<host::TF_Espelho_Nota_Saida>(*hostDb_);
   form_->Printer().OpcoesPreview.Preview = false;
-  chooser_ = std::make_shared<textprint::FixedPrinterChooser>(
-      textprint::PrintDestination::File(ScratchPath("espelho.txt"),
-                                        textprint::FileFormat::PlainText));
+  chooser_ = std::make_shared<textprint::FixedPrinterChooser>(textprint::PrintDestination::File(
+      ScratchPath("espelho.txt"), textprint::FileFormat::PlainText));
   textprint::PrinterSetup::Instance().SetChooser(chooser_);
   textprint::PrinterSetup::Instance().SetCurrent(std::nullopt);
 }
@@ -136,7 +135,8 @@ std::shared_ptr<const textprint::Job> MirrorTest::RunCalvero(
     Exec("INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :K)", {{"K", k}});
   const std::int64_t first = keys.empty() ? 0 : keys.front();
   const core::Variant romaneio = Scalar(
-      "SELECT NVL(SEQUENCIAL_ROMANEIO, 0) FROM VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      "SELECT NVL(SEQUENCIAL_ROMANEIO, 0) FROM VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA "
+      "= " +
       std::to_string(first));
   form_->PrepareRun(romaneio.AsFloat(), 1, static_cast<double>(first));
   if (beforeRun) beforeRun();

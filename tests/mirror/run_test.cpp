@@ -5,15 +5,14 @@
 #include <filesystem>
 
 #include "module/mirror/espelho_run.h"
-#include "platform/textprint/preview_window.h"
 #include "module/mirror/layouts.h"
+#include "platform/textprint/preview_window.h"
 #include "tests/mirror/mirror_fixture.h"
 
 namespace vorna::mirror_test {
 namespace {
 
 using hostdb::SeedCase;
-
 
 class RunTest : public MirrorTest {
  protected:
@@ -85,14 +84,16 @@ TEST_F(RunTest, ErrorOnTheSecondPageEndsTheJobAndPassesOn) {
   const std::int64_t b = CaseKey(SeedCase::kDescontos);
   Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 900001 WHERE SEQUENCIAL_NOTA_SAIDA = :K",
        {{"K", a}});
-  Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 900002, ORIGEM = 'M' "
-       "WHERE SEQUENCIAL_NOTA_SAIDA = :K",
-       {{"K", b}});
+  Exec(
+      "UPDATE VORNA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 900002, ORIGEM = 'M' "
+      "WHERE SEQUENCIAL_NOTA_SAIDA = :K",
+      {{"K", b}});
   // The second invoice takes the service template, which names a column that does not exist.
   auto& servico = *form_->FindQuery("Q_Item_Nota_Servico");
   servico.ClearSql();
-  servico.AddSql("SELECT COLUNA_INEXISTENTE FROM VORNA_VEN.ITEM_SAIDA_PRODUTO "
-                 "WHERE SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA");
+  servico.AddSql(
+      "SELECT COLUNA_INEXISTENTE FROM VORNA_VEN.ITEM_SAIDA_PRODUTO "
+      "WHERE SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA");
   EXPECT_ANY_THROW(RunCalvero({a, b}));
   EXPECT_FALSE(form_->Printer().JobOpen());
   auto job = form_->Printer().LastJob();
@@ -100,7 +101,7 @@ TEST_F(RunTest, ErrorOnTheSecondPageEndsTheJobAndPassesOn) {
   ASSERT_EQ(job->PageCount(), 2);
   EXPECT_EQ(PrintAt(job->PageAt(0), 5, 148)->text, "900001");
   EXPECT_EQ(PrintAt(job->PageAt(1), 5, 148)->text, "900002");  // heading laid out before
-  EXPECT_TRUE(form_->Q_Imprime_Nota().Active());                // left open after an error
+  EXPECT_TRUE(form_->Q_Imprime_Nota().Active());               // left open after an error
   // The pages laid out went to the printer.
   EXPECT_TRUE(std::filesystem::exists(ScratchPath("espelho.txt")));
 }
