@@ -11,15 +11,17 @@ namespace vorna::module::mirror {
 
 std::string Fmt(const char* pattern, double value) { return core::FormatFloat(pattern, value); }
 
-void AbreItens(contract::EspelhoNotaSaidaForm& form) {
+void AbreItens(contract::EspelhoNotaSaidaForm& form, bool trocaModelo) {
   contract::EspelhoQuery& header = form.Q_Imprime_Nota();
   contract::EspelhoQuery& items = form.Q_Item_Nota();
   items.Close();
-  items.ClearSql();
-  contract::EspelhoQuery& modelo = header.FieldAsString("ORIGEM") == "A"
-                                       ? form.Q_Item_Nota_MetodoC()
-                                       : form.Q_Item_Nota_Servico();
-  items.AddSql(modelo.SqlText());
+  if (trocaModelo) {
+    items.ClearSql();
+    contract::EspelhoQuery& modelo = header.FieldAsString("ORIGEM") == "A"
+                                         ? form.Q_Item_Nota_MetodoC()
+                                         : form.Q_Item_Nota_Servico();
+    items.AddSql(modelo.SqlText());
+  }
   items.SetParam("sequencial_nota_saida", header.FieldAsFloat("SEQUENCIAL_NOTA_SAIDA"));
   items.Open();
   items.First();

@@ -21,8 +21,8 @@ std::string Fmt(const char* pattern, double value);
 
 // Items: Q_Item_Nota closed, its SQL replaced by the text of Q_Item_Nota_MetodoC when the
 // invoice's ORIGEM is "A" (else Q_Item_Nota_Servico), parameter set to the invoice key,
-// opened and on its first row.
-void AbreItens(contract::EspelhoNotaSaidaForm& form);
+// opened and on its first row. Without `trocaModelo` the query keeps the SQL it has.
+void AbreItens(contract::EspelhoNotaSaidaForm& form, bool trocaModelo = true);
 
 // Observations: Q_Observacao closed, its SQL replaced by Q_Observacao_MetodoC when the load
 // has neither dealer orders nor distribution (Q_VerificaReduzedi and Q_VerificaDistribuicao

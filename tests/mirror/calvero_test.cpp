@@ -298,7 +298,22 @@ TEST_F(CalveroTest, ThirteenGuidelineProductsListTwelve) {
 
 TEST_F(CalveroTest, FreightOfTheTotals) {
   const std::int64_t key = CaseKey(SeedCase::kItens1);
-  SetNota(key, "FRETE = 123.45");
+  SetNota(key, "FRETE = 123.45, UF = 'SP'");
+  // The freight table's type for the class of the (last) item decides when freight is not
+  // printed on the invoice by the sales parameters; in SP class 2 ("F") has a row without a
+  // type, which reads 1.
+  Exec("UPDATE VORNA_VEN.PARAMETRO_VENDA SET IMPRIME_FRETE_NOTA = 0");
+  const std::string produto =
+      "(SELECT SEQUENCIAL_PRODUTO FROM VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA "
+      "= " +
+      K(key) + ")";
+  const std::pair<const char*, const char*> classes[] = {
+      {"C", "123,45"}, {"S", "0,00"}, {"F", "123,45"}};
+  for (const auto& [classe, expected] : classes) {
+    Exec("UPDATE VORNA_VEN.PRODUTO SET CLASSE_FRETE = '" + std::string(classe) +
+         "' WHERE SEQUENCIAL_PRODUTO = " + produto);
+    EXPECT_EQ(TextAt(OnePage(key), 45, 26), expected) << classe;
+  }
   Exec("DELETE VORNA_VEN.TABELA_FRETE");
   const std::pair<int, const char*> cases[] = {{0, "0,00"}, {1, "123,45"}};
   for (const auto& [imprime, expected] : cases) {
