@@ -1,0 +1,74 @@
+// The host form's queries behind the contract interface.
+#include "host/mirror/espelho_query.h"
+
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+
+namespace vorna::host {
+
+EspelhoQueryAdapter::EspelhoQueryAdapter(const std::string& name, db::Database& database,
+                                         const std::string& sql)
+    : query_(std::make_unique<db::Query>()) {
+  query_->setObjectName(QString::fromStdString(name));
+  query_->SetSession(database.GetSession());
+  query_->SetDatabaseName(database.DatabaseName());
+  query_->SQL().SetText(sql);
+}
+
+std::string EspelhoQueryAdapter::SqlText() const {
+  std::string text;
+  for (const std::string& line : query_->SQL().Lines()) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+void EspelhoQueryAdapter::AddSql(const std::string& text) {
+  for (const std::string& line : db::Strings::SplitLines(text)) query_->SQL().Add(line);
+}
+
+void EspelhoQueryAdapter::SetParam(const std::string& name, const core::Variant& value) {
+  db::Param& p = query_->ParamByName(name);
+  switch (value.Type()) {
+    case core::VarType::Null:
+    case core::VarType::Unassigned:
+      p.Clear();
+      break;
+    case core::VarType::String:
+      p.SetAsString(value.AsString());
+      break;
+    case core::VarType::Date:
+      p.SetAsDateTime(value.AsDateTime());
+      break;
+    default:
+      p.SetAsFloat(value.AsFloat());
+      break;
+  }
+}
+
+bool EspelhoQueryAdapter::FieldIsNull(const std::string& name) const {
+  return query_->FieldByName(name).IsNull();
+}
+
+core::Variant EspelhoQueryAdapter::FieldValue(const std::string& name) const {
+  return query_->FieldByName(name).Value();
+}
+
+std::string EspelhoQueryAdapter::FieldAsString(const std::string& name) const {
+  return query_->FieldByName(name).AsString();
+}
+
+double EspelhoQueryAdapter::FieldAsFloat(const std::string& name) const {
+  return query_->FieldByName(name).AsFloat();
+}
+
+std::int32_t EspelhoQueryAdapter::FieldAsInteger(const std::string& name) const {
+  return query_->FieldByName(name).AsInteger();
+}
+
+core::DateTime EspelhoQueryAdapter::FieldAsDateTime(const std::string& name) const {
+  return query_->FieldByName(name).AsDateTime();
+}
+
+}  // namespace vorna::host

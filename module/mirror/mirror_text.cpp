@@ -1,0 +1,158 @@
+// Text routines of the mirror layouts.
+#include "module/mirror/mirror_text.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace vorna::module::mirror {
+namespace {
+
+// Decodes UTF-8; a byte that starts no valid sequence is taken as a Latin-1 character.
+std::u32string Decode(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = b < 0x80           ? 0
+                : (b >> 5) == 0x6  ? 1
+                : (b >> 4) == 0xE  ? 2
+                : (b >> 3) == 0x1E ? 3
+                                   : -1;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(b);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+std::string Encode(std::u32string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+const std::unordered_map<char32_t, char>& AccentTable() {
+  static const std::unordered_map<char32_t, char> table = [] {
+    std::unordered_map<char32_t, char> t;
+    auto set = [&t](std::initializer_list<char32_t> cps, char to) {
+      for (char32_t c : cps) t[c] = to;
+    };
+    auto range = [&t](char32_t from, char32_t to, char ch) {
+      for (char32_t c = from; c <= to; ++c) t[c] = ch;
+    };
+    set({34, 39, 163, 164, 169, 172, 177, 182, 188, 189, 190, 191, 222, 247, 254, 8221, 8224, 8225},
+        ' ');
+    range(192, 198, 'A');
+    set({166, 170}, 'a');
+    range(224, 230, 'a');
+    set({199}, 'C');
+    set({162, 231}, 'c');
+    set({208}, 'D');
+    range(200, 203, 'E');
+    range(232, 235, 'e');
+    set({161}, 'I');
+    range(204, 207, 'I');
+    range(236, 239, 'i');
+    set({209}, 'N');
+    set({241}, 'n');
+    range(210, 214, 'O');
+    set({216}, 'O');
+    set({167, 176, 186, 248}, 'o');
+    range(242, 246, 'o');
+    range(217, 219, 'U');
+    set({181}, 'u');
+    range(249, 251, 'u');
+    set({221, 376}, 'Y');
+    set({165, 253, 255}, 'y');
+    set({338}, 'R');
+    set({339, 352}, 'S');
+    set({381}, 'Z');
+    set({382}, 'z');
+    set({223}, 'b');
+    set({402}, 'f');
+    set({178}, '2');
+    set({179}, '3');
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::size_t Length(std::string_view text) { return Decode(text).size(); }
+
+std::string Copy(std::string_view text, std::size_t start, std::size_t count) {
+  const std::u32string cps = Decode(text);
+  if (start < 1) start = 1;
+  if (start > cps.size()) return {};
+  return Encode(std::u32string_view(cps).substr(start - 1, count));
+}
+
+std::string TrimSpaces(std::string_view text) {
+  const std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  const std::size_t e = text.find_last_not_of(' ');
+  return std::string(text.substr(b, e - b + 1));
+}
+
+std::string AlignRight(std::string_view text, int width) {
+  const auto len = static_cast<long>(Length(text));
+  const long pad = width > len ? width - len : 0;
+  return std::string(static_cast<std::size_t>(pad), ' ') + TrimSpaces(text);
+}
+
+std::string AlignLeft(std::string_view text, int width) {
+  const auto len = static_cast<long>(Length(text));
+  const long pad = width > len ? width - len : 0;
+  return TrimSpaces(text) + std::string(static_cast<std::size_t>(pad), ' ');
+}
+
+std::string StripAccents(std::string_view text) {
+  std::u32string cps = Decode(text);
+  const auto& table = AccentTable();
+  for (char32_t& c : cps) {
+    auto it = table.find(c);
+    if (it != table.end()) c = static_cast<char32_t>(it->second);
+  }
+  return Encode(cps);
+}
+
+std::string FormataCgcCliente(std::string_view digits, std::string_view tipoPessoa) {
+  if (tipoPessoa == "J")
+    return Copy(digits, 1, 2) + "." + Copy(digits, 3, 3) + "." + Copy(digits, 6, 3) + "/" +
+           Copy(digits, 9, 4) + "-" + Copy(digits, 13, 2);
+  return Copy(digits, 1, 3) + "." + Copy(digits, 4, 3) + "." + Copy(digits, 7, 3) + "-" +
+         Copy(digits, 10, 2);
+}
+
+}  // namespace vorna::module::mirror
