@@ -9,6 +9,7 @@
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid_pack.h"
 #include "platform/ui/query_rows.h"
 #include "platform/ui/table_view_delegate.h"
 
@@ -75,6 +76,7 @@ QString CellViewInfo::DisplayText(int col) const {
 
 TableView::TableView(QWidget* parent, const QString& name) : QTableView(parent) {
   RegisterComponent(this, name);
+  GridPack::GridCreated(this);
   model_ = new GridModel(this);
   setModel(model_);
   setItemDelegate(new TableViewDelegate(this));
@@ -103,6 +105,7 @@ TableView::TableView(QWidget* parent, const QString& name) : QTableView(parent) 
 }
 
 TableView::~TableView() {
+  GridPack::GridDestroyed(this);
   // The columns go with the QWidget part; they must not call back into a half-destroyed view.
   for (TableColumn* c : columns_) disconnect(c, nullptr, this, nullptr);
   columns_.clear();
