@@ -25,13 +25,13 @@ struct PackState {
 // Built-in units: the two grid views of the pack. Their bookkeeping is the live-grid
 // registry, which must be empty when they finalise.
 PackState& State() {
-  static PackState* state = [] {
-    auto* s = new PackState;
-    s->units.push_back({"cxGridTableView", {}, {}, false});
-    s->units.push_back({"cxGridDBGrid", {}, {}, false});
+  static PackState state = [] {
+    PackState s;
+    s.units.push_back({"cxGridTableView", {}, {}, false});
+    s.units.push_back({"cxGridDBGrid", {}, {}, false});
     return s;
   }();
-  return *state;
+  return state;
 }
 
 }  // namespace
