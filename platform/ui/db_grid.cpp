@@ -5,12 +5,16 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid_pack.h"
 #include "platform/ui/query_rows.h"
 
 namespace vorna::ui {
 
 DBGrid::DBGrid(QWidget* parent, const QString& name) : QTableView(parent) {
   RegisterComponent(this, name);
+  GridPack::GridCreated(this);
+  connect(this, &QObject::destroyed,
+          [self = static_cast<QObject*>(this)] { GridPack::GridDestroyed(self); });
   model_ = new GridModel(this);
   setModel(model_);
   setSelectionMode(QAbstractItemView::SingleSelection);

@@ -12,6 +12,7 @@
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid_pack.h"
 #include "platform/ui/grid_text.h"
 #include "platform/ui/query_rows.h"
 #include "platform/ui/table_view_delegate.h"
@@ -79,6 +80,7 @@ QString CellViewInfo::DisplayText(int col) const {
 
 TableView::TableView(QWidget* parent, const QString& name) : QTableView(parent) {
   RegisterComponent(this, name);
+  GridPack::GridCreated(this);
   model_ = new GridModel(this);
   setModel(model_);
   setItemDelegate(new TableViewDelegate(this));
@@ -107,6 +109,7 @@ TableView::TableView(QWidget* parent, const QString& name) : QTableView(parent) 
 }
 
 TableView::~TableView() {
+  GridPack::GridDestroyed(this);
   // The columns go with the QWidget part; they must not call back into a half-destroyed view.
   for (TableColumn* c : columns_) disconnect(c, nullptr, this, nullptr);
   columns_.clear();

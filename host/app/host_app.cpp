@@ -1,0 +1,180 @@
+// The host's run: options, session, module and command.
+#include "host/app/host_app.h"
+
+#include <QGuiApplication>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+#include "host/app/host_session.h"
+#include "host/app/module_loader.h"
+
+#ifdef VORNA_HOST_MIRROR
+#include "host/mirror/espelho_command.h"
+#endif
+
+namespace vorna::host {
+
+namespace {
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct HostOptions {
+  std::string db_file;
+  std::string modulo;
+  bool automatico = false;
+  bool nao_modal = false;
+  int idioma = 1;
+  std::vector<std::string> command;  // the command and its own arguments
+};
+
+int ParseInt(const std::string& option, const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const int value = std::stoi(text, &used);
+    if (used == text.size()) return value;
+  } catch (const std::exception&) {
+  }
+  throw UsageError(option + " precisa de um número inteiro: " + text);
+}
+
+HostOptions Parse(const std::vector<std::string>& args) {
+  HostOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(a + " precisa de um valor");
+      return args[++i];
+    };
+    if (!o.command.empty()) {
+      // After the command, host options are still taken; the rest belongs to the command.
+      if (a == "--nao-modal" && o.command[0] == "consulta") {
+        o.nao_modal = true;
+      } else if (a == "--idioma") {
+        o.idioma = ParseInt(a, value());
+      } else {
+        o.command.push_back(a);
+      }
+      continue;
+    }
+    if (a == "--db") {
+      o.db_file = value();
+    } else if (a == "--modulo") {
+      o.modulo = value();
+    } else if (a == "--idioma") {
+      o.idioma = ParseInt(a, value());
+    } else if (a == "--automatico") {
+      o.automatico = true;
+    } else if (a.rfind("--", 0) == 0) {
+      throw UsageError("opção desconhecida: " + a);
+    } else {
+      o.command.push_back(a);
+    }
+  }
+  if (o.db_file.empty()) throw UsageError("falta --db DBFILE");
+  if (o.command.empty()) throw UsageError("falta o comando");
+  const std::string& c = o.command[0];
+  if (c != "consulta" && c != "erro" && c != "screenshot" && c != "relatorio" && c != "espelho" &&
+      c != "estado")
+    throw UsageError("comando desconhecido: " + c);
+  if (c == "consulta" && o.command.size() > 1)
+    throw UsageError("argumento inesperado para consulta: " + o.command[1]);
+  return o;
+}
+
+void PrintRecord(ModuleLoader& module, std::ostream& out) {
+  const std::string record = module.JanelasRegistradas();
+  if (!record.empty()) out << record;
+}
+
+int RunCommand(const HostOptions& o, HostSession& session, ModuleLoader& module, std::ostream& out,
+               std::ostream& err) {
+  const std::string& c = o.command[0];
+  if (c == "consulta") {
+    const std::string error = module.Consulta(!o.nao_modal);
+    PrintRecord(module, out);
+    if (!error.empty()) {
+      err << error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (c == "espelho") {
+#ifdef VORNA_HOST_MIRROR
+    const std::vector<std::string> rest(o.command.begin() + 1, o.command.end());
+    const int rc = RunEspelhoCommand(rest, session.Database(), module.Handle(), out, err);
+    PrintRecord(module, out);
+    return rc;
+#else
+    (void)session;
+    err << "A impressão do espelho não faz parte desta versão do host.\n";
+    return 1;
+#endif
+  }
+  std::string output, error;
+  const int rc = module.Ferramenta(o.command, output, error);
+  out << output;
+  PrintRecord(module, out);
+  if (rc != 0) err << error << "\n";
+  return rc;
+}
+
+}  // namespace
+
+std::string HostUsage() {
+  return "uso: vorna-host --db DBFILE [--modulo ARQUIVO.so] [--idioma N] [--automatico] COMANDO\n"
+         "\n"
+         "Comandos:\n"
+         "  consulta [--nao-modal] [--idioma N]   abre a consulta de notas fiscais de saída\n"
+         "  erro --mensagem TEXTO                 levanta um erro no tratamento do módulo\n"
+         "  screenshot erro|inconsistencias --saida ARQUIVO.png [--mensagem TEXTO]\n"
+         "                                        desenha uma janela do módulo num PNG\n"
+         "  relatorio ...                         relatórios do módulo\n"
+         "  espelho ...                           impressão do espelho da nota\n"
+         "  estado                                estado do módulo e idioma ativo\n"
+         "\n"
+         "O banco de demonstração é criado quando não existe. Sem tela (DISPLAY ou\n"
+         "WAYLAND_DISPLAY), ou com --automatico, as janelas modais do módulo são fechadas\n"
+         "com OK e listadas na saída. Saída 0: sucesso; 1: falha; 2: uso incorreto.\n";
+}
+
+int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  HostOptions o;
+  try {
+    o = Parse(args);
+  } catch (const UsageError& e) {
+    err << "vorna-host: " << e.what() << "\n" << HostUsage();
+    return 2;
+  }
+  try {
+    SessionOptions so;
+    so.db_file = o.db_file;
+    so.idioma = o.idioma;
+    HostSession session(so);
+    if (session.Created()) out << "banco de demonstração criado em " << o.db_file << "\n";
+    session.WriteParameterRows();
+
+    ModuleLoader module(o.modulo.empty() ? ModuleLoader::DefaultPath() : o.modulo);
+    if (o.automatico || QGuiApplication::platformName() == QLatin1String("offscreen"))
+      module.RespostasAutomaticas(true);
+    int rc = 0;
+    if (const std::string error = module.DBSync(session.Handle()); !error.empty()) {
+      err << error << "\n";
+      rc = 1;
+    } else {
+      rc = RunCommand(o, session, module, out, err);
+    }
+    if (const std::string error = module.Unload(); !error.empty()) {
+      err << error << "\n";
+      rc = 1;
+    }
+    return rc;
+  } catch (const std::exception& e) {
+    err << "vorna-host: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace vorna::host
