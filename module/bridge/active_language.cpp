@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "module/bridge/module_library.h"
+#include "module/session/U_Datamodule_Library.h"
+#include "platform/lang/lang_dispatcher.h"
+
 namespace vorna::module::bridge {
 
-namespace {
-int g_language = 1;
+int ActiveLanguage() {
+  const GlobalObjects& g = ModuleLibrary::Globals();
+  return g.DataModule_Library ? g.DataModule_Library->siLangDispatcher_Main->ActiveLanguage() : 1;
 }
-
-int ActiveLanguage() { return g_language; }
-void SetActiveLanguage(int language) { g_language = language; }
 
 int LanguageFromText(const std::string& text) {
   std::size_t i = 0;

@@ -1,5 +1,5 @@
-// The active user-interface language of the module (1 Portuguese, 2 Spanish, 3 English), as
-// DBSync sets it from the host's "LANGUAGE" parameter.
+// The active user-interface language of the module (1 Portuguese, 2 Spanish, 3 English): the
+// data module's dispatcher, which DBSync sets from the host's "LANGUAGE" parameter.
 #pragma once
 
 #include <string>
@@ -7,7 +7,6 @@
 namespace vorna::module::bridge {
 
 int ActiveLanguage();
-void SetActiveLanguage(int language);
 
 // The language index of a "LANGUAGE" value: an integer (leading blanks and a sign allowed,
 // hexadecimal with "$" or "0x"), or 1 when the text is empty or not a valid 32-bit integer.

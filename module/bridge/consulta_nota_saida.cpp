@@ -1,6 +1,8 @@
 // The query screen's opening and the mirror layouts.
 #include "module/bridge/consulta_nota_saida.h"
 
+#include "module/mirror/layouts.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -32,7 +34,11 @@ void ConsultaNotaSaida(bool modal) {
       "desta versão do módulo.");
 }
 
-void ImpressaoNotaEspelho(const std::string& layout, void*) {
+void ImpressaoNotaEspelho(const std::string& layout, void* formVariableAddress) {
+  if (layout == "calvero") {
+    mirror::Impressao_Nota_Espelho_Calvero(formVariableAddress);
+    return;
+  }
   throw core::Exception("A impressão do espelho da nota no layout " + layout +
                         " não faz parte desta versão do módulo.");
 }

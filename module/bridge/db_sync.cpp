@@ -3,7 +3,9 @@
 
 #include "module/bridge/active_language.h"
 #include "module/bridge/module_library.h"
+#include "module/session/U_Datamodule_Library.h"
 #include "platform/core/errors.h"
+#include "platform/lang/lang_dispatcher.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -57,8 +59,8 @@ void DBSync(sql::Connection* handle) {
   database->Params().SetText(params);
   database->SetHandle(handle);
   ModuleLibrary::SetState(LibraryState::Attached);
-  // The language dispatcher of the data module takes this value once it is part of the build.
-  SetActiveLanguage(LanguageFromText(database->Params().Values("LANGUAGE")));
+  g.DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(
+      LanguageFromText(database->Params().Values("LANGUAGE")));
 }
 
 }  // namespace vorna::module::bridge

@@ -9,6 +9,8 @@
 #include "module/bridge/module_library.h"
 #include "module/errors/U_Erro.h"
 #include "module/errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "module/errors/inconsistencias_pdf.h"
+#include "module/framework/listagem_notas_pdf.h"
 #include "platform/core/errors.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
@@ -123,8 +125,6 @@ QImage PictureOfInconsistencies() {
 void RunToolCommand(const std::vector<std::string>& args, std::string& out) {
   if (args.empty()) throw UsageError("comando ausente");
   const std::string& cmd = args[0];
-  if (cmd == "relatorio")
-    throw core::Exception("Os relatórios não fazem parte desta versão do módulo.");
   const Options o = Parse(args);
   if (cmd == "estado") {
     Estado(out);
@@ -136,6 +136,19 @@ void RunToolCommand(const std::vector<std::string>& args, std::string& out) {
     const std::string mensagem = o.mensagem;
     ui::Application::Instance().Run(nullptr, [&] { throw core::Exception(mensagem); });
     out += "erro entregue ao tratamento do módulo\n";
+    return;
+  }
+  if (cmd == "relatorio") {
+    if (o.positional.size() != 1 || o.saida.empty())
+      throw UsageError("uso: relatorio listagem|inconsistencias --saida ARQUIVO.pdf");
+    const QString saida = QString::fromStdString(o.saida);
+    if (o.positional[0] == "listagem")
+      EscreveListagemPdf(saida);
+    else if (o.positional[0] == "inconsistencias")
+      EscreveRelatorioInconsistenciasPdf(saida);
+    else
+      throw UsageError("relatório desconhecido: " + o.positional[0]);
+    out += "relatório gravado em " + o.saida + "\n";
     return;
   }
   if (cmd == "screenshot") {

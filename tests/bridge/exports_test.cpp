@@ -139,10 +139,20 @@ TEST_F(ConsultaTest, BeforeDBSyncTheErrorIsShownPlainly) {
   EXPECT_THAT(Janelas(), ElementsAre(std::string("mensagem 16|Erro|") + kNotInBuild));
 }
 
-TEST_F(ModuleTest, MirrorExportsSayTheyAreNotInThisBuild) {
+TEST_F(ModuleTest, MirrorExportsReachTheirLayouts) {
   ASSERT_EQ(Sync(), "");
+  // The calvero layout runs and finds no form behind the address.
+  respostas(1);
+  auto calvero =
+      reinterpret_cast<VornaEspelhoProc>(dlsym(lib_, "ex_impressao_nota_espelho_calvero"));
+  ASSERT_NE(calvero, nullptr);
+  void* none = nullptr;
+  calvero(&none);
+  EXPECT_EQ(std::string(ultimo_erro()), "");
+  EXPECT_THAT(Janelas(),
+              ElementsAre(std::string("janela F_Erro|Mensagem|Formulário do espelho não informado.")));
+
   const std::pair<const char*, const char*> exports[] = {
-      {"ex_impressao_nota_espelho_calvero", "calvero"},
       {"ex_impressao_nota_espelho_brastelune", "brastelune"},
       {"ex_impressaonotaespelhotuplo", "tuplo"},
       {"ex_impressao_nota_espelho_orvinata", "orvinata"},
@@ -178,9 +188,9 @@ TEST_F(ModuleTest, ToolRaisesIntoTheErrorDialogAndTheAccountingViewer) {
   const char* usage[] = {"erro"};
   EXPECT_EQ(ferramenta(1, usage), 2);
   EXPECT_THAT(ultimo_erro(), HasSubstr("uso: erro --mensagem"));
-  const char* report[] = {"relatorio", "listagem"};
-  EXPECT_EQ(ferramenta(2, report), 1);
-  EXPECT_THAT(ultimo_erro(), HasSubstr("não fazem parte desta versão"));
+  const char* report[] = {"relatorio", "balancete", "--saida", "x.pdf"};
+  EXPECT_EQ(ferramenta(4, report), 2);
+  EXPECT_THAT(ultimo_erro(), HasSubstr("relatório desconhecido: balancete"));
 }
 
 TEST_F(ModuleTest, LibExitTwiceAndNothingAfterIt) {

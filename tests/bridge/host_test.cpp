@@ -1,5 +1,7 @@
 // The unload check and a careless host, seen from outside through the probe program; and the
 // demo host vorna-host end to end: error dialog, picture of a window, exit codes.
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -106,8 +108,8 @@ TEST_F(HostTest, QueryLanguageAndExitCodes) {
   EXPECT_THAT(r.out, HasSubstr("idioma: 2"));
 
   r = Host({"relatorio", "listagem"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_THAT(r.err, HasSubstr("não fazem parte desta versão"));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_THAT(r.err, HasSubstr("uso: relatorio"));
 
   EXPECT_EQ(Host({"voar"}).code, 2);
   EXPECT_EQ(Execute(VORNA_HOST_PATH, {"consulta"}).code, 2);  // no --db
@@ -115,6 +117,34 @@ TEST_F(HostTest, QueryLanguageAndExitCodes) {
   r = Host({"--modulo", "/nao/existe.so", "consulta"});
   EXPECT_EQ(r.code, 1);
   EXPECT_THAT(r.err, HasSubstr("Não foi possível carregar o módulo"));
+}
+
+// The module's reports and the calvero mirror, written to files through the real library.
+TEST_F(HostTest, ReportsAndMirrorReachTheirFiles) {
+  const QString listagem = dir_.filePath("listagem.pdf");
+  ProcessRun r = Host({"relatorio", "listagem", "--saida", listagem});
+  ASSERT_EQ(r.code, 0) << r.err;
+  QFile pdf(listagem);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+  const QString inconsistencias = dir_.filePath("inconsistencias.pdf");
+  r = Host({"relatorio", "inconsistencias", "--saida", inconsistencias});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(QFileInfo(inconsistencias).size() > 0);
+
+  const QString espelho = dir_.filePath("espelho.txt");
+  r = Host({"espelho", "--layout", "calvero", "--notas", "1,2", "--saida", espelho});
+  ASSERT_EQ(r.code, 0) << r.err;
+  QFile txt(espelho);
+  ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+  // One page per invoice, separated by a form feed.
+  EXPECT_EQ(txt.readAll().count('\f'), 1);
+
+  r = Host({"espelho", "--layout", "brastelune", "--notas", "1", "--saida", espelho});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.out, HasSubstr("janela F_Erro|Mensagem|A impressão do espelho da nota no layout "
+                               "brastelune não faz parte desta versão"));
 }
 
 TEST_F(HostTest, MissingDatabaseIsCreated) {
