@@ -641,16 +641,6 @@ class Emitter {
     for (const auto& a : e.args) CheckGrouping(*a, scope, group_sql, has_group);
   }
 
-  static void SplitAnd(const Expr* e, std::vector<const Expr*>& out) {
-    if (!e) return;
-    if (e->kind == ExprKind::Binary && e->text == "AND") {
-      SplitAnd(e->args[0].get(), out);
-      SplitAnd(e->args[1].get(), out);
-    } else {
-      out.push_back(e);
-    }
-  }
-
   static bool IsRownum(const Expr& e) {
     return e.kind == ExprKind::Name && e.parts.size() == 1 && !e.parts[0].quoted &&
            e.parts[0].text == "ROWNUM";

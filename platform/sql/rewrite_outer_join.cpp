@@ -11,16 +11,6 @@ namespace {
 using ast::Expr;
 using ast::ExprKind;
 
-void SplitAnd(const Expr* e, std::vector<const Expr*>& out) {
-  if (!e) return;
-  if (e->kind == ExprKind::Binary && e->text == "AND") {
-    SplitAnd(e->args[0].get(), out);
-    SplitAnd(e->args[1].get(), out);
-  } else {
-    out.push_back(e);
-  }
-}
-
 // Collects column references (not inside subqueries); under_or tells whether a marker sits
 // below an OR or an IN.
 void CollectNames(const Expr* e, bool under_or, std::vector<const Expr*>& names,
@@ -37,6 +27,16 @@ void CollectNames(const Expr* e, bool under_or, std::vector<const Expr*>& names,
 }
 
 }  // namespace
+
+void SplitAnd(const Expr* e, std::vector<const Expr*>& out) {
+  if (!e) return;
+  if (e->kind == ExprKind::Binary && e->text == "AND") {
+    SplitAnd(e->args[0].get(), out);
+    SplitAnd(e->args[1].get(), out);
+  } else {
+    out.push_back(e);
+  }
+}
 
 bool HasOuterJoinMarker(const Expr* e) {
   if (!e) return false;

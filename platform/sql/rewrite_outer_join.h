@@ -19,6 +19,9 @@ struct OuterJoinPlan {
   std::vector<const ast::Expr*> where;  // conjuncts that stay in WHERE
 };
 
+// Appends the conjuncts of an AND tree to `out`, left to right (nothing for a null tree).
+void SplitAnd(const ast::Expr* e, std::vector<const ast::Expr*>& out);
+
 // True when the expression holds a (+) marker outside subqueries.
 bool HasOuterJoinMarker(const ast::Expr* e);
 
