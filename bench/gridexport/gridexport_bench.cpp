@@ -15,8 +15,8 @@ namespace vorna::gridexport {
 namespace {
 
 using core::DateTime;
+using core::FieldType;
 using core::Variant;
-using sql::FieldType;
 
 GridColumn Col(const char* caption, FieldType kind, const char* fmt, int width) {
   GridColumn c;

@@ -67,7 +67,7 @@ void BM_InvoiceListOneMonth(benchmark::State& state) {
   for (const auto& n : st2->ParamNames()) st2->Bind(n, core::Variant::Null());
   st2->Bind("DATA_INICIAL", core::Variant(core::DateTime::FromDate(2026, 3, 1)));
   st2->Bind("DATA_FINAL", core::Variant(core::DateTime::FromDate(2026, 3, 31)));
-  st2->Bind("EMPRESA", core::Variant(1.0), sql::FieldType::Float);
+  st2->Bind("EMPRESA", core::Variant(1.0), sql::StorageType::Float);
   std::int64_t rows = 0;
   for (auto _ : state) {
     rows = 0;

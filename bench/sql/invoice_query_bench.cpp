@@ -17,7 +17,7 @@ namespace {
 using vorna::core::DateTime;
 using vorna::core::Variant;
 using vorna::sql::Connection;
-using vorna::sql::FieldType;
+using vorna::sql::StorageType;
 
 constexpr int kInvoices = 100000;
 
@@ -42,13 +42,13 @@ std::shared_ptr<Connection> BuildDatabase() {
   c->ExecuteScript(ReadFile("schema.sql"));
   auto fixed = [](Variant v) { return [v](Connection&, std::span<const Variant>) { return v; }; };
   c->RegisterRoutine(
-      {"VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1, fixed(Variant("5101"))});
-  c->RegisterRoutine({"VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1,
+      {"VORNA_VEN.CODIGO_NATUREZA", StorageType::String, 1, 1, fixed(Variant("5101"))});
+  c->RegisterRoutine({"VORNA_VEN.DESCRICAO_NATUREZA", StorageType::String, 1, 1,
                       fixed(Variant("Venda de producao do estabelecimento"))});
-  c->RegisterRoutine({"VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1, fixed(Variant(12.0))});
+  c->RegisterRoutine({"VORNA_FIS.ALIQUOTA_ICMS", StorageType::Float, 1, 1, fixed(Variant(12.0))});
   auto half = [](Connection&, std::span<const Variant> a) { return Variant(a[0].AsFloat() * 0.5); };
-  c->RegisterRoutine({"VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1, half});
-  c->RegisterRoutine({"VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1, half});
+  c->RegisterRoutine({"VORNA_FIS.BASE_ICMS", StorageType::Float, 1, 1, half});
+  c->RegisterRoutine({"VORNA_FIS.VALOR_ICMS", StorageType::Float, 1, 1, half});
   sqlite3* db = c->Raw();
 
   std::mt19937 rng(42);
@@ -243,11 +243,11 @@ std::pair<DateTime, DateTime> Period(const benchmark::State& state) {
 
 std::int64_t RunTranslated(Connection& c, const std::string& text, DateTime from, DateTime to) {
   auto st = c.Prepare(text);
-  st->Bind("NOTA_SAIDA", Variant(0.0), FieldType::Float);
-  st->Bind("DATA_INICIAL", Variant(from), FieldType::DateTime);
-  st->Bind("DATA_FINAL", Variant(to), FieldType::DateTime);
-  st->Bind("EMPRESA", Variant(1.0), FieldType::Float);
-  st->Bind("CODIGO_CLIENTE", Variant(0.0), FieldType::Float);
+  st->Bind("NOTA_SAIDA", Variant(0.0), StorageType::Float);
+  st->Bind("DATA_INICIAL", Variant(from), StorageType::DateTime);
+  st->Bind("DATA_FINAL", Variant(to), StorageType::DateTime);
+  st->Bind("EMPRESA", Variant(1.0), StorageType::Float);
+  st->Bind("CODIGO_CLIENTE", Variant(0.0), StorageType::Float);
   const int n = static_cast<int>(st->Columns().size());
   std::int64_t rows = 0;
   while (st->Step()) {
@@ -264,11 +264,11 @@ void BM_InvoiceQueryTranslated(benchmark::State& state) {
   std::int64_t rows = 0;
   for (auto _ : state) {
     auto st = c.Prepare(text);
-    st->Bind("NOTA_SAIDA", Variant(0.0), FieldType::Float);
-    st->Bind("DATA_INICIAL", Variant(from), FieldType::DateTime);
-    st->Bind("DATA_FINAL", Variant(to), FieldType::DateTime);
-    st->Bind("EMPRESA", Variant(1.0), FieldType::Float);
-    st->Bind("CODIGO_CLIENTE", Variant(0.0), FieldType::Float);
+    st->Bind("NOTA_SAIDA", Variant(0.0), StorageType::Float);
+    st->Bind("DATA_INICIAL", Variant(from), StorageType::DateTime);
+    st->Bind("DATA_FINAL", Variant(to), StorageType::DateTime);
+    st->Bind("EMPRESA", Variant(1.0), StorageType::Float);
+    st->Bind("CODIGO_CLIENTE", Variant(0.0), StorageType::Float);
     const int n = static_cast<int>(st->Columns().size());
     rows = 0;
     while (st->Step()) {

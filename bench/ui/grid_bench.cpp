@@ -12,8 +12,8 @@
 
 namespace {
 
+using vorna::core::FieldType;
 using vorna::core::Variant;
-using vorna::ui::FieldKind;
 using vorna::ui::VectorRowSource;
 
 constexpr int kRows = 100000;
@@ -21,11 +21,11 @@ constexpr int kScreenRows = 30;
 
 VectorRowSource* MakeSource() {
   static VectorRowSource* src = [] {
-    auto* s = new VectorRowSource({{"NOTA_SAIDA", FieldKind::Float, ""},
-                                   {"RAZAO", FieldKind::String, ""},
-                                   {"DATA_EMISSAO", FieldKind::DateTime, ""},
-                                   {"VALOR_TOTAL", FieldKind::Float, "#,###,###,##0.00"},
-                                   {"SITUACAO", FieldKind::String, ""}});
+    auto* s = new VectorRowSource({{"NOTA_SAIDA", core::FieldType::Float, ""},
+                                   {"RAZAO", core::FieldType::String, ""},
+                                   {"DATA_EMISSAO", core::FieldType::DateTime, ""},
+                                   {"VALOR_TOTAL", core::FieldType::Float, "#,###,###,##0.00"},
+                                   {"SITUACAO", core::FieldType::String, ""}});
     std::vector<std::vector<Variant>> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i)

@@ -23,7 +23,7 @@ INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (1, 10, TO_DATE('01/02/2024', 'DD/MM/YYY
 INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (2, 11, NULL, 'C', NULL, NULL);
 INSERT INTO VORNA_FIN.CLIENTE VALUES (5, 'Cliente', 'SC');
 )");
-  c->RegisterRoutine({"VORNA.PKG_VORNA.GET_EMPRESA", vorna::sql::FieldType::Integer, 0, 0,
+  c->RegisterRoutine({"VORNA.PKG_VORNA.GET_EMPRESA", vorna::sql::StorageType::Integer, 0, 0,
                       [](vorna::sql::Connection&, std::span<const vorna::core::Variant>) {
                         return vorna::core::Variant(std::int64_t{1});
                       }});

@@ -22,8 +22,8 @@ namespace {
 
 using core::Variant;
 using sql::Connection;
-using sql::FieldType;
 using sql::OracleError;
+using sql::StorageType;
 using Args = std::span<const Variant>;
 
 // One inconsistency found by a failed posting, kept until it is recorded or reset.
@@ -275,7 +275,7 @@ void CheckRole(Connection& c, const std::string& role, const std::string& passwo
   c.SessionState()[kSessionRole] = Variant(upper_role);
 }
 
-sql::Routine Make(std::string name, FieldType result, int min_args, int max_args,
+sql::Routine Make(std::string name, StorageType result, int min_args, int max_args,
                   std::function<Variant(Connection&, Args)> body) {
   sql::Routine r;
   r.name = std::move(name);
@@ -293,34 +293,34 @@ void RegisterPackages(sql::Connection& conn) {
 
   // Session: company, user, rights, national-language settings, clock.
   conn.RegisterRoutine(
-      Make("VORNA.PKG_VORNA.SET_EMPRESA", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+      Make("VORNA.PKG_VORNA.SET_EMPRESA", StorageType::Unknown, 1, 1, [](Connection& c, Args a) {
         c.SessionState()[kSessionCompany] = ArgNull(a, 0) ? Variant::Null() : Variant(KeyArg(a, 0));
         return Variant::Null();
       }));
   conn.RegisterRoutine(
-      Make("VORNA.PKG_VORNA.GET_EMPRESA", FieldType::Integer, 0, 0, [](Connection& c, Args) {
+      Make("VORNA.PKG_VORNA.GET_EMPRESA", StorageType::Integer, 0, 0, [](Connection& c, Args) {
         auto& s = c.SessionState();
         auto it = s.find(kSessionCompany);
         return it == s.end() ? Variant::Null() : it->second;
       }));
   conn.RegisterRoutine(
-      Make("VORNA.PKG_VORNA.SET_USUARIO", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+      Make("VORNA.PKG_VORNA.SET_USUARIO", StorageType::Unknown, 1, 1, [](Connection& c, Args a) {
         c.SessionState()[kSessionUser] = ArgNull(a, 0) ? Variant::Null() : Variant(a[0].AsString());
         return Variant::Null();
       }));
-  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_USUARIO", FieldType::String, 0, 0,
+  conn.RegisterRoutine(Make("VORNA.PKG_VORNA.GET_USUARIO", StorageType::String, 0, 0,
                             [](Connection& c, Args) { return Variant(CurrentUser(c)); }));
   conn.RegisterRoutine(
-      Make("VORNA.PKG_VORNA.GET_NO_INSERT", FieldType::Integer, 0, 0,
+      Make("VORNA.PKG_VORNA.GET_NO_INSERT", StorageType::Integer, 0, 0,
            [state](Connection& c, Args) { return Right(*state, c, "NO_INSERT"); }));
   conn.RegisterRoutine(
-      Make("VORNA.PKG_VORNA.GET_NO_UPDATE", FieldType::Integer, 0, 0,
+      Make("VORNA.PKG_VORNA.GET_NO_UPDATE", StorageType::Integer, 0, 0,
            [state](Connection& c, Args) { return Right(*state, c, "NO_UPDATE"); }));
   conn.RegisterRoutine(
-      Make("VORNA.PKG_VORNA.GET_NO_DELETE", FieldType::Integer, 0, 0,
+      Make("VORNA.PKG_VORNA.GET_NO_DELETE", StorageType::Integer, 0, 0,
            [state](Connection& c, Args) { return Right(*state, c, "NO_DELETE"); }));
   conn.RegisterRoutine(
-      Make("VORNA.SET_NLS_PARAMETERS", FieldType::Unknown, 0, 0, [](Connection& c, Args) {
+      Make("VORNA.SET_NLS_PARAMETERS", StorageType::Unknown, 0, 0, [](Connection& c, Args) {
         auto& s = c.SessionState();
         s[kSessionNlsDateFormat] = Variant("DD/MM/YYYY");
         s[kSessionNlsNumericCharacters] = Variant(",.");
@@ -329,14 +329,14 @@ void RegisterPackages(sql::Connection& conn) {
         return Variant::Null();
       }));
   conn.RegisterRoutine(
-      Make("VORNA.SET_RELOGIO_SERVIDOR", FieldType::Unknown, 1, 1, [](Connection& c, Args a) {
+      Make("VORNA.SET_RELOGIO_SERVIDOR", StorageType::Unknown, 1, 1, [](Connection& c, Args a) {
         SetClockOffset(c, ArgNull(a, 0) ? 0.0 : a[0].AsFloat());
         return Variant::Null();
       }));
 
   // Errors.
   conn.RegisterRoutine(
-      Make("VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1, [](Connection& c, Args a) {
+      Make("VORNA.PKG_ERRO.MENSAGEM_ERRO", StorageType::String, 1, 1, [](Connection& c, Args a) {
         const std::string raw = ArgNull(a, 0) ? std::string() : a[0].AsString();
         sqlite3* db = c.Raw();
         return Variant(ErrorText(raw, [db](const std::string& key) -> std::optional<std::string> {
@@ -350,16 +350,16 @@ void RegisterPackages(sql::Connection& conn) {
 
   // Accounting integration.
   conn.RegisterRoutine(Make("VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-                            FieldType::Unknown, 0, 0, [state](Connection& c, Args) {
+                            StorageType::Unknown, 0, 0, [state](Connection& c, Args) {
                               GravaInconsistencia(c, *state);
                               return Variant::Null();
                             }));
   conn.RegisterRoutine(Make("VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
-                            FieldType::Unknown, 0, 0, [state](Connection&, Args) {
+                            StorageType::Unknown, 0, 0, [state](Connection&, Args) {
                               state->pending.clear();
                               return Variant::Null();
                             }));
-  conn.RegisterRoutine(Make("VORNA_FIS.PKG_CONTABIL.CONTABILIZA", FieldType::Unknown, 1, 1,
+  conn.RegisterRoutine(Make("VORNA_FIS.PKG_CONTABIL.CONTABILIZA", StorageType::Unknown, 1, 1,
                             [state](Connection& c, Args a) {
                               if (ArgNull(a, 0)) {
                                 throw OracleError::Make(20002, "Nota fiscal não informada.");
@@ -370,21 +370,21 @@ void RegisterPackages(sql::Connection& conn) {
 
   // Invoice taxes and nature of operation.
   conn.RegisterRoutine(
-      Make("VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1, [state](Connection& c, Args a) {
+      Make("VORNA_FIS.BASE_ICMS", StorageType::Float, 1, 1, [state](Connection& c, Args a) {
         if (ArgNull(a, 0) || !InvoiceExists(*state, c, KeyArg(a, 0))) {
           return Variant::Null();
         }
         return Variant(Icms(*state, c, KeyArg(a, 0)).base);
       }));
   conn.RegisterRoutine(
-      Make("VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1, [state](Connection& c, Args a) {
+      Make("VORNA_FIS.VALOR_ICMS", StorageType::Float, 1, 1, [state](Connection& c, Args a) {
         if (ArgNull(a, 0) || !InvoiceExists(*state, c, KeyArg(a, 0))) {
           return Variant::Null();
         }
         return Variant(Icms(*state, c, KeyArg(a, 0)).valor);
       }));
   conn.RegisterRoutine(
-      Make("VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1, [state](Connection& c, Args a) {
+      Make("VORNA_FIS.ALIQUOTA_ICMS", StorageType::Float, 1, 1, [state](Connection& c, Args a) {
         if (ArgNull(a, 0) || !InvoiceExists(*state, c, KeyArg(a, 0))) {
           return Variant::Null();
         }
@@ -394,25 +394,25 @@ void RegisterPackages(sql::Connection& conn) {
         return Variant(Round2(t.valor / t.base * 100.0));
       }));
   conn.RegisterRoutine(
-      Make("VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1, [state](Connection& c, Args a) {
+      Make("VORNA_VEN.CODIGO_NATUREZA", StorageType::String, 1, 1, [state](Connection& c, Args a) {
         if (ArgNull(a, 0)) return Variant::Null();
         return Natureza(*state, c, KeyArg(a, 0), "CODIGO_NATUREZA");
       }));
-  conn.RegisterRoutine(
-      Make("VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1, [state](Connection& c, Args a) {
-        if (ArgNull(a, 0)) return Variant::Null();
-        return Natureza(*state, c, KeyArg(a, 0), "DESCRICAO");
-      }));
+  conn.RegisterRoutine(Make("VORNA_VEN.DESCRICAO_NATUREZA", StorageType::String, 1, 1,
+                            [state](Connection& c, Args a) {
+                              if (ArgNull(a, 0)) return Variant::Null();
+                              return Natureza(*state, c, KeyArg(a, 0), "DESCRICAO");
+                            }));
 
   // Receivables.
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", FieldType::Float, 1, 1,
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", StorageType::Float, 1, 1,
                             [state](Connection& c, Args a) {
                               if (ArgNull(a, 0) || !TitleValue(*state, c, KeyArg(a, 0))) {
                                 return Variant::Null();
                               }
                               return Variant(Received(*state, c, KeyArg(a, 0)));
                             }));
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", FieldType::Float, 1, 1,
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", StorageType::Float, 1, 1,
                             [state](Connection& c, Args a) {
                               if (ArgNull(a, 0)) return Variant::Null();
                               const auto valor = TitleValue(*state, c, KeyArg(a, 0));
@@ -422,7 +422,7 @@ void RegisterPackages(sql::Connection& conn) {
                               return Variant(aberto > 0 ? aberto : 0.0);
                             }));
 
-  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", FieldType::String, 1,
+  conn.RegisterRoutine(Make("VORNA_FIN.PKG_TITULO_RECEBER.DATAS_VENCIMENTO", StorageType::String, 1,
                             1, [state](Connection& c, Args a) {
                               if (ArgNull(a, 0)) return Variant::Null();
                               return DueDates(*state, c, KeyArg(a, 0));

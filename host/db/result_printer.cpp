@@ -92,7 +92,7 @@ std::int64_t PrintQuery(sql::Statement& stmt, std::ostream& out, bool with_types
   out << '\n';
   if (with_types) {
     for (size_t i = 0; i < cols.size(); ++i) {
-      out << (i ? "\t" : "") << sql::FieldTypeName(cols[i].type);
+      out << (i ? "\t" : "") << sql::StorageTypeName(cols[i].type);
     }
     out << '\n';
   }
@@ -119,9 +119,9 @@ CommandParam ParseParam(const std::string& text) {
   const auto colon = value.rfind(':');
   if (colon != std::string::npos) {
     const std::string suffix = value.substr(colon + 1);
-    for (auto t : {sql::FieldType::String, sql::FieldType::Integer, sql::FieldType::Float,
-                   sql::FieldType::DateTime, sql::FieldType::Blob}) {
-      if (suffix == sql::FieldTypeName(t)) {
+    for (auto t : {sql::StorageType::String, sql::StorageType::Integer, sql::StorageType::Float,
+                   sql::StorageType::DateTime, sql::StorageType::Blob}) {
+      if (suffix == sql::StorageTypeName(t)) {
         p.type = t;
         value.erase(colon);
         break;
@@ -134,7 +134,7 @@ CommandParam ParseParam(const std::string& text) {
   }
   try {
     switch (p.type) {
-      case sql::FieldType::Integer: {
+      case sql::StorageType::Integer: {
         std::int64_t v = 0;
         auto r = std::from_chars(value.data(), value.data() + value.size(), v);
         if (r.ec != std::errc() || r.ptr != value.data() + value.size()) {
@@ -143,7 +143,7 @@ CommandParam ParseParam(const std::string& text) {
         p.value = core::Variant(v);
         break;
       }
-      case sql::FieldType::Float: {
+      case sql::StorageType::Float: {
         double v = 0;
         auto r = std::from_chars(value.data(), value.data() + value.size(), v);
         if (r.ec != std::errc() || r.ptr != value.data() + value.size()) {
@@ -152,10 +152,10 @@ CommandParam ParseParam(const std::string& text) {
         p.value = core::Variant(v);
         break;
       }
-      case sql::FieldType::DateTime:
+      case sql::StorageType::DateTime:
         p.value = core::Variant(core::DateTime::ParseIso(value));
         break;
-      case sql::FieldType::Blob:
+      case sql::StorageType::Blob:
         p.value = core::Variant(FromHex(value));
         break;
       default:

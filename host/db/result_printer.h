@@ -24,7 +24,7 @@ std::int64_t PrintQuery(sql::Statement& stmt, std::ostream& out, bool with_types
 struct CommandParam {
   std::string name;
   core::Variant value;
-  sql::FieldType type = sql::FieldType::Unknown;
+  sql::StorageType type = sql::StorageType::Unknown;
 };
 
 // Parses "NAME=VALUE[:TYPE]". TYPE is string, integer, float, datetime or blob (hex);

@@ -21,27 +21,12 @@ FieldType TipoDoCampo(report::DataSet* ds, const std::string& field) {
   }
 }
 
-bool Numerico(FieldType t) {
-  switch (t) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-    case FieldType::LargeInt:
-      return true;
-    default:
-      return false;
-  }
-}
-
 report::Alignment AlinhamentoGrid(FieldType t) {
-  return Numerico(t) ? report::Alignment::Right : report::Alignment::Left;
+  return core::IsNumeric(t) ? report::Alignment::Right : report::Alignment::Left;
 }
 
 report::Alignment AlinhamentoVisao(FieldType t) {
-  return Numerico(t) || t == FieldType::String || t == FieldType::DateTime
+  return core::IsNumeric(t) || t == FieldType::String || t == FieldType::DateTime
              ? report::Alignment::Right
              : report::Alignment::Left;
 }

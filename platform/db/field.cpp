@@ -84,9 +84,9 @@ std::string Field::FormatValue(const core::Variant& v) const {
       type_ == FieldType::VarBytes)
     return "(BLOB)";
   if (!display_format_.empty()) {
-    if (IsNumericType(type_) || v.IsNumeric())
+    if (core::IsNumeric(type_) || v.IsNumeric())
       return core::FormatFloat(display_format_, v.AsFloat());
-    if (IsDateTimeType(type_) || v.Type() == core::VarType::Date)
+    if (core::IsDateTime(type_) || v.Type() == core::VarType::Date)
       return core::FormatDateTime(display_format_, v.AsDateTime());
   }
   switch (v.Type()) {
@@ -130,11 +130,11 @@ void Field::SetAsString(const std::string& v) {
     Clear();
     return;
   }
-  if (IsNumericType(type_)) {
+  if (core::IsNumeric(type_) || type_ == FieldType::Boolean) {  // a boolean is typed as 0/1
     SetValue(core::Variant(core::StrToFloat(v)));
     return;
   }
-  if (IsDateTimeType(type_)) {
+  if (core::IsDateTime(type_)) {
     SetValue(core::Variant(core::StrToDateTime(v)));
     return;
   }

@@ -23,7 +23,7 @@ class Field {
   int Index() const { return index_; }  // position in field order, from 0
   const std::string& FieldName() const { return name_; }
   FieldType DataType() const { return type_; }
-  bool IsBlob() const { return IsBlobType(type_); }
+  bool IsBlob() const { return core::IsBlob(type_); }
 
   const std::string& DisplayLabel() const { return label_; }
   void SetDisplayLabel(const std::string& label) { label_ = label; }

@@ -9,8 +9,8 @@
 
 namespace vorna::gridexport {
 
+using core::FieldType;
 using core::VarType;
-using sql::FieldType;
 
 ExportLayout::ExportLayout(const GridSource& source, int max_columns,
                            const std::string& format_name) {
@@ -24,11 +24,12 @@ ExportLayout::ExportLayout(const GridSource& source, int max_columns,
     c.kind = gc.kind;
     c.width_px = gc.width_px;
     c.header_style = StyleIndex({kExcelGeneralFormat, gc.header_alignment, true});
-    const bool numeric = gc.kind == FieldType::Integer || gc.kind == FieldType::Float;
+    // Booleans travel as 0/1 and export as numbers.
+    const bool numeric = core::IsNumeric(gc.kind) || gc.kind == FieldType::Boolean;
     c.value_style =
         StyleIndex({numeric ? ExcelNumberFormat(gc.display_format) : kExcelGeneralFormat,
                     gc.alignment, false});
-    if (gc.kind == FieldType::DateTime && !gc.display_format.empty()) {
+    if (core::IsDateTime(gc.kind) && !gc.display_format.empty()) {
       c.date_pattern = gc.display_format;
       c.date_style = c.datetime_style =
           StyleIndex({ExcelDateFormat(gc.display_format), gc.alignment, false});
@@ -120,7 +121,7 @@ void ExportLayout::Resolve(const core::Variant& value, int col, ExportCell& out)
     case VarType::Int64:
     case VarType::Double: {
       const double d = value.AsFloat();
-      if (column.kind == FieldType::DateTime) {
+      if (core::IsDateTime(column.kind)) {
         ResolveDate(core::DateTime(d), column, out);
       } else if (std::isfinite(d)) {
         out.kind = CellKind::Number;

@@ -33,7 +33,7 @@ struct ExportCell {
 struct ExportColumn {
   int source_index = 0;  // column of the GridSource
   std::string caption;
-  sql::FieldType kind = sql::FieldType::String;
+  core::FieldType kind = core::FieldType::String;
   int width_px = 64;
   int header_style = 0;
   int value_style = 0;       // numbers, text and empty cells

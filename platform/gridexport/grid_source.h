@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/core/field_type.h"
 #include "platform/core/variant.h"
-#include "platform/sql/connection.h"
 
 namespace vorna::gridexport {
 
@@ -18,8 +18,8 @@ enum class Alignment {
 };
 
 struct GridColumn {
-  std::string caption;                           // header text, UTF-8
-  sql::FieldType kind = sql::FieldType::String;  // the field's type
+  std::string caption;                             // header text, UTF-8
+  core::FieldType kind = core::FieldType::String;  // the field's type
   // Display format in the FormatFloat / FormatDateTime pattern language ("#,##0.00", ",0.00",
   // "0", "dd/mm/yyyy hh:nn"); empty for the field's default display.
   std::string display_format;

@@ -7,29 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/field_type.h"
 #include "platform/core/variant.h"
 
 namespace vorna::report {
 
-// Field types as the data sets report them; numeric kinds are kept apart because a report's
-// column alignment depends on them.
-enum class FieldType {
-  Unknown,
-  String,
-  SmallInt,
-  Integer,
-  Word,
-  LargeInt,
-  Float,
-  Currency,
-  BCD,
-  Boolean,
-  Date,
-  Time,
-  DateTime,
-  Memo,
-  Blob
-};
+using core::FieldType;
 
 class DataSet {
  public:

@@ -7,21 +7,6 @@
 
 namespace vorna::report {
 
-bool IsNumericType(FieldType type) {
-  switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::string FormatValue(const core::Variant& value, FieldType type, const std::string& format) {
   using core::VarType;
   switch (value.Type()) {
@@ -48,10 +33,10 @@ std::string FormatValue(const core::Variant& value, FieldType type, const std::s
     default:
       break;
   }
-  if (!format.empty() && (IsNumericType(type) || type == FieldType::Date ||
+  if (!format.empty() && (core::IsNumeric(type) || type == FieldType::Date ||
                           type == FieldType::DateTime || type == FieldType::Time)) {
     try {
-      if (IsNumericType(type)) return core::FormatFloat(format, value.AsFloat());
+      if (core::IsNumeric(type)) return core::FormatFloat(format, value.AsFloat());
       return core::FormatDateTime(format, value.AsDateTime());
     } catch (const core::Exception&) {
       // falls through to the plain text

@@ -19,6 +19,4 @@ namespace vorna::report {
 // A value that cannot be formatted (a string under a number pattern) prints as its text.
 std::string FormatValue(const core::Variant& value, FieldType type, const std::string& format);
 
-bool IsNumericType(FieldType type);
-
 }  // namespace vorna::report

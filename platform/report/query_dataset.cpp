@@ -34,47 +34,7 @@ std::string QueryDataSet::DisplayText(std::string_view name) const {
 }
 
 FieldType QueryDataSet::GetFieldType(std::string_view name) const {
-  return MapType(FieldOf(name).DataType());
-}
-
-FieldType QueryDataSet::MapType(db::FieldType type) {
-  switch (type) {
-    case db::FieldType::String:
-      return FieldType::String;
-    case db::FieldType::Smallint:
-      return FieldType::SmallInt;
-    case db::FieldType::Integer:
-    case db::FieldType::AutoInc:
-      return FieldType::Integer;
-    case db::FieldType::Word:
-      return FieldType::Word;
-    case db::FieldType::LargeInt:
-      return FieldType::LargeInt;
-    case db::FieldType::Float:
-      return FieldType::Float;
-    case db::FieldType::Currency:
-      return FieldType::Currency;
-    case db::FieldType::BCD:
-      return FieldType::BCD;
-    case db::FieldType::Boolean:
-      return FieldType::Boolean;
-    case db::FieldType::Date:
-      return FieldType::Date;
-    case db::FieldType::Time:
-      return FieldType::Time;
-    case db::FieldType::DateTime:
-      return FieldType::DateTime;
-    case db::FieldType::Memo:
-      return FieldType::Memo;
-    case db::FieldType::Bytes:
-    case db::FieldType::VarBytes:
-    case db::FieldType::Blob:
-    case db::FieldType::Graphic:
-      return FieldType::Blob;
-    case db::FieldType::Unknown:
-      break;
-  }
-  return FieldType::Unknown;
+  return FieldOf(name).DataType();
 }
 
 }  // namespace vorna::report

@@ -27,8 +27,6 @@ class QueryDataSet : public DataSet {
   std::string DisplayText(std::string_view name) const override;
   FieldType GetFieldType(std::string_view name) const override;
 
-  static FieldType MapType(db::FieldType type);
-
  private:
   db::Field& FieldOf(std::string_view name) const;
   db::Query& query_;

@@ -41,32 +41,32 @@ struct Stmt {
 std::vector<CatalogConstraint> ReadConstraints(sqlite3* db, const char* where,
                                                const std::string& table);
 
-FieldType FieldTypeOfDeclared(const std::string& declared) {
+StorageType FieldTypeOfDeclared(const std::string& declared) {
   std::string t = Upper(declared);
   auto base_end = t.find('(');
   std::string base = t.substr(0, base_end);
   while (!base.empty() && base.back() == ' ') base.pop_back();
   if (base == "NUMBER" || base == "DECIMAL" || base == "NUMERIC") {
-    if (base_end == std::string::npos) return FieldType::Float;
+    if (base_end == std::string::npos) return StorageType::Float;
     auto comma = t.find(',', base_end);
-    if (comma == std::string::npos) return FieldType::Integer;
+    if (comma == std::string::npos) return StorageType::Integer;
     int scale = std::atoi(t.c_str() + comma + 1);
-    return scale == 0 ? FieldType::Integer : FieldType::Float;
+    return scale == 0 ? StorageType::Integer : StorageType::Float;
   }
   if (base == "INTEGER" || base == "INT" || base == "SMALLINT" || base == "BIGINT")
-    return FieldType::Integer;
+    return StorageType::Integer;
   if (base == "FLOAT" || base == "REAL" || base == "DOUBLE" || base == "DOUBLE PRECISION" ||
       base == "BINARY_DOUBLE" || base == "BINARY_FLOAT")
-    return FieldType::Float;
-  if (base == "DATE" || base == "TIMESTAMP" || base == "DATETIME") return FieldType::DateTime;
+    return StorageType::Float;
+  if (base == "DATE" || base == "TIMESTAMP" || base == "DATETIME") return StorageType::DateTime;
   if (base == "VARCHAR2" || base == "VARCHAR" || base == "CHAR" || base == "NCHAR" ||
       base == "NVARCHAR2" || base == "CLOB" || base == "NCLOB" || base == "LONG" ||
       base == "TEXT" || base == "CHARACTER")
-    return FieldType::String;
-  if (base == "BLOB" || base == "RAW" || base == "LONG RAW") return FieldType::Blob;
-  if (base == "STRING") return FieldType::String;
-  if (base == "DATETIME") return FieldType::DateTime;
-  return FieldType::Unknown;
+    return StorageType::String;
+  if (base == "BLOB" || base == "RAW" || base == "LONG RAW") return StorageType::Blob;
+  if (base == "STRING") return StorageType::String;
+  if (base == "DATETIME") return StorageType::DateTime;
+  return StorageType::Unknown;
 }
 
 Catalog::~Catalog() { sqlite3_finalize(version_stmt_); }
@@ -130,9 +130,9 @@ const CatalogTable* Catalog::Find(const std::string& name) {
         sqlite3_bind_text(st.s, 1, real_name.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st.s) == SQLITE_ROW) {
           std::string col = st.Text(0);
-          FieldType ft = FieldTypeFromName(st.Text(1));
+          StorageType ft = StorageTypeFromName(st.Text(1));
           for (auto& c : t.columns)
-            if (c.name == col && ft != FieldType::Unknown) c.type = ft;
+            if (c.name == col && ft != StorageType::Unknown) c.type = ft;
         }
       }
     }

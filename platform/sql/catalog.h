@@ -19,7 +19,7 @@ namespace vorna::sql {
 struct CatalogColumn {
   std::string name;      // as stored (upper case for unquoted Oracle names)
   std::string declared;  // declared type text ("NUMBER(10,2)")
-  FieldType type = FieldType::Unknown;
+  StorageType type = StorageType::Unknown;
 };
 
 struct CatalogTable {
@@ -39,7 +39,7 @@ struct CatalogConstraint {
 // Field type of an Oracle declared type: NUMBER(p)/NUMBER(p,0)/INTEGER -> integer, other
 // NUMBER/FLOAT -> float, DATE/TIMESTAMP -> datetime, character types and CLOB -> string,
 // BLOB/RAW -> blob, anything else -> Unknown.
-FieldType FieldTypeOfDeclared(const std::string& declared);
+StorageType FieldTypeOfDeclared(const std::string& declared);
 
 class Catalog {
  public:

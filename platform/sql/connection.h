@@ -20,9 +20,11 @@ struct sqlite3;
 
 namespace vorna::sql {
 
-enum class FieldType { Unknown, String, Integer, Float, DateTime, Blob };
-const char* FieldTypeName(FieldType t);  // "string", "integer", "float", "datetime", "blob"
-FieldType FieldTypeFromName(const std::string& name);  // inverse; throws on an unknown name
+// How a value is kept and bound: the storage classes of the SQLite file, with dates apart
+// (kept as text). The data-set field types on top of these are core::FieldType.
+enum class StorageType { Unknown, String, Integer, Float, DateTime, Blob };
+const char* StorageTypeName(StorageType t);  // "string", "integer", "float", "datetime", "blob"
+StorageType StorageTypeFromName(const std::string& name);  // inverse; throws on an unknown name
 
 // An error in Oracle form. code is the ORA number (942, 904, 900...), or the user code of
 // RAISE_APPLICATION_ERROR (20000..20999); message is the whole "ORA-00942: ..." text.
@@ -43,8 +45,8 @@ class Connection;
 // by the database side and called from statements by its full upper-case name, for example
 // "VORNA.PKG_VORNA.GET_EMPRESA" or "VORNA_FIS.ALIQUOTA_ICMS".
 struct Routine {
-  std::string name;                       // upper case, dotted
-  FieldType result = FieldType::Unknown;  // Unknown for a procedure
+  std::string name;                           // upper case, dotted
+  StorageType result = StorageType::Unknown;  // Unknown for a procedure
   int min_args = 0;
   int max_args = 0;
   // Throw OracleError to fail the statement with that message.
@@ -55,7 +57,7 @@ struct Routine {
 // field type from the catalog and the expression, never from the values.
 struct Column {
   std::string name;
-  FieldType type = FieldType::Unknown;
+  StorageType type = StorageType::Unknown;
 };
 
 // A prepared statement. Parameters are bound by name (without the colon, case-insensitive);
@@ -66,7 +68,7 @@ class Statement {
   virtual const std::vector<std::string>& ParamNames() const = 0;  // upper case, text order
   // type Unknown: taken from the value. A date binds as "YYYY-MM-DD HH:MM:SS".
   virtual void Bind(const std::string& name, const core::Variant& value,
-                    FieldType type = FieldType::Unknown) = 0;
+                    StorageType type = StorageType::Unknown) = 0;
   virtual void ClearBindings() = 0;
   virtual bool IsQuery() const = 0;
   virtual const std::vector<Column>& Columns() const = 0;  // empty for DML and blocks

@@ -16,28 +16,28 @@ namespace vorna::sql {
 
 // ---------------------------------------------------------------- contract helpers
 
-const char* FieldTypeName(FieldType t) {
+const char* StorageTypeName(StorageType t) {
   switch (t) {
-    case FieldType::String:
+    case StorageType::String:
       return "string";
-    case FieldType::Integer:
+    case StorageType::Integer:
       return "integer";
-    case FieldType::Float:
+    case StorageType::Float:
       return "float";
-    case FieldType::DateTime:
+    case StorageType::DateTime:
       return "datetime";
-    case FieldType::Blob:
+    case StorageType::Blob:
       return "blob";
-    case FieldType::Unknown:
+    case StorageType::Unknown:
       break;
   }
   return "unknown";
 }
 
-FieldType FieldTypeFromName(const std::string& name) {
-  for (FieldType t : {FieldType::String, FieldType::Integer, FieldType::Float, FieldType::DateTime,
-                      FieldType::Blob, FieldType::Unknown})
-    if (name == FieldTypeName(t)) return t;
+StorageType StorageTypeFromName(const std::string& name) {
+  for (StorageType t : {StorageType::String, StorageType::Integer, StorageType::Float,
+                        StorageType::DateTime, StorageType::Blob, StorageType::Unknown})
+    if (name == StorageTypeName(t)) return t;
   throw core::Exception("Unknown field type: " + name);
 }
 
@@ -49,22 +49,22 @@ OracleError OracleError::Make(int code, const std::string& text) {
 
 namespace {
 
-FieldType TypeOfValue(const core::Variant& v) {
+StorageType TypeOfValue(const core::Variant& v) {
   switch (v.Type()) {
     case core::VarType::Boolean:
     case core::VarType::Int32:
     case core::VarType::Int64:
-      return FieldType::Integer;
+      return StorageType::Integer;
     case core::VarType::Double:
-      return FieldType::Float;
+      return StorageType::Float;
     case core::VarType::String:
-      return FieldType::String;
+      return StorageType::String;
     case core::VarType::Date:
-      return FieldType::DateTime;
+      return StorageType::DateTime;
     case core::VarType::Bytes:
-      return FieldType::Blob;
+      return StorageType::Blob;
     default:
-      return FieldType::Unknown;
+      return StorageType::Unknown;
   }
 }
 
@@ -80,47 +80,47 @@ void BindText(sqlite3_stmt* s, int i, const std::string& text) {
     sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-void BindValue(sqlite3_stmt* s, int i, const core::Variant& v, FieldType type) {
+void BindValue(sqlite3_stmt* s, int i, const core::Variant& v, StorageType type) {
   using core::VarType;
   VarType vt = v.Type();
   if (vt == VarType::Null || vt == VarType::Unassigned) {
     sqlite3_bind_null(s, i);
     return;
   }
-  if (type == FieldType::Unknown) type = TypeOfValue(v);
+  if (type == StorageType::Unknown) type = TypeOfValue(v);
   switch (type) {
-    case FieldType::Integer:
-    case FieldType::Float:
+    case StorageType::Integer:
+    case StorageType::Float:
       if (vt == VarType::String) {
         BindText(s, i, v.AsString());
       } else if (vt == VarType::Double) {
         double d = v.AsFloat();
-        if (type == FieldType::Integer && std::nearbyint(d) == d && std::fabs(d) < 9e18)
+        if (type == StorageType::Integer && std::nearbyint(d) == d && std::fabs(d) < 9e18)
           sqlite3_bind_int64(s, i, static_cast<sqlite3_int64>(d));
         else
           sqlite3_bind_double(s, i, d);
       } else if (vt == VarType::Date) {
         sqlite3_bind_double(s, i, v.AsDateTime().Value());
-      } else if (type == FieldType::Float) {
+      } else if (type == StorageType::Float) {
         sqlite3_bind_double(s, i, static_cast<double>(v.AsInt64()));
       } else {
         sqlite3_bind_int64(s, i, v.AsInt64());
       }
       return;
-    case FieldType::DateTime:
+    case StorageType::DateTime:
       if (vt == VarType::String)
         BindText(s, i, v.AsString());
       else
         BindText(s, i, v.AsDateTime().ToIso());
       return;
-    case FieldType::Blob: {
+    case StorageType::Blob: {
       core::Bytes b = vt == VarType::String ? core::Bytes(v.AsString().begin(), v.AsString().end())
                                             : v.AsBytes();
       sqlite3_bind_blob(s, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
       return;
     }
-    case FieldType::String:
-    case FieldType::Unknown:
+    case StorageType::String:
+    case StorageType::Unknown:
       if (vt == VarType::Date)
         BindText(s, i, v.AsDateTime().ToIso());
       else if (vt == VarType::Double || vt == VarType::Int32 || vt == VarType::Int64)
@@ -136,7 +136,7 @@ void BindValue(sqlite3_stmt* s, int i, const core::Variant& v, FieldType type) {
   }
 }
 
-core::Variant ColumnValue(sqlite3_stmt* s, int i, FieldType type) {
+core::Variant ColumnValue(sqlite3_stmt* s, int i, StorageType type) {
   int st = sqlite3_column_type(s, i);
   if (st == SQLITE_NULL) return core::Variant::Null();
   auto text = [&] {
@@ -145,7 +145,7 @@ core::Variant ColumnValue(sqlite3_stmt* s, int i, FieldType type) {
                        static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
   };
   switch (type) {
-    case FieldType::Integer:
+    case StorageType::Integer:
       if (st == SQLITE_INTEGER)
         return core::Variant(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
       if (st == SQLITE_FLOAT) {
@@ -166,7 +166,7 @@ core::Variant ColumnValue(sqlite3_stmt* s, int i, FieldType type) {
         throw OracleError::Make(1722, "invalid number");
       }
       break;
-    case FieldType::Float:
+    case StorageType::Float:
       if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
         return core::Variant(sqlite3_column_double(s, i));
       if (st == SQLITE_TEXT) {
@@ -177,7 +177,7 @@ core::Variant ColumnValue(sqlite3_stmt* s, int i, FieldType type) {
         throw OracleError::Make(1722, "invalid number");
       }
       break;
-    case FieldType::DateTime:
+    case StorageType::DateTime:
       if (st == SQLITE_TEXT) {
         try {
           return core::Variant(core::DateTime::ParseIso(text()));
@@ -188,11 +188,11 @@ core::Variant ColumnValue(sqlite3_stmt* s, int i, FieldType type) {
       if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
         return core::Variant(core::DateTime(sqlite3_column_double(s, i)));
       break;
-    case FieldType::String:
+    case StorageType::String:
       if (st == SQLITE_FLOAT) return core::Variant(OracleNumberText(sqlite3_column_double(s, i)));
       return core::Variant(text());
-    case FieldType::Blob:
-    case FieldType::Unknown:
+    case StorageType::Blob:
+    case StorageType::Unknown:
       break;
   }
   switch (st) {
@@ -233,7 +233,7 @@ class StatementImpl : public Statement {
 
   const std::vector<std::string>& ParamNames() const override { return t_->params; }
 
-  void Bind(const std::string& name, const core::Variant& value, FieldType type) override {
+  void Bind(const std::string& name, const core::Variant& value, StorageType type) override {
     std::string key = name;
     if (!key.empty() && key[0] == ':') key.erase(0, 1);
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -326,7 +326,7 @@ class StatementImpl : public Statement {
  private:
   struct Bound {
     core::Variant value;
-    FieldType type = FieldType::Unknown;
+    StorageType type = StorageType::Unknown;
     bool set = false;
   };
 
@@ -365,7 +365,7 @@ class StatementImpl : public Statement {
       int p = t_->column_param[i];
       if (p < 0) continue;
       const Bound& b = binds_[static_cast<std::size_t>(p)];
-      FieldType ft = b.type != FieldType::Unknown ? b.type : TypeOfValue(b.value);
+      StorageType ft = b.type != StorageType::Unknown ? b.type : TypeOfValue(b.value);
       columns_[i].type = ft;
     }
   }
@@ -476,24 +476,25 @@ void RoutineCallback(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       sqlite3_result_null(ctx);
       return;
     }
-    FieldType type = slot->info.result != FieldType::Unknown ? slot->info.result : TypeOfValue(r);
+    StorageType type =
+        slot->info.result != StorageType::Unknown ? slot->info.result : TypeOfValue(r);
     switch (type) {
-      case FieldType::Integer:
+      case StorageType::Integer:
         if (vt == VarType::Double && std::nearbyint(r.AsFloat()) != r.AsFloat())
           sqlite3_result_double(ctx, r.AsFloat());
         else
           sqlite3_result_int64(
               ctx, vt == VarType::Double ? static_cast<std::int64_t>(r.AsFloat()) : r.AsInt64());
         break;
-      case FieldType::Float:
+      case StorageType::Float:
         sqlite3_result_double(ctx, r.AsFloat());
         break;
-      case FieldType::DateTime: {
+      case StorageType::DateTime: {
         std::string s = vt == VarType::String ? r.AsString() : r.AsDateTime().ToIso();
         sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         break;
       }
-      case FieldType::Blob: {
+      case StorageType::Blob: {
         core::Bytes b = r.AsBytes();
         sqlite3_result_blob(ctx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
         break;

@@ -83,7 +83,7 @@ std::string DefaultHeading(std::string_view text) {
 
 struct SourceColumn {
   std::string name;
-  FieldType type = FieldType::Unknown;
+  StorageType type = StorageType::Unknown;
 };
 
 struct Source {
@@ -100,13 +100,13 @@ struct Scope {
 
 struct Typed {
   std::string sql;
-  FieldType type = FieldType::Unknown;
+  StorageType type = StorageType::Unknown;
   bool is_null = false;
 };
 
 struct OutputColumn {
   std::string name;
-  FieldType type = FieldType::Unknown;
+  StorageType type = StorageType::Unknown;
   int param = -1;
 };
 
@@ -304,7 +304,7 @@ class Emitter {
     if (e.parts.size() == 1 && !e.parts[0].quoted) {
       if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL")
         throw OracleError::Make(3001, "unimplemented feature");
-      if (upper == "SYSDATE") return {"ORA_SYSDATE()", FieldType::DateTime, false};
+      if (upper == "SYSDATE") return {"ORA_SYSDATE()", StorageType::DateTime, false};
     }
     if (const RoutineInfo* info = routines_(upper)) {
       static const std::vector<ExprPtr> none;
@@ -323,24 +323,24 @@ class Emitter {
            e.text.find_first_not_of('0') != std::string::npos;
   }
   static bool Textual(const Typed& t) {
-    return t.type == FieldType::String || t.type == FieldType::Integer;
+    return t.type == StorageType::String || t.type == StorageType::Integer;
   }
 
   // Built-ins that SQLite's own functions compute exactly as Oracle for these argument types
   // (no conversion involved); the rest go to the ORA_ functions.
   std::optional<Typed> NativeBuiltin(const std::string& name, const Expr& e,
-                                     const std::vector<Typed>& a, FieldType type) {
+                                     const std::vector<Typed>& a, StorageType type) {
     const std::size_t n = a.size();
     if (name == "NVL" && n == 2 && !a[0].is_null &&
-        (a[1].is_null || (a[0].type != FieldType::Unknown && a[0].type == a[1].type)))
+        (a[1].is_null || (a[0].type != StorageType::Unknown && a[0].type == a[1].type)))
       return Typed{"COALESCE(" + a[0].sql + ", " + a[1].sql + ")", type, false};
     if (name == "DECODE" && n >= 3) {
       if (n <= 4 && e.args[1]->kind == ExprKind::Null)
         return Typed{"CASE WHEN " + a[0].sql + " IS NULL THEN " + a[2].sql +
                          (n == 4 ? " ELSE " + a[3].sql : std::string()) + " END",
                      type, false};
-      const bool text = a[0].type == FieldType::String;
-      const bool number = a[0].type == FieldType::Integer || a[0].type == FieldType::Float;
+      const bool text = a[0].type == StorageType::String;
+      const bool number = a[0].type == StorageType::Integer || a[0].type == StorageType::Float;
       bool literals = text || number;
       for (std::size_t i = 1; i + 1 < n && literals; i += 2)
         literals = (text && e.args[i]->kind == ExprKind::String) ||
@@ -363,7 +363,7 @@ class Emitter {
     }
     if (name == "TRIM" && n == 1 && Textual(a[0]))
       return Typed{"NULLIF(trim(" + a[0].sql + ", ' '), '')", type, false};
-    if (name == "TO_CHAR" && n == 1 && a[0].type == FieldType::Integer)
+    if (name == "TO_CHAR" && n == 1 && a[0].type == StorageType::Integer)
       return Typed{"CAST(" + a[0].sql + " AS TEXT)", type, false};
     return std::nullopt;
   }
@@ -376,7 +376,7 @@ class Emitter {
       throw OracleError::Make(904, InvalidIdentifier(e.parts));
     }
     std::vector<Typed> args;
-    std::vector<FieldType> types;
+    std::vector<StorageType> types;
     std::vector<bool> nulls;
     for (const auto& a : e.args) {
       args.push_back(EmitExpr(*a, scope));
@@ -389,7 +389,7 @@ class Emitter {
     if (call.aggregate) {
       if (e.star) {
         if (upper != "COUNT") throw OracleError::Make(936, "missing expression");
-        return {"count(*)", FieldType::Integer, false};
+        return {"count(*)", StorageType::Integer, false};
       }
       if (args.size() != 1) throw OracleError::Make(909, "invalid number of arguments");
       return {call.sqlite_name + "(" + (e.distinct ? "DISTINCT " : "") + args[0].sql + ")",
@@ -425,13 +425,14 @@ class Emitter {
     for (const Expr* op : ops) {
       parts.push_back(EmitExpr(*op, scope));
       const Typed& t = parts.back();
-      if (!t.is_null && t.type != FieldType::String && t.type != FieldType::Integer) native = false;
+      if (!t.is_null && t.type != StorageType::String && t.type != StorageType::Integer)
+        native = false;
     }
     if (!native) {
       std::string sql = parts[0].sql;
       for (std::size_t i = 1; i < parts.size(); ++i)
         sql = "ORA_CONCAT(" + sql + ", " + parts[i].sql + ")";
-      return {sql, FieldType::String, false};
+      return {sql, StorageType::String, false};
     }
     std::string sql;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -439,53 +440,53 @@ class Emitter {
       if (!sql.empty()) sql += " || ";
       sql += ops[i]->kind == ExprKind::String ? parts[i].sql : "IFNULL(" + parts[i].sql + ", '')";
     }
-    if (sql.empty()) return {"NULL", FieldType::String, true};
+    if (sql.empty()) return {"NULL", StorageType::String, true};
     // A literal operand (never empty: '' is NULL) makes the result non-empty.
     bool has_literal = false;
     for (const Expr* op : ops) has_literal = has_literal || op->kind == ExprKind::String;
-    if (has_literal) return {sql, FieldType::String, false};
-    return {"NULLIF(" + sql + ", '')", FieldType::String, false};
+    if (has_literal) return {sql, StorageType::String, false};
+    return {"NULLIF(" + sql + ", '')", StorageType::String, false};
   }
 
   Typed EmitBinary(const Expr& e, const Scope* scope) {
     const std::string& op = e.text;
     if (op == "AND" || op == "OR") {
       Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
-      return {"(" + a.sql + " " + op + " " + b.sql + ")", FieldType::Integer, false};
+      return {"(" + a.sql + " " + op + " " + b.sql + ")", StorageType::Integer, false};
     }
     if (op == "||") return EmitConcat(e, scope);
     Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
-    if (op == "/") return {"ORA_DIV(" + a.sql + ", " + b.sql + ")", FieldType::Float, false};
-    const bool ad = a.type == FieldType::DateTime, bd = b.type == FieldType::DateTime;
+    if (op == "/") return {"ORA_DIV(" + a.sql + ", " + b.sql + ")", StorageType::Float, false};
+    const bool ad = a.type == StorageType::DateTime, bd = b.type == StorageType::DateTime;
     if (op == "+" && (ad || bd)) {
       if (ad && bd) throw OracleError::Make(975, "date + date not allowed");
       return {"ORA_DATE_ADD(" + (ad ? a.sql : b.sql) + ", " + (ad ? b.sql : a.sql) + ")",
-              FieldType::DateTime, false};
+              StorageType::DateTime, false};
     }
     if (op == "-" && ad) {
-      if (bd) return {"ORA_DATE_DIFF(" + a.sql + ", " + b.sql + ")", FieldType::Float, false};
-      return {"ORA_DATE_ADD(" + a.sql + ", -(" + b.sql + "))", FieldType::DateTime, false};
+      if (bd) return {"ORA_DATE_DIFF(" + a.sql + ", " + b.sql + ")", StorageType::Float, false};
+      return {"ORA_DATE_ADD(" + a.sql + ", -(" + b.sql + "))", StorageType::DateTime, false};
     }
     if (op == "+" || op == "-" || op == "*")
       return {"(" + a.sql + " " + op + " " + b.sql + ")", ArithmeticType(a.type, b.type), false};
     // comparisons
-    return {"(" + a.sql + " " + op + " " + b.sql + ")", FieldType::Integer, false};
+    return {"(" + a.sql + " " + op + " " + b.sql + ")", StorageType::Integer, false};
   }
 
   Typed EmitExpr(const Expr& e, const Scope* scope) {
     switch (e.kind) {
       case ExprKind::Null:
-        return {"NULL", FieldType::Unknown, true};
+        return {"NULL", StorageType::Unknown, true};
       case ExprKind::Number: {
         bool integer = e.text.find_first_of(".eE") == std::string::npos;
-        return {e.text, integer ? FieldType::Integer : FieldType::Float, false};
+        return {e.text, integer ? StorageType::Integer : StorageType::Float, false};
       }
       case ExprKind::String:
-        return {SqlString(e.text), FieldType::String, false};
+        return {SqlString(e.text), StorageType::String, false};
       case ExprKind::Bind: {
         int idx = ParamIndex(e.text);
         last_bind_ = idx;
-        return {"?" + std::to_string(idx + 1), FieldType::Unknown, false};
+        return {"?" + std::to_string(idx + 1), StorageType::Unknown, false};
       }
       case ExprKind::Name:
         return EmitName(e, scope);
@@ -493,8 +494,8 @@ class Emitter {
         throw OracleError::Make(936, "missing expression");
       case ExprKind::Unary: {
         Typed a = EmitExpr(*e.args[0], scope);
-        if (e.text == "NOT") return {"(NOT " + a.sql + ")", FieldType::Integer, false};
-        FieldType t = a.type == FieldType::Unknown ? FieldType::Float : a.type;
+        if (e.text == "NOT") return {"(NOT " + a.sql + ")", StorageType::Integer, false};
+        StorageType t = a.type == StorageType::Unknown ? StorageType::Float : a.type;
         return {"(" + e.text + a.sql + ")", t, false};
       }
       case ExprKind::Binary:
@@ -506,16 +507,16 @@ class Emitter {
         std::size_t i = 0;
         if (e.has_operand) sql += " " + EmitExpr(*e.args[i++], scope).sql;
         std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
-        FieldType type = FieldType::Unknown;
+        StorageType type = StorageType::Unknown;
         for (; i + 1 < end + 1 && i < end; i += 2) {
           sql += " WHEN " + EmitExpr(*e.args[i], scope).sql;
           Typed r = EmitExpr(*e.args[i + 1], scope);
-          if (type == FieldType::Unknown && !r.is_null) type = r.type;
+          if (type == StorageType::Unknown && !r.is_null) type = r.type;
           sql += " THEN " + r.sql;
         }
         if (e.has_else) {
           Typed r = EmitExpr(*e.args.back(), scope);
-          if (type == FieldType::Unknown && !r.is_null) type = r.type;
+          if (type == StorageType::Unknown && !r.is_null) type = r.type;
           sql += " ELSE " + r.sql;
         }
         return {sql + " END", type, false};
@@ -532,30 +533,30 @@ class Emitter {
             sql += EmitExpr(*e.args[i], scope).sql;
           }
         }
-        return {sql + "))", FieldType::Integer, false};
+        return {sql + "))", StorageType::Integer, false};
       }
       case ExprKind::Exists: {
         std::vector<OutputColumn> cols;
         std::string sub = EmitSelect(*e.subquery, scope, cols);
         return {std::string(e.negated ? "(NOT EXISTS (" : "(EXISTS (") + sub + "))",
-                FieldType::Integer, false};
+                StorageType::Integer, false};
       }
       case ExprKind::Between: {
         Typed a = EmitExpr(*e.args[0], scope), lo = EmitExpr(*e.args[1], scope),
               hi = EmitExpr(*e.args[2], scope);
         return {"(" + a.sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " +
                     hi.sql + ")",
-                FieldType::Integer, false};
+                StorageType::Integer, false};
       }
       case ExprKind::Like: {
         std::string sql = "(" + EmitExpr(*e.args[0], scope).sql +
                           (e.negated ? " NOT LIKE " : " LIKE ") + EmitExpr(*e.args[1], scope).sql;
         if (e.args.size() > 2) sql += " ESCAPE " + EmitExpr(*e.args[2], scope).sql;
-        return {sql + ")", FieldType::Integer, false};
+        return {sql + ")", StorageType::Integer, false};
       }
       case ExprKind::IsNull:
         return {"(" + EmitExpr(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"),
-                FieldType::Integer, false};
+                StorageType::Integer, false};
       case ExprKind::Subquery: {
         std::vector<OutputColumn> cols;
         std::string sub = EmitSelect(*e.subquery, scope, cols);
@@ -689,7 +690,7 @@ class Emitter {
 
     // Select list.
     std::string items;
-    auto add_item = [&](const std::string& sql, const std::string& name, FieldType type,
+    auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
                         int param) {
       if (!items.empty()) items += ", ";
       items += sql + " AS " + QuoteIdent(name);
@@ -826,7 +827,7 @@ class Emitter {
         if (core_cols.size() != cols.size())
           throw OracleError::Make(1789, "query block has incorrect number of result columns");
         for (std::size_t k = 0; k < cols.size(); ++k)
-          if (cols[k].type == FieldType::Unknown) cols[k].type = core_cols[k].type;
+          if (cols[k].type == StorageType::Unknown) cols[k].type = core_cols[k].type;
         static const char* ops[] = {"", " UNION ", " UNION ALL ", " EXCEPT ", " INTERSECT "};
         sql += ops[static_cast<int>(sel.ops[i - 1])] + core_sql;
       }
@@ -1090,7 +1091,7 @@ class Emitter {
     for (std::size_t i = 0; i < cols.size(); ++i)
       out_.sql.push_back("INSERT INTO \"" + std::string(Catalog::kColumnsTable) + "\" VALUES (" +
                          SqlString(name) + ", " + std::to_string(i) + ", " +
-                         SqlString(cols[i].name) + ", '" + FieldTypeName(cols[i].type) + "')");
+                         SqlString(cols[i].name) + ", '" + StorageTypeName(cols[i].type) + "')");
   }
 
   void EmitDrop(const Statement& st) {

@@ -19,7 +19,7 @@ class Catalog;
 // A registered routine as the translator sees it.
 struct RoutineInfo {
   std::string sqlite_name;  // internal SQLite function name
-  FieldType result = FieldType::Unknown;
+  StorageType result = StorageType::Unknown;
   int min_args = 0;
   int max_args = 0;
 };

@@ -8,23 +8,23 @@ namespace vorna::sql {
 namespace {
 
 // Built-ins whose result type does not depend on the arguments.
-const std::map<std::string, FieldType>& FixedTypes() {
-  static const std::map<std::string, FieldType> m = {
-      {"TO_CHAR", FieldType::String},    {"SUBSTR", FieldType::String},
-      {"TRIM", FieldType::String},       {"LTRIM", FieldType::String},
-      {"RTRIM", FieldType::String},      {"LPAD", FieldType::String},
-      {"RPAD", FieldType::String},       {"UPPER", FieldType::String},
-      {"LOWER", FieldType::String},      {"INITCAP", FieldType::String},
-      {"REPLACE", FieldType::String},    {"TRANSLATE", FieldType::String},
-      {"CHR", FieldType::String},        {"CONCAT", FieldType::String},
-      {"TO_DATE", FieldType::DateTime},  {"ADD_MONTHS", FieldType::DateTime},
-      {"LAST_DAY", FieldType::DateTime}, {"NEXT_DAY", FieldType::DateTime},
-      {"TO_NUMBER", FieldType::Float},   {"MONTHS_BETWEEN", FieldType::Float},
-      {"POWER", FieldType::Float},       {"SQRT", FieldType::Float},
-      {"LENGTH", FieldType::Integer},    {"INSTR", FieldType::Integer},
-      {"ASCII", FieldType::Integer},     {"SIGN", FieldType::Integer},
-      {"CEIL", FieldType::Integer},      {"FLOOR", FieldType::Integer},
-      {"SYSDATE", FieldType::DateTime},
+const std::map<std::string, StorageType>& FixedTypes() {
+  static const std::map<std::string, StorageType> m = {
+      {"TO_CHAR", StorageType::String},    {"SUBSTR", StorageType::String},
+      {"TRIM", StorageType::String},       {"LTRIM", StorageType::String},
+      {"RTRIM", StorageType::String},      {"LPAD", StorageType::String},
+      {"RPAD", StorageType::String},       {"UPPER", StorageType::String},
+      {"LOWER", StorageType::String},      {"INITCAP", StorageType::String},
+      {"REPLACE", StorageType::String},    {"TRANSLATE", StorageType::String},
+      {"CHR", StorageType::String},        {"CONCAT", StorageType::String},
+      {"TO_DATE", StorageType::DateTime},  {"ADD_MONTHS", StorageType::DateTime},
+      {"LAST_DAY", StorageType::DateTime}, {"NEXT_DAY", StorageType::DateTime},
+      {"TO_NUMBER", StorageType::Float},   {"MONTHS_BETWEEN", StorageType::Float},
+      {"POWER", StorageType::Float},       {"SQRT", StorageType::Float},
+      {"LENGTH", StorageType::Integer},    {"INSTR", StorageType::Integer},
+      {"ASCII", StorageType::Integer},     {"SIGN", StorageType::Integer},
+      {"CEIL", StorageType::Integer},      {"FLOOR", StorageType::Integer},
+      {"SYSDATE", StorageType::DateTime},
   };
   return m;
 }
@@ -38,21 +38,21 @@ const std::map<std::string, int>& ArgTypes() {
   return m;
 }
 
-FieldType FirstKnown(const std::vector<FieldType>& types, std::size_t from,
-                     const std::vector<bool>& is_null, std::size_t step = 1) {
+StorageType FirstKnown(const std::vector<StorageType>& types, std::size_t from,
+                       const std::vector<bool>& is_null, std::size_t step = 1) {
   for (std::size_t i = from; i < types.size(); i += step)
-    if (!is_null[i] && types[i] != FieldType::Unknown) return types[i];
-  return FieldType::Unknown;
+    if (!is_null[i] && types[i] != StorageType::Unknown) return types[i];
+  return StorageType::Unknown;
 }
 
 }  // namespace
 
-FieldType ArithmeticType(FieldType a, FieldType b) {
-  if (a == FieldType::Integer && b == FieldType::Integer) return FieldType::Integer;
-  return FieldType::Float;
+StorageType ArithmeticType(StorageType a, StorageType b) {
+  if (a == StorageType::Integer && b == StorageType::Integer) return StorageType::Integer;
+  return StorageType::Float;
 }
 
-bool ResolveBuiltin(const std::string& name, const std::vector<FieldType>& t,
+bool ResolveBuiltin(const std::string& name, const std::vector<StorageType>& t,
                     const std::vector<bool>& is_null, BuiltinCall& out) {
   static const std::set<std::string> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
   const std::size_t n = t.size();
@@ -60,44 +60,44 @@ bool ResolveBuiltin(const std::string& name, const std::vector<FieldType>& t,
     out.aggregate = true;
     if (name == "COUNT") {
       out.sqlite_name = "count";
-      out.type = FieldType::Integer;
+      out.type = StorageType::Integer;
     } else if (name == "SUM") {
       out.sqlite_name = "sum";
-      out.type = n > 0 && t[0] == FieldType::Integer ? FieldType::Integer : FieldType::Float;
+      out.type = n > 0 && t[0] == StorageType::Integer ? StorageType::Integer : StorageType::Float;
     } else if (name == "AVG") {
       out.sqlite_name = "avg";
-      out.type = FieldType::Float;
+      out.type = StorageType::Float;
     } else {
       out.sqlite_name = name == "MIN" ? "min" : "max";
-      out.type = n > 0 ? t[0] : FieldType::Unknown;
+      out.type = n > 0 ? t[0] : StorageType::Unknown;
     }
     return true;
   }
   out.aggregate = false;
   out.sqlite_name = "ORA_" + name;
-  const bool first_is_date = n > 0 && t[0] == FieldType::DateTime;
+  const bool first_is_date = n > 0 && t[0] == StorageType::DateTime;
   if (name == "TO_CHAR") {
     out.sqlite_name = first_is_date ? "ORA_TO_CHAR_DATE" : "ORA_TO_CHAR_NUM";
-    out.type = FieldType::String;
+    out.type = StorageType::String;
     return true;
   }
   if (name == "TRUNC" || name == "ROUND") {
     if (first_is_date) {
       out.sqlite_name = name == "TRUNC" ? "ORA_TRUNC_DATE" : "ORA_ROUND_DATE";
-      out.type = FieldType::DateTime;
-    } else if (n == 1 || (n >= 1 && t[0] == FieldType::Integer)) {
-      out.type = FieldType::Integer;
+      out.type = StorageType::DateTime;
+    } else if (n == 1 || (n >= 1 && t[0] == StorageType::Integer)) {
+      out.type = StorageType::Integer;
     } else {
-      out.type = FieldType::Float;
+      out.type = StorageType::Float;
     }
     return true;
   }
   if (name == "DECODE") {
     // Results sit at 2, 4, ... and the default at the end (odd count after the expression).
-    FieldType r = FieldType::Unknown;
-    for (std::size_t i = 2; i < n && r == FieldType::Unknown; i += 2)
+    StorageType r = StorageType::Unknown;
+    for (std::size_t i = 2; i < n && r == StorageType::Unknown; i += 2)
       if (!is_null[i]) r = t[i];
-    if (r == FieldType::Unknown && n >= 4 && n % 2 == 0 && !is_null[n - 1]) r = t[n - 1];
+    if (r == StorageType::Unknown && n >= 4 && n % 2 == 0 && !is_null[n - 1]) r = t[n - 1];
     out.type = r;
     return true;
   }
@@ -107,8 +107,9 @@ bool ResolveBuiltin(const std::string& name, const std::vector<FieldType>& t,
   }
   if (auto it = ArgTypes().find(name); it != ArgTypes().end()) {
     std::size_t idx = static_cast<std::size_t>(it->second);
-    out.type = idx < n && !is_null[idx] && t[idx] != FieldType::Unknown ? t[idx]
-                                                                        : FirstKnown(t, 0, is_null);
+    out.type = idx < n && !is_null[idx] && t[idx] != StorageType::Unknown
+                   ? t[idx]
+                   : FirstKnown(t, 0, is_null);
     if (name == "NVL2") out.type = FirstKnown(t, 1, is_null);
     if (name == "MOD" && n == 2) out.type = ArithmeticType(t[0], t[1]);
     return true;

@@ -11,17 +11,17 @@ namespace vorna::sql {
 
 struct BuiltinCall {
   std::string sqlite_name;
-  FieldType type = FieldType::Unknown;
+  StorageType type = StorageType::Unknown;
   bool aggregate = false;
 };
 
 // Resolves a call of the built-in `name` (upper case) with arguments of the given types.
 // arg_is_null marks arguments that are the NULL literal. Returns false when `name` is not a
 // built-in the front end knows.
-bool ResolveBuiltin(const std::string& name, const std::vector<FieldType>& arg_types,
+bool ResolveBuiltin(const std::string& name, const std::vector<StorageType>& arg_types,
                     const std::vector<bool>& arg_is_null, BuiltinCall& out);
 
 // Result type of arithmetic: a + b, a - b, a * b (integer only when both are integer).
-FieldType ArithmeticType(FieldType a, FieldType b);
+StorageType ArithmeticType(StorageType a, StorageType b);
 
 }  // namespace vorna::sql

@@ -80,7 +80,7 @@ void DBGrid::Rebuild() {
     for (int i = 0; s && i < s->FieldCount(); ++i) {
       DBGridColumn c;
       c.FieldName = s->FieldName(i);
-      c.ColumnAlignment = IsNumericKind(s->FieldType(i)) ? Alignment::Right : Alignment::Left;
+      c.ColumnAlignment = core::IsNumeric(s->FieldType(i)) ? Alignment::Right : Alignment::Left;
       columns_.push_back(c);
     }
   }

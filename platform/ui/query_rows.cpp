@@ -5,45 +5,6 @@
 
 namespace vorna::ui {
 
-FieldKind KindOf(db::FieldType t) {
-  switch (t) {
-    case db::FieldType::String:
-      return FieldKind::String;
-    case db::FieldType::Smallint:
-      return FieldKind::Smallint;
-    case db::FieldType::Integer:
-    case db::FieldType::AutoInc:
-      return FieldKind::Integer;
-    case db::FieldType::Word:
-      return FieldKind::Word;
-    case db::FieldType::Boolean:
-      return FieldKind::Boolean;
-    case db::FieldType::Float:
-      return FieldKind::Float;
-    case db::FieldType::Currency:
-      return FieldKind::Currency;
-    case db::FieldType::BCD:
-      return FieldKind::BCD;
-    case db::FieldType::Date:
-      return FieldKind::Date;
-    case db::FieldType::Time:
-      return FieldKind::Time;
-    case db::FieldType::DateTime:
-      return FieldKind::DateTime;
-    case db::FieldType::Memo:
-      return FieldKind::Memo;
-    case db::FieldType::LargeInt:
-      return FieldKind::LargeInt;
-    case db::FieldType::Bytes:
-    case db::FieldType::VarBytes:
-    case db::FieldType::Blob:
-    case db::FieldType::Graphic:
-      return FieldKind::Blob;
-    default:
-      return FieldKind::Unknown;
-  }
-}
-
 QueryRows::QueryRows(db::DataSource* source, QObject* parent) : RowSource(parent), source_(source) {
   if (!source) return;
   connect(source, &db::DataSource::DataSetChanged, this, [this] { emit Reset(); });
@@ -78,10 +39,10 @@ QString QueryRows::FieldName(int field) const {
   return QString::fromStdString(q->Fields(field).FieldName());
 }
 
-FieldKind QueryRows::FieldType(int field) const {
+core::FieldType QueryRows::FieldType(int field) const {
   db::Query* q = OpenQuery();
-  if (!q || field < 0 || field >= q->FieldCount()) return FieldKind::Unknown;
-  return KindOf(q->Fields(field).DataType());
+  if (!q || field < 0 || field >= q->FieldCount()) return core::FieldType::Unknown;
+  return q->Fields(field).DataType();
 }
 
 QString QueryRows::DisplayFormat(int field) const {

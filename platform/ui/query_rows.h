@@ -22,7 +22,7 @@ class QueryRows : public RowSource {
 
   int FieldCount() const override;
   QString FieldName(int field) const override;
-  FieldKind FieldType(int field) const override;
+  core::FieldType FieldType(int field) const override;
   QString DisplayFormat(int field) const override;
   int RowCount() const override;
   core::Variant Value(int row, int field) const override;
@@ -33,8 +33,5 @@ class QueryRows : public RowSource {
  private:
   QPointer<db::DataSource> source_;
 };
-
-// The layer's field kind of a database field type.
-FieldKind KindOf(db::FieldType t);
 
 }  // namespace vorna::ui

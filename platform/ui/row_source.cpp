@@ -5,21 +5,6 @@
 
 namespace vorna::ui {
 
-bool IsNumericKind(FieldKind k) {
-  switch (k) {
-    case FieldKind::Smallint:
-    case FieldKind::Integer:
-    case FieldKind::Word:
-    case FieldKind::Float:
-    case FieldKind::Currency:
-    case FieldKind::BCD:
-    case FieldKind::LargeInt:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int RowSource::FieldIndex(const QString& name) const {
   for (int i = 0; i < FieldCount(); ++i)
     if (FieldName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
@@ -60,9 +45,9 @@ QString VectorRowSource::FieldName(int field) const {
   return field >= 0 && field < FieldCount() ? fields_[static_cast<size_t>(field)].name : QString();
 }
 
-FieldKind VectorRowSource::FieldType(int field) const {
+core::FieldType VectorRowSource::FieldType(int field) const {
   return field >= 0 && field < FieldCount() ? fields_[static_cast<size_t>(field)].type
-                                            : FieldKind::Unknown;
+                                            : core::FieldType::Unknown;
 }
 
 QString VectorRowSource::DisplayFormat(int field) const {
@@ -92,19 +77,20 @@ void VectorRowSource::SetCurrentRow(int row) {
   emit CurrentChanged(row);
 }
 
-QString FormatCell(const core::Variant& v, FieldKind type, const QString& displayFormat) {
+QString FormatCell(const core::Variant& v, core::FieldType type, const QString& displayFormat) {
   if (v.IsNull() || v.IsEmpty()) return {};
   try {
-    if (IsNumericKind(type) && v.IsNumeric()) {
+    if (core::IsNumeric(type) && v.IsNumeric()) {
       if (!displayFormat.isEmpty())
         return QString::fromStdString(core::FormatFloat(displayFormat.toStdString(), v.AsFloat()));
       return QString::fromStdString(core::FloatToStr(v.AsFloat()));
     }
-    if (type == FieldKind::Date || type == FieldKind::Time || type == FieldKind::DateTime) {
+    if (type == core::FieldType::Date || type == core::FieldType::Time ||
+        type == core::FieldType::DateTime) {
       const core::DateTime d = v.AsDateTime();
       if (!displayFormat.isEmpty())
         return QString::fromStdString(core::FormatDateTime(displayFormat.toStdString(), d));
-      if (type == FieldKind::Date)
+      if (type == core::FieldType::Date)
         return QString::fromStdString(
             core::FormatDateTime(core::ModuleFormat().short_date_format, d));
       return QString::fromStdString(core::DateTimeToStr(d));

@@ -7,30 +7,10 @@
 #include <QString>
 #include <vector>
 
+#include "platform/core/field_type.h"
 #include "platform/core/variant.h"
 
 namespace vorna::ui {
-
-// Column types, with the ordinals of the platform's field-type enumeration.
-enum class FieldKind : int {
-  Unknown = 0,
-  String = 1,
-  Smallint = 2,
-  Integer = 3,
-  Word = 4,
-  Boolean = 5,
-  Float = 6,
-  Currency = 7,
-  BCD = 8,
-  Date = 9,
-  Time = 10,
-  DateTime = 11,
-  Blob = 15,
-  Memo = 16,
-  LargeInt = 25,
-};
-
-bool IsNumericKind(FieldKind k);  // integer kinds, Float, Currency, BCD
 
 class RowSource : public QObject {
   Q_OBJECT
@@ -40,7 +20,7 @@ class RowSource : public QObject {
 
   virtual int FieldCount() const = 0;
   virtual QString FieldName(int field) const = 0;
-  virtual FieldKind FieldType(int field) const = 0;
+  virtual core::FieldType FieldType(int field) const = 0;
   // The field's display format (number or date pattern); empty for the default display.
   virtual QString DisplayFormat(int field) const {
     (void)field;
@@ -76,7 +56,7 @@ class VectorRowSource : public RowSource {
  public:
   struct Field {
     QString name;
-    FieldKind type = FieldKind::String;
+    core::FieldType type = core::FieldType::String;
     QString displayFormat;
   };
 
@@ -89,7 +69,7 @@ class VectorRowSource : public RowSource {
 
   int FieldCount() const override { return static_cast<int>(fields_.size()); }
   QString FieldName(int field) const override;
-  FieldKind FieldType(int field) const override;
+  core::FieldType FieldType(int field) const override;
   QString DisplayFormat(int field) const override;
   int RowCount() const override { return static_cast<int>(rows_.size()); }
   core::Variant Value(int row, int field) const override;
@@ -106,6 +86,6 @@ class VectorRowSource : public RowSource {
 // The display text of a value of a given type with an optional display format: numbers by
 // number pattern (FloatToStr without one), dates by date pattern (the short date, plus the
 // time when there is one), text as it is, Null as "".
-QString FormatCell(const core::Variant& v, FieldKind type, const QString& displayFormat);
+QString FormatCell(const core::Variant& v, core::FieldType type, const QString& displayFormat);
 
 }  // namespace vorna::ui

@@ -5,32 +5,6 @@
 namespace vorna::ui {
 namespace {
 
-sql::FieldType SqlKind(FieldKind k) {
-  switch (k) {
-    case FieldKind::String:
-    case FieldKind::Memo:
-      return sql::FieldType::String;
-    case FieldKind::Smallint:
-    case FieldKind::Integer:
-    case FieldKind::Word:
-    case FieldKind::Boolean:
-    case FieldKind::LargeInt:
-      return sql::FieldType::Integer;
-    case FieldKind::Float:
-    case FieldKind::Currency:
-    case FieldKind::BCD:
-      return sql::FieldType::Float;
-    case FieldKind::Date:
-    case FieldKind::Time:
-    case FieldKind::DateTime:
-      return sql::FieldType::DateTime;
-    case FieldKind::Blob:
-      return sql::FieldType::Blob;
-    default:
-      return sql::FieldType::Unknown;
-  }
-}
-
 gridexport::Alignment ExportAlignment(Alignment a) {
   switch (a) {
     case Alignment::Left:
@@ -56,7 +30,7 @@ class TableViewExport : public gridexport::GridSource {
     RowSource* s = view_->GetRowSource();
     const int f = s ? s->FieldIndex(c->FieldName()) : -1;
     if (f >= 0) {
-      g.kind = SqlKind(s->FieldType(f));
+      g.kind = s->FieldType(f);
       g.display_format = s->DisplayFormat(f).toStdString();
     }
     g.width_px = view_->isColumnHidden(col) ? c->Width() : view_->columnWidth(col);

@@ -59,9 +59,9 @@ Alignment TableColumn::ContentAlignment() const {
   RowSource* s = view_->GetRowSource();
   const int f = s ? s->FieldIndex(field_name_) : -1;
   if (f < 0) return Alignment::Left;
-  const FieldKind k = s->FieldType(f);
-  return IsNumericKind(k) || k == FieldKind::Date || k == FieldKind::Time ||
-                 k == FieldKind::DateTime
+  const core::FieldType k = s->FieldType(f);
+  return core::IsNumeric(k) || k == core::FieldType::Date || k == core::FieldType::Time ||
+                 k == core::FieldType::DateTime
              ? Alignment::Right
              : Alignment::Left;
 }
@@ -383,9 +383,9 @@ QMenu* TableView::CreateFooterMenu(int column, QWidget* parent) {
   RowSource* s = GetRowSource();
   const int f =
       s && column >= 0 && column < ColumnCount() ? s->FieldIndex(Column(column)->FieldName()) : -1;
-  const FieldKind k = f >= 0 ? s->FieldType(f) : FieldKind::Unknown;
+  const core::FieldType k = f >= 0 ? s->FieldType(f) : core::FieldType::Unknown;
   // Footer values are numbers: other fields can only be counted.
-  const bool numeric = IsNumericKind(k);
+  const bool numeric = core::IsNumeric(k);
   const std::optional<SummaryKind> current = FooterSummaryKind(column);
   struct Entry {
     const GridTextResource& text;

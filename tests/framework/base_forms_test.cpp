@@ -93,9 +93,9 @@ class Derived : public Base {
     memo->setGeometry(10, 80, 200, 60);
     grid = new ui::DBGrid(this, "DBGrid1");
     grid->setGeometry(10, 150, 400, 120);
-    source = new ui::VectorRowSource({{"A", ui::FieldKind::Integer, ""},
-                                      {"B", ui::FieldKind::String, ""},
-                                      {"C", ui::FieldKind::String, ""}},
+    source = new ui::VectorRowSource({{"A", core::FieldType::Integer, ""},
+                                      {"B", core::FieldType::String, ""},
+                                      {"C", core::FieldType::String, ""}},
                                      this);
     source->SetRows({{1, "x", "y"}, {2, "z", "w"}});
     grid->SetRowSource(source);

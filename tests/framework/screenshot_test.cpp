@@ -54,12 +54,12 @@ class TF_Amostra : public TF_Single_Form5 {
     cxGrid1DBTableView1 = new ui::TableView(cxGrid1, "cxGrid1DBTableView1");
     cxGrid1Level1 = new ui::GridLevel(cxGrid1, "cxGrid1Level1");
     cxGrid1Level1->SetGridView(cxGrid1DBTableView1);
-    rows = new ui::VectorRowSource({{"NOTA_SAIDA", ui::FieldKind::Float, ""},
-                                    {"RAZAO_CLIENTE_FORNECEDOR", ui::FieldKind::String, ""},
-                                    {"DATA_EMISSAO", ui::FieldKind::DateTime, ""},
-                                    {"VALOR_TOTAL", ui::FieldKind::Float, "#,###,###,##0.00"},
-                                    {"DESCRICAO_SITUACAO", ui::FieldKind::String, ""},
-                                    {"USUARIO_CANCELAMENTO", ui::FieldKind::String, ""}},
+    rows = new ui::VectorRowSource({{"NOTA_SAIDA", core::FieldType::Float, ""},
+                                    {"RAZAO_CLIENTE_FORNECEDOR", core::FieldType::String, ""},
+                                    {"DATA_EMISSAO", core::FieldType::DateTime, ""},
+                                    {"VALOR_TOTAL", core::FieldType::Float, "#,###,###,##0.00"},
+                                    {"DESCRICAO_SITUACAO", core::FieldType::String, ""},
+                                    {"USUARIO_CANCELAMENTO", core::FieldType::String, ""}},
                                    this);
     const core::DateTime d = core::DateTime::FromDate(2026, 12, 14);
     rows->SetRows({{1001.0, "1520 - Frigorífico Serra Azul Ltda", d, 15230.5, "Impressa", ""},

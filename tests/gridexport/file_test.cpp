@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using core::DateTime;
+using core::FieldType;
 using core::Variant;
-using sql::FieldType;
 using testing::MemorySource;
 
 // ---- reading back ---------------------------------------------------------------------

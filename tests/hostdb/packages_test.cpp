@@ -27,7 +27,7 @@ TEST(Packages, CompanyBelongsToEachConnection) {
   ASSERT_TRUE(st->Step());
   ASSERT_EQ(st->Columns().size(), 1u);
   EXPECT_EQ(st->Columns()[0].name, "EMPRESA");
-  EXPECT_EQ(st->Columns()[0].type, sql::FieldType::Integer);
+  EXPECT_EQ(st->Columns()[0].type, sql::StorageType::Integer);
 }
 
 TEST(Packages, RightsFollowTheSessionUser) {

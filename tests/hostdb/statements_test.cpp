@@ -57,7 +57,7 @@ std::int64_t Run(sql::Connection& c, sql::Statement& st, std::int64_t seq) {
   };
   for (const auto& name : st.ParamNames()) {
     if (IsInvoiceKey(name)) {
-      st.Bind(name, Variant(static_cast<double>(seq)), sql::FieldType::Float);
+      st.Bind(name, Variant(static_cast<double>(seq)), sql::StorageType::Float);
       continue;
     }
     auto it = values.find(Upper(name));
@@ -152,11 +152,11 @@ TEST(Statements, InvoiceListShowsStatesInWords) {
         "VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
         std::to_string(seq));
     ASSERT_TRUE(key->Step());
-    st->Bind("NOTA_SAIDA", Variant(key->Value(0).AsFloat()), sql::FieldType::Float);
+    st->Bind("NOTA_SAIDA", Variant(key->Value(0).AsFloat()), sql::StorageType::Float);
     st->Bind("DATA_INICIAL", key->Value(1));
     st->Bind("DATA_FINAL", key->Value(1));
-    st->Bind("EMPRESA", Variant(key->Value(2).AsFloat()), sql::FieldType::Float);
-    st->Bind("CODIGO_CLIENTE", Variant(key->Value(3).AsFloat()), sql::FieldType::Float);
+    st->Bind("EMPRESA", Variant(key->Value(2).AsFloat()), sql::StorageType::Float);
+    st->Bind("CODIGO_CLIENTE", Variant(key->Value(3).AsFloat()), sql::StorageType::Float);
     bool found = false;
     while (st->Step()) {
       if (st->Value(0).AsInt64() != seq) continue;

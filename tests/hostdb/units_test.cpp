@@ -35,19 +35,19 @@ TEST(ParseParam, NameValueAndType) {
   struct Case {
     const char* text;
     const char* name;
-    sql::FieldType type;
+    sql::StorageType type;
     Variant value;
   };
   const Case cases[] = {
-      {"EMPRESA=12:integer", "EMPRESA", sql::FieldType::Integer, Variant(std::int64_t{12})},
-      {":valor=2.75:float", "valor", sql::FieldType::Float, Variant(2.75)},
-      {"D=2026-01-02 10:30:00:datetime", "D", sql::FieldType::DateTime,
+      {"EMPRESA=12:integer", "EMPRESA", sql::StorageType::Integer, Variant(std::int64_t{12})},
+      {":valor=2.75:float", "valor", sql::StorageType::Float, Variant(2.75)},
+      {"D=2026-01-02 10:30:00:datetime", "D", sql::StorageType::DateTime,
        Variant(core::DateTime::FromParts({2026, 1, 2, 10, 30, 0, 0}))},
-      {"H=10:30:00", "H", sql::FieldType::Unknown, Variant("10:30:00")},
-      {"S=texto:string", "S", sql::FieldType::String, Variant("texto")},
-      {"B=00ff:blob", "B", sql::FieldType::Blob, Variant(core::Bytes{0, 255})},
-      {"N=null:integer", "N", sql::FieldType::Integer, Variant::Null()},
-      {"N=null", "N", sql::FieldType::Unknown, Variant::Null()},
+      {"H=10:30:00", "H", sql::StorageType::Unknown, Variant("10:30:00")},
+      {"S=texto:string", "S", sql::StorageType::String, Variant("texto")},
+      {"B=00ff:blob", "B", sql::StorageType::Blob, Variant(core::Bytes{0, 255})},
+      {"N=null:integer", "N", sql::StorageType::Integer, Variant::Null()},
+      {"N=null", "N", sql::StorageType::Unknown, Variant::Null()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

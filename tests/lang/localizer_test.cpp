@@ -203,7 +203,7 @@ class LocalizedGridTest : public LocalizerTest {
     view = new ui::TableView(grid, "cxGrid1DBTableView1");
     (new ui::GridLevel(grid, "cxGrid1Level1"))->SetGridView(view);
     source = new ui::VectorRowSource(
-        {{"VALOR", ui::FieldKind::Float, ""}, {"NOME", ui::FieldKind::String, ""}}, form.get());
+        {{"VALOR", core::FieldType::Float, ""}, {"NOME", core::FieldType::String, ""}}, form.get());
     for (const char* f : {"VALOR", "NOME"}) {
       ui::TableColumn* c = view->CreateColumn(QString("col") + f);
       c->SetFieldName(f);

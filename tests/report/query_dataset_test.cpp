@@ -71,7 +71,7 @@ TEST_F(QueryDataSetTest, ReportRunsTheQueryFromItsFirstRecord) {
 
   EXPECT_EQ(ds.GetFieldType("NOME"), FieldType::String);
   EXPECT_EQ(ds.GetFieldType("DATA"), FieldType::DateTime);
-  EXPECT_TRUE(IsNumericType(ds.GetFieldType("VALOR")));
+  EXPECT_TRUE(core::IsNumeric(ds.GetFieldType("VALOR")));
   EXPECT_FALSE(ds.HasField("NAO_EXISTE"));
   EXPECT_THROW(ds.FieldValue("NAO_EXISTE"), EReportError);
 }

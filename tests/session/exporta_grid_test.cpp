@@ -24,9 +24,9 @@ class ExportaGridTest : public vorna::testing::UiTest {
     auto* view = new ui::TableView(grid, "cxGrid1DBTableView1");
     auto* level = new ui::GridLevel(grid, "cxGrid1Level1");
     level->SetGridView(view);
-    auto* source = new ui::VectorRowSource({{"NOTA_SAIDA", ui::FieldKind::Float, "0"},
-                                            {"RAZAO", ui::FieldKind::String, ""}},
-                                           form.get());
+    auto* source = new ui::VectorRowSource(
+        {{"NOTA_SAIDA", core::FieldType::Float, "0"}, {"RAZAO", core::FieldType::String, ""}},
+        form.get());
     source->SetRows({{101.0, "Frigorífico São João"}, {102.0, core::Variant::Null()}});
     const char* fields[] = {"NOTA_SAIDA", "RAZAO"};
     for (int i = 0; i < 2; ++i) {

@@ -23,7 +23,7 @@ class ConnectionTest : public ::testing::Test {
   }
   void TestRoutineCounter() {
     c->RegisterRoutine(
-        {"TEST.CONTA", FieldType::Unknown, 0, 0, [this](Connection&, std::span<const Variant>) {
+        {"TEST.CONTA", StorageType::Unknown, 0, 0, [this](Connection&, std::span<const Variant>) {
            ++calls;
            return Variant::Null();
          }});
@@ -40,22 +40,22 @@ TEST_F(ConnectionTest, SchemaQualifiedTableRoundTripsTypedValues) {
       "SELECT NOTA_SAIDA.*, VALOR * 2 DOBRO, SYSDATE \"Data\", count(*) over_x "
       "FROM VORNA_MAT.NOTA_SAIDA WHERE VORNA_MAT.NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA = :a "
       "GROUP BY SEQUENCIAL_NOTA_SAIDA, VALOR, DATA_EMISSAO, SITUACAO, LOGO");
-  std::vector<std::pair<std::string, FieldType>> expected = {
-      {"SEQUENCIAL_NOTA_SAIDA", FieldType::Integer},
-      {"VALOR", FieldType::Float},
-      {"DATA_EMISSAO", FieldType::DateTime},
-      {"SITUACAO", FieldType::String},
-      {"LOGO", FieldType::Blob},
-      {"DOBRO", FieldType::Float},
-      {"Data", FieldType::DateTime},
-      {"OVER_X", FieldType::Integer}};
+  std::vector<std::pair<std::string, StorageType>> expected = {
+      {"SEQUENCIAL_NOTA_SAIDA", StorageType::Integer},
+      {"VALOR", StorageType::Float},
+      {"DATA_EMISSAO", StorageType::DateTime},
+      {"SITUACAO", StorageType::String},
+      {"LOGO", StorageType::Blob},
+      {"DOBRO", StorageType::Float},
+      {"Data", StorageType::DateTime},
+      {"OVER_X", StorageType::Integer}};
   ASSERT_EQ(st->Columns().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(st->Columns()[i].name, expected[i].first);
     EXPECT_EQ(st->Columns()[i].type, expected[i].second) << expected[i].first;
   }
   EXPECT_EQ(st->ParamNames(), std::vector<std::string>{"A"});
-  st->Bind(":A", Variant(1.0), FieldType::Float);
+  st->Bind(":A", Variant(1.0), StorageType::Float);
   ASSERT_TRUE(st->Step());
   EXPECT_EQ(st->Value(0).Type(), core::VarType::Int64);
   EXPECT_EQ(st->Value(0).AsInt64(), 1);
@@ -83,21 +83,21 @@ TEST_F(ConnectionTest, NamedBindsAreOneParameterPerNameInTextOrder) {
   auto st = c->Prepare(
       "SELECT :NOTA_SAIDA P_NOTA_SAIDA, :data_inicial, :Nota_Saida FROM DUAL WHERE :1 IS NULL");
   EXPECT_EQ(st->ParamNames(), (std::vector<std::string>{"NOTA_SAIDA", "DATA_INICIAL", "1"}));
-  st->Bind("nota_saida", Variant(5.0), FieldType::Float);
+  st->Bind("nota_saida", Variant(5.0), StorageType::Float);
   st->Bind("DATA_INICIAL", Variant(DateTime::FromDate(2024, 1, 2)));
   st->Bind("1", Variant(""));  // '' binds as NULL
   ASSERT_TRUE(st->Step());
   EXPECT_EQ(st->Columns()[0].name, "P_NOTA_SAIDA");
-  EXPECT_EQ(st->Columns()[0].type, FieldType::Float);
+  EXPECT_EQ(st->Columns()[0].type, StorageType::Float);
   EXPECT_EQ(st->Columns()[1].name, ":DATA_INICIAL");
-  EXPECT_EQ(st->Columns()[1].type, FieldType::DateTime);
+  EXPECT_EQ(st->Columns()[1].type, StorageType::DateTime);
   EXPECT_EQ(st->Value(0).AsFloat(), 5.0);
   EXPECT_EQ(st->Value(1).AsDateTime(), DateTime::FromDate(2024, 1, 2));
   EXPECT_EQ(st->Value(2).AsFloat(), 5.0);
 
   // Reset keeps the bindings; rebinding changes the next run.
   st->Reset();
-  st->Bind("NOTA_SAIDA", Variant(6.0), FieldType::Float);
+  st->Bind("NOTA_SAIDA", Variant(6.0), StorageType::Float);
   ASSERT_TRUE(st->Step());
   EXPECT_EQ(st->Value(2).AsFloat(), 6.0);
 
@@ -200,15 +200,15 @@ TEST_F(ConnectionTest, TranslationsAreCachedByTextAndRefreshedOnSchemaChange) {
   c->Execute("CREATE TABLE VORNA_MAT.NOTA_SAIDA (A NUMBER, B DATE)");
   auto st = c->Prepare(q);
   ASSERT_EQ(st->Columns().size(), 2u);
-  EXPECT_EQ(st->Columns()[1].type, FieldType::DateTime);
+  EXPECT_EQ(st->Columns()[1].type, StorageType::DateTime);
   // A routine registered later changes what a name means.
   EXPECT_THROW(c->Prepare("SELECT VORNA.PKG.F FROM DUAL"), OracleError);
-  c->RegisterRoutine({"VORNA.PKG.F", FieldType::String, 0, 0,
+  c->RegisterRoutine({"VORNA.PKG.F", StorageType::String, 0, 0,
                       [](Connection&, std::span<const Variant>) { return Variant("ok"); }});
   auto f = c->Prepare("SELECT VORNA.PKG.F FROM DUAL");
   ASSERT_TRUE(f->Step());
   EXPECT_EQ(f->Value(0).AsString(), "ok");
-  EXPECT_EQ(f->Columns()[0].type, FieldType::String);
+  EXPECT_EQ(f->Columns()[0].type, StorageType::String);
 }
 
 TEST_F(ConnectionTest, SysdateFollowsTheOffsetAndSessionStateIsShared) {
@@ -231,13 +231,13 @@ TEST_F(ConnectionTest, SysdateFollowsTheOffsetAndSessionStateIsShared) {
 }
 
 TEST_F(ConnectionTest, RoutineFailureKeepsItsOracleCodeAndText) {
-  c->RegisterRoutine({"VORNA.PKG_ERRO.MENSAGEM_ERRO", FieldType::String, 1, 1,
+  c->RegisterRoutine({"VORNA.PKG_ERRO.MENSAGEM_ERRO", StorageType::String, 1, 1,
                       [](Connection&, std::span<const Variant> a) -> Variant {
                         if (a[0].IsNull()) throw OracleError::Make(20100, "Sem mensagem");
                         return Variant("Traduzido: " + a[0].AsString());
                       }});
   auto st = c->Prepare("select vorna.pkg_erro.mensagem_erro(:1) mensagem from dual");
-  st->Bind("1", Variant("ORA-00001: x"), FieldType::String);
+  st->Bind("1", Variant("ORA-00001: x"), StorageType::String);
   ASSERT_TRUE(st->Step());
   EXPECT_EQ(st->Columns()[0].name, "MENSAGEM");
   EXPECT_EQ(st->Value(0).AsString(), "Traduzido: ORA-00001: x");
@@ -259,15 +259,15 @@ TEST(OpenTest, ViewsCallingRoutinesSurviveADifferentRegistrationOrder) {
   auto two = [](Connection&, std::span<const Variant>) { return Variant(2.0); };
   {
     auto c = Connection::Open(path);
-    c->RegisterRoutine({"VORNA.PKG.UM", FieldType::Float, 0, 0, one});
-    c->RegisterRoutine({"VORNA.PKG.DOIS", FieldType::Float, 0, 0, two});
+    c->RegisterRoutine({"VORNA.PKG.UM", StorageType::Float, 0, 0, one});
+    c->RegisterRoutine({"VORNA.PKG.DOIS", StorageType::Float, 0, 0, two});
     c->Execute("CREATE VIEW VORNA.V AS SELECT VORNA.PKG.DOIS X FROM DUAL");
   }
   auto c = Connection::Open(path);
-  c->RegisterRoutine({"VORNA.PKG.DOIS", FieldType::Float, 0, 0, two});
-  c->RegisterRoutine({"VORNA.PKG.UM", FieldType::Float, 0, 0, one});
+  c->RegisterRoutine({"VORNA.PKG.DOIS", StorageType::Float, 0, 0, two});
+  c->RegisterRoutine({"VORNA.PKG.UM", StorageType::Float, 0, 0, one});
   auto st = c->Prepare("SELECT X FROM VORNA.V");
-  EXPECT_EQ(st->Columns()[0].type, FieldType::Float);
+  EXPECT_EQ(st->Columns()[0].type, StorageType::Float);
   ASSERT_TRUE(st->Step());
   EXPECT_EQ(st->Value(0).AsFloat(), 2.0);
   std::remove(path.c_str());

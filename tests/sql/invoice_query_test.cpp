@@ -22,12 +22,13 @@ std::string ReadFile(const std::string& name) {
 
 void RegisterInvoiceRoutines(Connection& c) {
   auto fixed = [](Variant v) { return [v](Connection&, std::span<const Variant>) { return v; }; };
-  c.RegisterRoutine({"VORNA_VEN.CODIGO_NATUREZA", FieldType::String, 1, 1, fixed(Variant("5101"))});
-  c.RegisterRoutine({"VORNA_VEN.DESCRICAO_NATUREZA", FieldType::String, 1, 1,
+  c.RegisterRoutine(
+      {"VORNA_VEN.CODIGO_NATUREZA", StorageType::String, 1, 1, fixed(Variant("5101"))});
+  c.RegisterRoutine({"VORNA_VEN.DESCRICAO_NATUREZA", StorageType::String, 1, 1,
                      fixed(Variant("Venda de producao do estabelecimento"))});
-  c.RegisterRoutine({"VORNA_FIS.ALIQUOTA_ICMS", FieldType::Float, 1, 1, fixed(Variant(12.0))});
-  c.RegisterRoutine({"VORNA_FIS.BASE_ICMS", FieldType::Float, 1, 1, fixed(Variant(100.0))});
-  c.RegisterRoutine({"VORNA_FIS.VALOR_ICMS", FieldType::Float, 1, 1, fixed(Variant(12.0))});
+  c.RegisterRoutine({"VORNA_FIS.ALIQUOTA_ICMS", StorageType::Float, 1, 1, fixed(Variant(12.0))});
+  c.RegisterRoutine({"VORNA_FIS.BASE_ICMS", StorageType::Float, 1, 1, fixed(Variant(100.0))});
+  c.RegisterRoutine({"VORNA_FIS.VALOR_ICMS", StorageType::Float, 1, 1, fixed(Variant(12.0))});
 }
 
 class InvoiceQueryTest : public ::testing::Test {
@@ -89,30 +90,30 @@ TEST_F(InvoiceQueryTest, ListsTheCompanysFiscalBookInvoicesWithTheirState) {
   auto st = c->Prepare(ReadFile("consulta_nota_saida.sql"));
   EXPECT_EQ(st->ParamNames(), (std::vector<std::string>{"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL",
                                                         "EMPRESA", "CODIGO_CLIENTE"}));
-  st->Bind("NOTA_SAIDA", Variant(0.0), FieldType::Float);
-  st->Bind("DATA_INICIAL", Variant(DateTime::FromDate(2024, 5, 10)), FieldType::DateTime);
-  st->Bind("DATA_FINAL", Variant(DateTime::FromDate(2024, 5, 10)), FieldType::DateTime);
-  st->Bind("EMPRESA", Variant(1.0), FieldType::Float);
-  st->Bind("CODIGO_CLIENTE", Variant(0.0), FieldType::Float);
+  st->Bind("NOTA_SAIDA", Variant(0.0), StorageType::Float);
+  st->Bind("DATA_INICIAL", Variant(DateTime::FromDate(2024, 5, 10)), StorageType::DateTime);
+  st->Bind("DATA_FINAL", Variant(DateTime::FromDate(2024, 5, 10)), StorageType::DateTime);
+  st->Bind("EMPRESA", Variant(1.0), StorageType::Float);
+  st->Bind("CODIGO_CLIENTE", Variant(0.0), StorageType::Float);
 
   std::map<std::string, int> col;
   for (std::size_t i = 0; i < st->Columns().size(); ++i)
     col[st->Columns()[i].name] = static_cast<int>(i);
   ASSERT_EQ(st->Columns().size(), 63u);
   EXPECT_EQ(st->Columns().back().name, ":CODIGO_CLIENTE");
-  const std::pair<const char*, FieldType> types[] = {
-      {"SEQUENCIAL_NOTA_SAIDA", FieldType::Integer},
-      {"DATA_EMISSAO", FieldType::DateTime},
-      {"VALOR_TOTAL", FieldType::Float},
-      {"DESCRICAO_SITUACAO", FieldType::String},
-      {"DATA_CANCELAMENTO", FieldType::DateTime},
-      {"USUARIO_CANCELAMENTO", FieldType::String},
-      {"CODIGO_CLIENTE_FORNECEDOR", FieldType::Integer},
-      {"RAZAO_CLIENTE_FORNECEDOR", FieldType::String},
-      {"ALIQUOTA_ICMS", FieldType::Float},
-      {"NATUREZA_OPERACAO", FieldType::String},
-      {"DESCRICAO_MOTORISTA", FieldType::String},
-      {"P_DATA_INICIAL", FieldType::Unknown},
+  const std::pair<const char*, StorageType> types[] = {
+      {"SEQUENCIAL_NOTA_SAIDA", StorageType::Integer},
+      {"DATA_EMISSAO", StorageType::DateTime},
+      {"VALOR_TOTAL", StorageType::Float},
+      {"DESCRICAO_SITUACAO", StorageType::String},
+      {"DATA_CANCELAMENTO", StorageType::DateTime},
+      {"USUARIO_CANCELAMENTO", StorageType::String},
+      {"CODIGO_CLIENTE_FORNECEDOR", StorageType::Integer},
+      {"RAZAO_CLIENTE_FORNECEDOR", StorageType::String},
+      {"ALIQUOTA_ICMS", StorageType::Float},
+      {"NATUREZA_OPERACAO", StorageType::String},
+      {"DESCRICAO_MOTORISTA", StorageType::String},
+      {"P_DATA_INICIAL", StorageType::Unknown},
   };
   for (const auto& [name, type] : types) {
     ASSERT_TRUE(col.count(name)) << name;
@@ -122,7 +123,7 @@ TEST_F(InvoiceQueryTest, ListsTheCompanysFiscalBookInvoicesWithTheirState) {
   auto v = [&](const char* name) { return st->Value(col.at(name)); };
   ASSERT_TRUE(st->Step());
   EXPECT_EQ(st->Columns()[static_cast<std::size_t>(col["P_DATA_INICIAL"])].type,
-            FieldType::DateTime);
+            StorageType::DateTime);
   EXPECT_EQ(v("NOTA_SAIDA").AsInt64(), 101);
   EXPECT_EQ(v("DESCRICAO_SITUACAO").AsString(), "Devolvida");
   EXPECT_TRUE(v("DATA_CANCELAMENTO").IsNull());

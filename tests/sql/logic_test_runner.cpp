@@ -9,19 +9,19 @@
 namespace vorna::sql::testing {
 namespace {
 
-char TypeLetter(FieldType t) {
+char TypeLetter(StorageType t) {
   switch (t) {
-    case FieldType::String:
+    case StorageType::String:
       return 'T';
-    case FieldType::Integer:
+    case StorageType::Integer:
       return 'I';
-    case FieldType::Float:
+    case StorageType::Float:
       return 'R';
-    case FieldType::DateTime:
+    case StorageType::DateTime:
       return 'D';
-    case FieldType::Blob:
+    case StorageType::Blob:
       return 'B';
-    case FieldType::Unknown:
+    case StorageType::Unknown:
       break;
   }
   return '?';
@@ -30,7 +30,7 @@ char TypeLetter(FieldType t) {
 struct Bind {
   std::string name;
   core::Variant value;
-  FieldType type = FieldType::Unknown;
+  StorageType type = StorageType::Unknown;
 };
 
 Bind ParseBind(const std::string& line) {
@@ -42,18 +42,18 @@ Bind ParseBind(const std::string& line) {
   std::getline(in, value);
   if (!value.empty() && value[0] == ' ') value.erase(0, 1);
   if (type == "float") {
-    b.type = FieldType::Float;
+    b.type = StorageType::Float;
     b.value = core::Variant(std::strtod(value.c_str(), nullptr));
   } else if (type == "integer") {
-    b.type = FieldType::Integer;
+    b.type = StorageType::Integer;
     b.value = core::Variant(static_cast<std::int64_t>(std::strtoll(value.c_str(), nullptr, 10)));
   } else if (type == "datetime") {
-    b.type = FieldType::DateTime;
+    b.type = StorageType::DateTime;
     b.value = core::Variant(core::DateTime::ParseIso(value));
   } else if (type == "null") {
     b.value = core::Variant::Null();
   } else {
-    b.type = FieldType::String;
+    b.type = StorageType::String;
     b.value = core::Variant(value);
   }
   return b;
@@ -84,27 +84,27 @@ std::string FormatCell(const core::Variant& v) {
 }
 
 void RegisterTestRoutines(Connection& conn) {
-  conn.RegisterRoutine({"TEST.DOBRO", FieldType::Float, 1, 1,
+  conn.RegisterRoutine({"TEST.DOBRO", StorageType::Float, 1, 1,
                         [](Connection&, std::span<const core::Variant> a) -> core::Variant {
                           if (a[0].IsNull()) return core::Variant::Null();
                           return core::Variant(a[0].AsFloat() * 2);
                         }});
-  conn.RegisterRoutine({"TEST.PKG_TESTE.GET_EMPRESA", FieldType::Integer, 0, 0,
+  conn.RegisterRoutine({"TEST.PKG_TESTE.GET_EMPRESA", StorageType::Integer, 0, 0,
                         [](Connection& c, std::span<const core::Variant>) -> core::Variant {
                           auto& s = c.SessionState();
                           auto it = s.find("EMPRESA");
                           return it == s.end() ? core::Variant::Null() : it->second;
                         }});
-  conn.RegisterRoutine({"TEST.PKG_TESTE.SET_EMPRESA", FieldType::Unknown, 1, 1,
+  conn.RegisterRoutine({"TEST.PKG_TESTE.SET_EMPRESA", StorageType::Unknown, 1, 1,
                         [](Connection& c, std::span<const core::Variant> a) -> core::Variant {
                           c.SessionState()["EMPRESA"] = core::Variant(a[0].AsInt64());
                           return core::Variant::Null();
                         }});
-  conn.RegisterRoutine({"TEST.PKG_TESTE.FALHA", FieldType::Unknown, 0, 1,
+  conn.RegisterRoutine({"TEST.PKG_TESTE.FALHA", StorageType::Unknown, 0, 1,
                         [](Connection&, std::span<const core::Variant> a) -> core::Variant {
                           throw OracleError::Make(20001, a.empty() ? "Falha" : a[0].AsString());
                         }});
-  conn.RegisterRoutine({"TEST.PKG_TESTE.CONTA", FieldType::Integer, 1, 1,
+  conn.RegisterRoutine({"TEST.PKG_TESTE.CONTA", StorageType::Integer, 1, 1,
                         [](Connection& c, std::span<const core::Variant> a) -> core::Variant {
                           // A routine that runs a statement on the same connection.
                           auto st = c.Prepare("SELECT COUNT(*) FROM " + a[0].AsString());

@@ -19,8 +19,8 @@ class CountingSource : public RowSource {
   explicit CountingSource(int rows) : rows_(rows) {}
   int FieldCount() const override { return 2; }
   QString FieldName(int f) const override { return f == 0 ? "NOTA_SAIDA" : "VALOR_TOTAL"; }
-  FieldKind FieldType(int f) const override {
-    return f == 0 ? FieldKind::Integer : FieldKind::Float;
+  core::FieldType FieldType(int f) const override {
+    return f == 0 ? core::FieldType::Integer : core::FieldType::Float;
   }
   int RowCount() const override { return rows_; }
   core::Variant Value(int row, int f) const override {
@@ -66,9 +66,9 @@ TEST_F(GridTest, OnlyTheRowsOnScreenAreRead) {
 
 TEST_F(GridTest, ColumnsSelectionAndCurrentRow) {
   Form f;
-  VectorRowSource src({{"NOTA_SAIDA", FieldKind::Integer, ""},
-                       {"RAZAO", FieldKind::String, ""},
-                       {"VALOR_TOTAL", FieldKind::Float, "#,##0.00"}});
+  VectorRowSource src({{"NOTA_SAIDA", core::FieldType::Integer, ""},
+                       {"RAZAO", core::FieldType::String, ""},
+                       {"VALOR_TOTAL", core::FieldType::Float, "#,##0.00"}});
   src.SetRows({{1, "Açougue A", 1234.5}, {2, "Frigorífico B", 0.5}, {3, "C", 10.0}});
   auto* grid = new DBGrid(&f, "DBGrid1");
   grid->setGeometry(0, 0, 300, 200);

@@ -26,9 +26,9 @@ class TableViewTest : public UiTest {
     view = new TableView(grid, "cxGrid1DBTableView1");
     level = new GridLevel(grid, "cxGrid1Level1");
     level->SetGridView(view);
-    source = new VectorRowSource({{"NOTA_SAIDA", FieldKind::Float, ""},
-                                  {"DESCRICAO_SITUACAO", FieldKind::String, ""},
-                                  {"VALOR_TOTAL", FieldKind::Float, "#,###,###,##0.00"}},
+    source = new VectorRowSource({{"NOTA_SAIDA", core::FieldType::Float, ""},
+                                  {"DESCRICAO_SITUACAO", core::FieldType::String, ""},
+                                  {"VALOR_TOTAL", core::FieldType::Float, "#,###,###,##0.00"}},
                                  form.get());
     source->SetRows({{101.0, "Impressa", 1500.0},
                      {102.0, "Cancelada", 20.5},
@@ -148,7 +148,7 @@ TEST_F(TableViewTest, ExportViewOffersColumnsAsConfiguredAndEveryRow) {
   ASSERT_EQ(src->ColumnCount(), 3);
   const gridexport::GridColumn c2 = src->Column(2);
   EXPECT_EQ(c2.caption, "Valor Total");
-  EXPECT_EQ(c2.kind, sql::FieldType::Float);
+  EXPECT_EQ(c2.kind, core::FieldType::Float);
   EXPECT_EQ(c2.display_format, "#,###,###,##0.00");
   EXPECT_EQ(c2.width_px, 85);
   EXPECT_EQ(c2.header_alignment, gridexport::Alignment::Center);

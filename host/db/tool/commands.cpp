@@ -139,7 +139,7 @@ int SetClockOffset(const std::vector<std::string>& a, std::ostream& out) {
   const double seconds = Number<double>(a[2], "number of seconds");
   auto conn = OpenExisting(a[1]);
   auto stmt = conn->Prepare("BEGIN VORNA.SET_RELOGIO_SERVIDOR(:SEGUNDOS); END;");
-  stmt->Bind("SEGUNDOS", core::Variant(seconds), sql::FieldType::Float);
+  stmt->Bind("SEGUNDOS", core::Variant(seconds), sql::StorageType::Float);
   stmt->Execute();
   out << "server clock offset " << a[2] << " s\n";
   return 0;
