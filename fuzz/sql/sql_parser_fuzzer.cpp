@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/sql/connection.h"
-#include "platform/sql/lexer.h"
-#include "platform/sql/parser.h"
-#include "platform/sql/script_splitter.h"
+#include "platform/sql/parse/lexer.h"
+#include "platform/sql/parse/parser.h"
+#include "platform/sql/parse/script_splitter.h"
 
 namespace {
 

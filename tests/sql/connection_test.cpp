@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/sql/connection.h"
-#include "platform/sql/connection_impl.h"
+#include "platform/sql/run/connection_impl.h"
 
 namespace vorna::sql {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/sql/connection.h"
-#include "platform/sql/translation.h"
+#include "platform/sql/translate/translation.h"
 
 namespace vorna::sql {
 

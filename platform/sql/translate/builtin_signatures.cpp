@@ -1,5 +1,5 @@
-// Built-in function mapping and result types (see type_inference.h).
-#include "platform/sql/type_inference.h"
+// The built-in signature table: SQLite function and result type per Oracle built-in.
+#include "platform/sql/translate/builtin_signatures.h"
 
 #include <map>
 #include <set>

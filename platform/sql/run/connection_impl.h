@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sql/catalog.h"
 #include "platform/sql/connection.h"
-#include "platform/sql/translation.h"
+#include "platform/sql/translate/catalog.h"
+#include "platform/sql/translate/translation.h"
 
 namespace vorna::sql {
 

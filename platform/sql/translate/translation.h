@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sql/ast.h"
 #include "platform/sql/connection.h"
+#include "platform/sql/parse/ast.h"
 
 namespace vorna::sql {
 

@@ -1,11 +1,12 @@
-// Old-style Oracle outer joins: turns the "(+)" conditions of a query block into LEFT JOINs.
+// Old-style Oracle outer joins: plans the "(+)" conditions of a query block as LEFT JOINs (the
+// translator emits the plan; the syntax tree stays as parsed).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <vector>
 
-#include "platform/sql/ast.h"
+#include "platform/sql/parse/ast.h"
 
 namespace vorna::sql {
 

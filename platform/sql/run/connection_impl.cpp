@@ -1,16 +1,16 @@
 // Connection and statements of the Oracle front end on SQLite (see connection.h).
-#include "platform/sql/connection_impl.h"
+#include "platform/sql/run/connection_impl.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/core/datetime.h"
-#include "platform/sql/error_mapping.h"
 #include "platform/sql/functions/oracle_functions.h"
-#include "platform/sql/lexer.h"
-#include "platform/sql/parser.h"
-#include "platform/sql/script_splitter.h"
+#include "platform/sql/parse/lexer.h"
+#include "platform/sql/parse/parser.h"
+#include "platform/sql/parse/script_splitter.h"
+#include "platform/sql/run/error_mapping.h"
 
 namespace vorna::sql {
 
@@ -638,9 +638,10 @@ std::unique_ptr<Statement> ConnectionImpl::Prepare(const std::string& oracle_sql
     }
     auto t = std::make_shared<Translation>();
     t->kind = ast::StmtKind::SetRole;
-    t->role = parsed->role;
-    std::string shown = "SET ROLE " + parsed->role + " IDENTIFIED BY ********";
-    std::string pw = std::move(parsed->password);
+    auto& role = parsed->As<ast::SetRoleStmt>();
+    t->role = role.role;
+    std::string shown = "SET ROLE " + role.role + " IDENTIFIED BY ********";
+    std::string pw = std::move(role.password);
     return std::make_unique<StatementImpl>(shared_from_this(), t, shown, std::move(pw));
   }
   TranslationPtr t = TranslateCached(oracle_sql);

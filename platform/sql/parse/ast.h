@@ -1,10 +1,12 @@
-// Syntax tree of the Oracle statements the front end understands. The parser builds it, the
-// outer-join rewrite reshapes FROM/WHERE, and the emitter walks it to produce SQLite SQL.
+// Syntax tree of the Oracle statements the front end understands. The parser builds it and
+// the translator reads it (never changes it) to write SQLite SQL. A statement is its kind
+// and one payload struct for that kind.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vorna::sql::ast {
@@ -77,10 +79,13 @@ struct SelectItem {
   std::string source_text;  // expression text, for Oracle's default column name
 };
 
+// Where NULLs sort; Default is Oracle's: last ascending, first descending.
+enum class NullsOrder { Default, First, Last };
+
 struct OrderItem {
   ExprPtr expr;
   bool desc = false;
-  int nulls = 0;  // 0 default, 1 NULLS FIRST, 2 NULLS LAST
+  NullsOrder nulls = NullsOrder::Default;
 };
 
 struct SelectCore {
@@ -101,15 +106,18 @@ struct Select {
   bool for_update = false;
 };
 
+enum class ConstraintKind { PrimaryKey, Unique, ForeignKey, Check };
+enum class OnDelete { NoAction, Cascade, SetNull };
+
 // A table constraint, or a column constraint lifted to the table (columns = that column).
 struct Constraint {
   std::string name;  // upper case, may be empty
-  char kind = 'C';   // 'P' primary key, 'U' unique, 'R' foreign key, 'C' check
+  ConstraintKind kind = ConstraintKind::Check;
   std::vector<std::string> columns;
-  std::vector<NamePart> ref_table;
+  std::vector<NamePart> ref_table;  // ForeignKey
   std::vector<std::string> ref_columns;
-  ExprPtr check;
-  std::string on_delete;  // "CASCADE", "SET NULL" or empty
+  OnDelete on_delete = OnDelete::NoAction;
+  ExprPtr check;  // Check
 };
 
 struct ColumnDef {
@@ -117,6 +125,11 @@ struct ColumnDef {
   std::string type_text;  // Oracle type, blanks removed: "NUMBER(10,2)", "VARCHAR2(40)"
   bool not_null = false;
   ExprPtr default_value;
+};
+
+struct IndexColumn {
+  std::string name;
+  bool desc = false;
 };
 
 enum class StmtKind {
@@ -136,34 +149,101 @@ enum class StmtKind {
   Null,  // NULL; inside a block
 };
 
+struct Statement;
+using StatementPtr = std::unique_ptr<Statement>;
+
 struct Assignment {
   std::vector<NamePart> column;
   ExprPtr value;
 };
 
-struct Statement {
-  StmtKind kind = StmtKind::Select;
-  SelectPtr select;                          // Select, Insert ... SELECT, CreateView
-  std::vector<NamePart> target;              // table / view / index / routine name
-  std::string alias;                         // UPDATE/DELETE alias
-  std::vector<std::string> columns;          // INSERT column list / index columns / view columns
-  std::vector<std::vector<ExprPtr>> values;  // INSERT VALUES rows
+struct SelectStmt {
+  SelectPtr select;
+};
+
+struct InsertStmt {
+  std::vector<NamePart> table;
+  std::string alias;
+  std::vector<std::string> columns;          // empty: every column in table order
+  std::vector<std::vector<ExprPtr>> values;  // VALUES rows, or
+  SelectPtr select;                          // INSERT ... SELECT
+};
+
+struct UpdateStmt {
+  std::vector<NamePart> table;
+  std::string alias;
   std::vector<Assignment> sets;
   ExprPtr where;
-  std::vector<ExprPtr> args;  // Call
-  bool has_parens = false;
-  // DDL
-  std::vector<ColumnDef> column_defs;
-  std::vector<Constraint> constraints;
-  bool unique = false;
-  bool or_replace = false;
-  std::string drop_what;  // TABLE / VIEW / INDEX
-  std::vector<NamePart> index_table;
-  // Block
-  std::vector<std::unique_ptr<Statement>> body;
-  // SET ROLE
-  std::string role, password;
 };
-using StatementPtr = std::unique_ptr<Statement>;
+
+struct DeleteStmt {
+  std::vector<NamePart> table;
+  std::string alias;
+  ExprPtr where;
+};
+
+// A procedure call inside a block.
+struct CallStmt {
+  std::vector<NamePart> routine;
+  std::vector<ExprPtr> args;
+  bool has_parens = false;
+};
+
+struct CreateTableStmt {
+  std::vector<NamePart> table;
+  std::vector<ColumnDef> columns;
+  std::vector<Constraint> constraints;
+};
+
+struct CreateIndexStmt {
+  std::vector<NamePart> index;
+  std::vector<NamePart> table;
+  std::vector<IndexColumn> columns;
+  bool unique = false;
+};
+
+struct CreateViewStmt {
+  std::vector<NamePart> view;
+  std::vector<std::string> columns;  // the optional column list
+  SelectPtr select;
+  bool or_replace = false;
+};
+
+enum class DropKind { Table, View, Index };
+
+struct DropStmt {
+  DropKind what = DropKind::Table;
+  std::vector<NamePart> name;
+};
+
+// BEGIN ... END: the statements of the body in order.
+struct BlockStmt {
+  std::vector<StatementPtr> body;
+};
+
+struct SetRoleStmt {
+  std::string role;
+  std::string password;  // as typed
+};
+
+// COMMIT, ROLLBACK and NULL carry nothing.
+struct NoPayload {};
+
+struct Statement {
+  StmtKind kind = StmtKind::Null;
+  std::variant<NoPayload, SelectStmt, InsertStmt, UpdateStmt, DeleteStmt, CallStmt, CreateTableStmt,
+               CreateIndexStmt, CreateViewStmt, DropStmt, BlockStmt, SetRoleStmt>
+      payload;
+
+  // The payload of this kind; throws std::bad_variant_access for another kind's.
+  template <class T>
+  const T& As() const {
+    return std::get<T>(payload);
+  }
+  template <class T>
+  T& As() {
+    return std::get<T>(payload);
+  }
+};
 
 }  // namespace vorna::sql::ast

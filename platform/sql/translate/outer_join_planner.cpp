@@ -1,5 +1,5 @@
-// Planning of old-style outer joins (see rewrite_outer_join.h).
-#include "platform/sql/rewrite_outer_join.h"
+// The outer-join planner: the order and ON clauses of the FROM items a (+) join makes LEFT JOINs.
+#include "platform/sql/translate/outer_join_planner.h"
 
 #include <set>
 

@@ -1,12 +1,12 @@
 // Recursive-descent parser of the Oracle dialect (see parser.h). Operator precedence follows
 // Oracle: OR < AND < NOT < comparison/IS/LIKE/BETWEEN/IN < + - || < * / < unary sign.
-#include "platform/sql/parser.h"
+#include "platform/sql/parse/parser.h"
 
 #include <set>
 #include <string>
 
 #include "platform/sql/connection.h"
-#include "platform/sql/lexer.h"
+#include "platform/sql/parse/lexer.h"
 
 namespace vorna::sql {
 namespace {
@@ -110,28 +110,23 @@ class Parser {
   std::string ParseSimpleName() { return ParseNamePart().text; }
 
   // ---- statements ----
+  template <class T>
+  static T& Begin(Statement& st, StmtKind kind) {
+    st.kind = kind;
+    return st.payload.emplace<T>();
+  }
+
   StatementPtr ParseOne(bool in_block) {
     DepthGuard g(*this);
     auto st = std::make_unique<Statement>();
     const Token& t = Peek();
     if (t.kind == TokenKind::Operator && t.text == "(") {
-      st->kind = StmtKind::Select;
-      st->select = ParseQuery();
+      Begin<SelectStmt>(*st, StmtKind::Select).select = ParseQuery();
       return st;
     }
     if (t.kind != TokenKind::Identifier) Fail(900, "invalid SQL statement");
     if (t.text == "SELECT" || t.text == "WITH") {
-      st->kind = StmtKind::Select;
-      st->select = ParseQuery();
-      if (AcceptKw("FOR")) {
-        ExpectKw("UPDATE");
-        st->select->for_update = true;
-        if (AcceptKw("OF")) {
-          ParseDottedName();
-          while (AcceptOp(",")) ParseDottedName();
-        }
-        AcceptKw("NOWAIT");
-      }
+      ParseSelectStatement(*st);
     } else if (t.text == "INSERT") {
       ParseInsert(*st);
     } else if (t.text == "UPDATE") {
@@ -160,30 +155,48 @@ class Parser {
       Next();
       st->kind = StmtKind::Null;
     } else if (in_block && IsNameToken(t)) {
-      st->kind = StmtKind::Call;
-      st->target = ParseDottedName();
-      if (AcceptOp("(")) {
-        st->has_parens = true;
-        if (!IsOp(")")) {
-          st->args.push_back(ParseExpr());
-          while (AcceptOp(",")) st->args.push_back(ParseExpr());
-        }
-        ExpectClose();
-      }
+      ParseCall(*st);
     } else {
       Fail(900, "invalid SQL statement");
     }
     return st;
   }
 
+  void ParseSelectStatement(Statement& st) {
+    SelectStmt& s = Begin<SelectStmt>(st, StmtKind::Select);
+    s.select = ParseQuery();
+    if (AcceptKw("FOR")) {
+      ExpectKw("UPDATE");
+      s.select->for_update = true;
+      if (AcceptKw("OF")) {
+        ParseDottedName();
+        while (AcceptOp(",")) ParseDottedName();
+      }
+      AcceptKw("NOWAIT");
+    }
+  }
+
+  void ParseCall(Statement& st) {
+    CallStmt& c = Begin<CallStmt>(st, StmtKind::Call);
+    c.routine = ParseDottedName();
+    if (AcceptOp("(")) {
+      c.has_parens = true;
+      if (!IsOp(")")) {
+        c.args.push_back(ParseExpr());
+        while (AcceptOp(",")) c.args.push_back(ParseExpr());
+      }
+      ExpectClose();
+    }
+  }
+
   void ParseBlock(Statement& st) {
-    st.kind = StmtKind::Block;
+    BlockStmt& b = Begin<BlockStmt>(st, StmtKind::Block);
     Next();  // BEGIN
     while (!IsKw("END")) {
       if (Peek().kind == TokenKind::End)
         Fail(6550, "line 1, column 1: PLS-00103: Encountered the symbol \"end-of-file\"");
       if (AcceptOp(";")) continue;
-      st.body.push_back(ParseOne(/*in_block=*/true));
+      b.body.push_back(ParseOne(/*in_block=*/true));
       if (!AcceptOp(";"))
         Fail(6550, "line 1, column 1: PLS-00103: Encountered an unexpected symbol");
     }
@@ -194,8 +207,8 @@ class Parser {
   void ParseSetRole(Statement& st) {
     Next();
     Next();  // SET ROLE
-    st.kind = StmtKind::SetRole;
-    st.role = ParseSimpleName();
+    SetRoleStmt& r = Begin<SetRoleStmt>(st, StmtKind::SetRole);
+    r.role = ParseSimpleName();
     if (AcceptKw("IDENTIFIED")) {
       ExpectKw("BY");
       const Token& p = Peek();
@@ -204,23 +217,23 @@ class Parser {
         Fail(988, "missing or invalid password(s)");
       // The password keeps its case as typed: take it from the source text.
       if (p.kind == TokenKind::QuotedIdentifier)
-        st.password = p.text;
+        r.password = p.text;
       else
-        st.password = std::string(sql_.substr(p.begin, p.end - p.begin));
+        r.password = std::string(sql_.substr(p.begin, p.end - p.begin));
       Next();
     }
   }
 
   void ParseInsert(Statement& st) {
-    st.kind = StmtKind::Insert;
+    InsertStmt& ins = Begin<InsertStmt>(st, StmtKind::Insert);
     Next();
     ExpectKw("INTO");
-    st.target = ParseDottedName();
-    if (IsNameToken(Peek()) && !IsKw("VALUES")) st.alias = ParseSimpleName();
+    ins.table = ParseDottedName();
+    if (IsNameToken(Peek()) && !IsKw("VALUES")) ins.alias = ParseSimpleName();
     if (IsOp("(") && !IsKw("SELECT", 1) && !IsKw("WITH", 1)) {
       Next();
-      st.columns.push_back(ParseColumnName());
-      while (AcceptOp(",")) st.columns.push_back(ParseColumnName());
+      ins.columns.push_back(ParseColumnName());
+      while (AcceptOp(",")) ins.columns.push_back(ParseColumnName());
       ExpectClose();
     }
     if (AcceptKw("VALUES")) {
@@ -229,9 +242,9 @@ class Parser {
       row.push_back(ParseExpr());
       while (AcceptOp(",")) row.push_back(ParseExpr());
       ExpectClose();
-      st.values.push_back(std::move(row));
+      ins.values.push_back(std::move(row));
     } else if (IsKw("SELECT") || IsKw("WITH") || IsOp("(")) {
-      st.select = ParseQuery();
+      ins.select = ParseQuery();
     } else {
       Fail(926, "missing VALUES keyword");
     }
@@ -244,72 +257,85 @@ class Parser {
   }
 
   void ParseUpdate(Statement& st) {
-    st.kind = StmtKind::Update;
+    UpdateStmt& up = Begin<UpdateStmt>(st, StmtKind::Update);
     Next();
-    st.target = ParseDottedName();
-    if (IsNameToken(Peek())) st.alias = ParseSimpleName();
+    up.table = ParseDottedName();
+    if (IsNameToken(Peek())) up.alias = ParseSimpleName();
     ExpectKw("SET");
     do {
       Assignment a;
       a.column = ParseDottedName();
       if (!AcceptOp("=")) Fail(927, "missing equal sign");
       a.value = ParseExpr();
-      st.sets.push_back(std::move(a));
+      up.sets.push_back(std::move(a));
     } while (AcceptOp(","));
-    if (AcceptKw("WHERE")) st.where = ParseExpr();
+    if (AcceptKw("WHERE")) up.where = ParseExpr();
   }
 
   void ParseDelete(Statement& st) {
-    st.kind = StmtKind::Delete;
+    DeleteStmt& del = Begin<DeleteStmt>(st, StmtKind::Delete);
     Next();
     AcceptKw("FROM");
-    st.target = ParseDottedName();
-    if (IsNameToken(Peek())) st.alias = ParseSimpleName();
-    if (AcceptKw("WHERE")) st.where = ParseExpr();
+    del.table = ParseDottedName();
+    if (IsNameToken(Peek())) del.alias = ParseSimpleName();
+    if (AcceptKw("WHERE")) del.where = ParseExpr();
   }
 
   void ParseCreate(Statement& st) {
     Next();  // CREATE
+    bool or_replace = false;
+    bool unique = false;
     if (AcceptKw("OR")) {
       ExpectKw("REPLACE");
-      st.or_replace = true;
+      or_replace = true;
     }
-    if (AcceptKw("UNIQUE")) st.unique = true;
+    if (AcceptKw("UNIQUE")) unique = true;
     AcceptKw("FORCE");
     if (AcceptKw("TABLE")) {
       ParseCreateTable(st);
     } else if (AcceptKw("INDEX")) {
-      st.kind = StmtKind::CreateIndex;
-      st.target = ParseDottedName();
-      ExpectKw("ON");
-      st.index_table = ParseDottedName();
-      ExpectOpen();
-      do {
-        std::string col = ParseColumnName();
-        if (AcceptKw("DESC"))
-          col += " DESC";
-        else
-          AcceptKw("ASC");
-        st.columns.push_back(col);
-      } while (AcceptOp(","));
-      ExpectClose();
-      SkipStorageClauses();
+      ParseCreateIndex(st, unique);
     } else if (AcceptKw("VIEW")) {
-      st.kind = StmtKind::CreateView;
-      st.target = ParseDottedName();
-      if (AcceptOp("(")) {
-        st.columns.push_back(ParseSimpleName());
-        while (AcceptOp(",")) st.columns.push_back(ParseSimpleName());
-        ExpectClose();
-      }
-      ExpectKw("AS");
-      st.select = ParseQuery();
-      if (AcceptKw("WITH")) {
-        ExpectKw("READ");
-        ExpectKw("ONLY");
-      }
+      ParseCreateView(st, or_replace);
     } else {
       Fail(901, "invalid CREATE command");
+    }
+  }
+
+  void ParseCreateIndex(Statement& st, bool unique) {
+    CreateIndexStmt& ix = Begin<CreateIndexStmt>(st, StmtKind::CreateIndex);
+    ix.unique = unique;
+    ix.index = ParseDottedName();
+    ExpectKw("ON");
+    ix.table = ParseDottedName();
+    ExpectOpen();
+    do {
+      IndexColumn col;
+      col.name = ParseColumnName();
+      if (AcceptKw("DESC"))
+        col.desc = true;
+      else
+        AcceptKw("ASC");
+      ix.columns.push_back(std::move(col));
+    } while (AcceptOp(","));
+    ExpectClose();
+    SkipStorageClauses();
+  }
+
+  void ParseCreateView(Statement& st, bool or_replace) {
+    CreateViewStmt& v = Begin<CreateViewStmt>(st, StmtKind::CreateView);
+    v.or_replace = or_replace;
+    v.view = ParseDottedName();
+    if (AcceptOp("(")) {
+      v.columns.push_back(ParseSimpleName());
+      while (AcceptOp(",")) v.columns.push_back(ParseSimpleName());
+      ExpectClose();
+    }
+    ExpectKw("AS");
+    v.select = ParseQuery();
+    if (AcceptKw("WITH")) {
+      ExpectKw("READ");
+      ExpectKw("ONLY");
     }
   }
 
@@ -366,11 +392,11 @@ class Parser {
     if (AcceptKw("ON")) {
       ExpectKw("DELETE");
       if (AcceptKw("CASCADE")) {
-        c.on_delete = "CASCADE";
+        c.on_delete = OnDelete::Cascade;
       } else {
         ExpectKw("SET");
         ExpectKw("NULL");
-        c.on_delete = "SET NULL";
+        c.on_delete = OnDelete::SetNull;
       }
     }
   }
@@ -390,8 +416,8 @@ class Parser {
   }
 
   void ParseCreateTable(Statement& st) {
-    st.kind = StmtKind::CreateTable;
-    st.target = ParseDottedName();
+    CreateTableStmt& ct = Begin<CreateTableStmt>(st, StmtKind::CreateTable);
+    ct.table = ParseDottedName();
     if (IsKw("AS")) Fail(3001, "unimplemented feature");
     ExpectOpen();
     do {
@@ -401,19 +427,19 @@ class Parser {
         if (AcceptKw("CONSTRAINT")) c.name = ParseSimpleName();
         if (AcceptKw("PRIMARY")) {
           ExpectKw("KEY");
-          c.kind = 'P';
+          c.kind = ConstraintKind::PrimaryKey;
           c.columns = ParseColumnList();
         } else if (AcceptKw("UNIQUE")) {
-          c.kind = 'U';
+          c.kind = ConstraintKind::Unique;
           c.columns = ParseColumnList();
         } else if (AcceptKw("FOREIGN")) {
           ExpectKw("KEY");
-          c.kind = 'R';
+          c.kind = ConstraintKind::ForeignKey;
           c.columns = ParseColumnList();
           ExpectKw("REFERENCES");
           ParseReferences(c);
         } else if (AcceptKw("CHECK")) {
-          c.kind = 'C';
+          c.kind = ConstraintKind::Check;
           ExpectOpen();
           c.check = ParseExpr();
           ExpectClose();
@@ -421,7 +447,7 @@ class Parser {
           Fail(2253, "constraint specification not allowed here");
         }
         SkipConstraintState();
-        st.constraints.push_back(std::move(c));
+        ct.constraints.push_back(std::move(c));
         continue;
       }
       ColumnDef col;
@@ -438,21 +464,25 @@ class Parser {
         } else if (AcceptKw("NULL")) {
         } else if (AcceptKw("PRIMARY")) {
           ExpectKw("KEY");
-          Constraint c{cname, 'P', {col.name}, {}, {}, nullptr, {}};
-          st.constraints.push_back(std::move(c));
+          Constraint c{cname, ConstraintKind::PrimaryKey, {col.name}, {},
+                       {},    OnDelete::NoAction,         nullptr};
+          ct.constraints.push_back(std::move(c));
         } else if (AcceptKw("UNIQUE")) {
-          Constraint c{cname, 'U', {col.name}, {}, {}, nullptr, {}};
-          st.constraints.push_back(std::move(c));
+          Constraint c{cname, ConstraintKind::Unique, {col.name}, {},
+                       {},    OnDelete::NoAction,     nullptr};
+          ct.constraints.push_back(std::move(c));
         } else if (AcceptKw("REFERENCES")) {
-          Constraint c{cname, 'R', {col.name}, {}, {}, nullptr, {}};
+          Constraint c{cname, ConstraintKind::ForeignKey, {col.name}, {},
+                       {},    OnDelete::NoAction,         nullptr};
           ParseReferences(c);
-          st.constraints.push_back(std::move(c));
+          ct.constraints.push_back(std::move(c));
         } else if (AcceptKw("CHECK")) {
-          Constraint c{cname, 'C', {col.name}, {}, {}, nullptr, {}};
+          Constraint c{cname, ConstraintKind::Check, {col.name}, {},
+                       {},    OnDelete::NoAction,    nullptr};
           ExpectOpen();
           c.check = ParseExpr();
           ExpectClose();
-          st.constraints.push_back(std::move(c));
+          ct.constraints.push_back(std::move(c));
         } else if (!cname.empty()) {
           Fail(2253, "constraint specification not allowed here");
         } else {
@@ -460,27 +490,27 @@ class Parser {
         }
         SkipConstraintState();
       }
-      st.column_defs.push_back(std::move(col));
+      ct.columns.push_back(std::move(col));
     } while (AcceptOp(","));
     ExpectClose();
     SkipStorageClauses();
-    if (st.column_defs.empty()) Fail(904, "invalid identifier");
+    if (ct.columns.empty()) Fail(904, "invalid identifier");
   }
 
   void ParseDrop(Statement& st) {
     Next();
-    st.kind = StmtKind::Drop;
+    DropStmt& d = Begin<DropStmt>(st, StmtKind::Drop);
     if (AcceptKw("TABLE")) {
-      st.drop_what = "TABLE";
+      d.what = DropKind::Table;
     } else if (AcceptKw("VIEW")) {
-      st.drop_what = "VIEW";
+      d.what = DropKind::View;
     } else if (AcceptKw("INDEX")) {
-      st.drop_what = "INDEX";
+      d.what = DropKind::Index;
     } else {
       Fail(950, "invalid DROP option");
     }
-    st.target = ParseDottedName();
-    if (st.drop_what == "TABLE") {
+    d.name = ParseDottedName();
+    if (d.what == DropKind::Table) {
       if (AcceptKw("CASCADE")) ExpectKw("CONSTRAINTS");
       AcceptKw("PURGE");
     }
@@ -517,9 +547,9 @@ class Parser {
           AcceptKw("ASC");
         if (AcceptKw("NULLS")) {
           if (AcceptKw("FIRST"))
-            o.nulls = 1;
+            o.nulls = NullsOrder::First;
           else if (AcceptKw("LAST"))
-            o.nulls = 2;
+            o.nulls = NullsOrder::Last;
           else
             Fail(905, "missing keyword");
         }

@@ -1,5 +1,5 @@
 // Catalog of the SQLite schema as the Oracle front end sees it (see catalog.h).
-#include "platform/sql/catalog.h"
+#include "platform/sql/translate/catalog.h"
 
 #include <sqlite3.h>
 
@@ -41,7 +41,7 @@ struct Stmt {
 std::vector<CatalogConstraint> ReadConstraints(sqlite3* db, const char* where,
                                                const std::string& table);
 
-StorageType FieldTypeOfDeclared(const std::string& declared) {
+StorageType StorageTypeOfDeclared(const std::string& declared) {
   std::string t = Upper(declared);
   auto base_end = t.find('(');
   std::string base = t.substr(0, base_end);
@@ -118,7 +118,7 @@ const CatalogTable* Catalog::Find(const std::string& name) {
         CatalogColumn c;
         c.name = st.Text(1);
         c.declared = st.Text(2);
-        c.type = FieldTypeOfDeclared(c.declared);
+        c.type = StorageTypeOfDeclared(c.declared);
         t.columns.push_back(std::move(c));
       }
     }

@@ -1,5 +1,5 @@
 // Lexer of the Oracle dialect (see lexer.h).
-#include "platform/sql/lexer.h"
+#include "platform/sql/parse/lexer.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 // Oracle built-in functions as the translator sees them: the SQLite function each one maps to
-// (by argument type where Oracle decides by type) and the field type of its result.
+// (by argument type where Oracle decides by type) and the storage type of its result.
 #pragma once
 
 #include <string>

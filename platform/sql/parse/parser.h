@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/sql/ast.h"
+#include "platform/sql/parse/ast.h"
 
 namespace vorna::sql {
 

@@ -1,5 +1,5 @@
 // Script splitting (see script_splitter.h).
-#include "platform/sql/script_splitter.h"
+#include "platform/sql/parse/script_splitter.h"
 
 #include <cctype>
 

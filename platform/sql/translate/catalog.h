@@ -39,7 +39,7 @@ struct CatalogConstraint {
 // Field type of an Oracle declared type: NUMBER(p)/NUMBER(p,0)/INTEGER -> integer, other
 // NUMBER/FLOAT -> float, DATE/TIMESTAMP -> datetime, character types and CLOB -> string,
 // BLOB/RAW -> blob, anything else -> Unknown.
-StorageType FieldTypeOfDeclared(const std::string& declared);
+StorageType StorageTypeOfDeclared(const std::string& declared);
 
 class Catalog {
  public:

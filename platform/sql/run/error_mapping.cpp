@@ -1,9 +1,9 @@
 // SQLite error texts to Oracle errors (see error_mapping.h).
-#include "platform/sql/error_mapping.h"
+#include "platform/sql/run/error_mapping.h"
 
 #include <cstdlib>
 
-#include "platform/sql/catalog.h"
+#include "platform/sql/translate/catalog.h"
 
 namespace vorna::sql {
 namespace {

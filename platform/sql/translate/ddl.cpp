@@ -1,0 +1,206 @@
+// CREATE TABLE, CREATE INDEX, CREATE VIEW and DROP, with the front end's own catalog rows
+// (declared column types, constraints) written beside them.
+#include "platform/sql/translate/emitter.h"
+
+#include <set>
+
+namespace vorna::sql {
+
+using namespace ast;
+
+namespace {
+
+std::string SqliteType(std::string type) {
+  // SQLite type names take at most two numbers: drop BYTE/CHAR units and "*" precision.
+  for (const char* unit : {" BYTE", " CHAR"}) {
+    auto p = type.find(unit);
+    if (p != std::string::npos) type.erase(p, std::string(unit).size());
+  }
+  auto star = type.find("(*");
+  if (star != std::string::npos) type.replace(star, 2, "(38");
+  return type;
+}
+
+std::string SchemaOf(const std::string& table) {
+  auto dot = table.find('.');
+  return dot == std::string::npos ? std::string() : table.substr(0, dot + 1);
+}
+
+// The constraint's letter in the catalog rows (Oracle's CONSTRAINT_TYPE).
+char KindLetter(ConstraintKind kind) {
+  switch (kind) {
+    case ConstraintKind::PrimaryKey:
+      return 'P';
+    case ConstraintKind::Unique:
+      return 'U';
+    case ConstraintKind::ForeignKey:
+      return 'R';
+    case ConstraintKind::Check:
+      break;
+  }
+  return 'C';
+}
+
+std::string ColumnList(const std::vector<std::string>& cols) {
+  std::string r = "(";
+  for (std::size_t i = 0; i < cols.size(); ++i) r += (i ? ", " : "") + QuoteIdent(cols[i]);
+  return r + ")";
+}
+
+}  // namespace
+
+void Emitter::EnsureMetaTables() {
+  out_.sql.push_back(std::string("CREATE TABLE IF NOT EXISTS \"") + Catalog::kColumnsTable +
+                     "\" (object TEXT, pos INTEGER, name TEXT, type TEXT)");
+  out_.sql.push_back(std::string("CREATE TABLE IF NOT EXISTS \"") + Catalog::kConstraintsTable +
+                     "\" (tbl TEXT, name TEXT, kind TEXT, columns TEXT)");
+}
+
+void Emitter::EmitCreateTable(const CreateTableStmt& st) {
+  out_.ddl = true;
+  std::string table = TableNameOf(st.table);
+  out_.target_table = table;
+  if (catalog_.Find(table))
+    throw OracleError::Make(955, "name is already used by an existing object");
+  Scope scope;
+  Source self;
+  const std::string self_name = DefaultAlias(st.table);
+  for (const auto& c : st.columns)
+    self.columns.push_back({c.name, StorageTypeOfDeclared(c.type_text)});
+  scope.sources.push_back(self);
+
+  std::set<std::string> pk_columns;
+  for (const auto& c : st.constraints)
+    if (c.kind == ConstraintKind::PrimaryKey)
+      for (const auto& col : c.columns) pk_columns.insert(col);
+
+  std::string sql = "CREATE TABLE " + QuoteIdent(table) + " (";
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < st.columns.size(); ++i) {
+    const auto& c = st.columns[i];
+    if (!seen.insert(c.name).second) throw OracleError::Make(957, "duplicate column name");
+    sql += (i ? ", " : "") + QuoteIdent(c.name) + " " + SqliteType(c.type_text);
+    if (c.not_null || pk_columns.count(c.name)) sql += " NOT NULL";
+    if (c.default_value) sql += " DEFAULT (" + EmitExpr(*c.default_value, nullptr).sql + ")";
+  }
+  std::vector<std::string> meta;
+  int sys = 0;
+  for (const auto& c : st.constraints) {
+    std::string name = c.name.empty() ? "SYS_C" + std::to_string(++sys) + "_" + self_name : c.name;
+    sql += ", CONSTRAINT " + QuoteIdent(name) + " ";
+    for (const auto& col : c.columns)
+      if (c.kind != ConstraintKind::Check && !FindColumn(self, col))
+        throw OracleError::Make(904, "\"" + col + "\": invalid identifier");
+    switch (c.kind) {
+      case ConstraintKind::PrimaryKey:
+        sql += "PRIMARY KEY " + ColumnList(c.columns);
+        break;
+      case ConstraintKind::Unique:
+        sql += "UNIQUE " + ColumnList(c.columns);
+        break;
+      case ConstraintKind::ForeignKey: {
+        std::string ref = TableNameOf(c.ref_table);
+        if (ref != table && !catalog_.Find(ref))
+          throw OracleError::Make(942, "table or view does not exist");
+        sql += "FOREIGN KEY " + ColumnList(c.columns) + " REFERENCES " + QuoteIdent(ref);
+        if (!c.ref_columns.empty()) sql += ColumnList(c.ref_columns);
+        if (c.on_delete == OnDelete::Cascade) sql += " ON DELETE CASCADE";
+        if (c.on_delete == OnDelete::SetNull) sql += " ON DELETE SET NULL";
+        break;
+      }
+      case ConstraintKind::Check:
+        sql += "CHECK (" + EmitExpr(*c.check, &scope).sql + ")";
+        break;
+    }
+    std::string cols;
+    for (std::size_t i = 0; i < c.columns.size(); ++i) cols += (i ? "," : "") + c.columns[i];
+    if (c.kind == ConstraintKind::ForeignKey)
+      cols += ">" + TableNameOf(c.ref_table);  // the parent, for ORA-02292
+    meta.push_back("INSERT INTO \"" + std::string(Catalog::kConstraintsTable) + "\" VALUES (" +
+                   SqlString(table) + ", " + SqlString(SchemaOf(table) + name) + ", '" +
+                   std::string(1, KindLetter(c.kind)) + "', " + SqlString(cols) + ")");
+  }
+  sql += ")";
+  EnsureMetaTables();
+  out_.sql.push_back(std::string("DELETE FROM \"") + Catalog::kConstraintsTable +
+                     "\" WHERE tbl = " + SqlString(table));
+  out_.sql.push_back(sql);
+  for (auto& m : meta) out_.sql.push_back(m);
+}
+
+void Emitter::EmitCreateIndex(const CreateIndexStmt& st) {
+  out_.ddl = true;
+  const CatalogTable& t = RequireTable(st.table);
+  std::string name = TableNameOf(st.index);
+  std::string sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " +
+                    QuoteIdent(name) + " ON " + QuoteIdent(t.name) + " (";
+  std::string cols;
+  for (std::size_t i = 0; i < st.columns.size(); ++i) {
+    const std::string& col = st.columns[i].name;
+    const bool desc = st.columns[i].desc;
+    bool found = false;
+    for (const auto& c : t.columns) found = found || IEquals(c.name, col);
+    if (!found) throw OracleError::Make(904, "\"" + col + "\": invalid identifier");
+    sql += (i ? ", " : "") + QuoteIdent(col) + (desc ? " DESC" : "");
+    cols += (i ? "," : "") + col;
+  }
+  sql += ")";
+  out_.sql.push_back(sql);
+  if (st.unique) {
+    EnsureMetaTables();
+    out_.sql.push_back("INSERT INTO \"" + std::string(Catalog::kConstraintsTable) + "\" VALUES (" +
+                       SqlString(t.name) + ", " + SqlString(name) + ", 'U', " + SqlString(cols) +
+                       ")");
+  }
+}
+
+void Emitter::EmitCreateView(const CreateViewStmt& st) {
+  out_.ddl = true;
+  std::string name = TableNameOf(st.view);
+  const CatalogTable* existing = catalog_.Find(name);
+  if (existing && (!existing->is_view || !st.or_replace))
+    throw OracleError::Make(955, "name is already used by an existing object");
+  std::vector<OutputColumn> cols;
+  std::string body = EmitSelect(*st.select, nullptr, cols);
+  if (!st.columns.empty()) {
+    if (st.columns.size() != cols.size())
+      throw OracleError::Make(1730, "invalid number of column names specified");
+    for (std::size_t i = 0; i < cols.size(); ++i) cols[i].name = st.columns[i];
+  }
+  std::string sql = "CREATE VIEW " + QuoteIdent(name);
+  if (!st.columns.empty()) {
+    sql += " (";
+    for (std::size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + QuoteIdent(cols[i].name);
+    sql += ")";
+  }
+  EnsureMetaTables();
+  if (existing) out_.sql.push_back("DROP VIEW " + QuoteIdent(existing->name));
+  out_.sql.push_back(std::string("DELETE FROM \"") + Catalog::kColumnsTable +
+                     "\" WHERE object = " + SqlString(name));
+  out_.sql.push_back(sql + " AS " + body);
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    out_.sql.push_back("INSERT INTO \"" + std::string(Catalog::kColumnsTable) + "\" VALUES (" +
+                       SqlString(name) + ", " + std::to_string(i) + ", " + SqlString(cols[i].name) +
+                       ", '" + StorageTypeName(cols[i].type) + "')");
+}
+
+void Emitter::EmitDrop(const DropStmt& st) {
+  out_.ddl = true;
+  std::string name = TableNameOf(st.name);
+  if (st.what == DropKind::Index) {
+    out_.sql.push_back("DROP INDEX " + QuoteIdent(name));
+    return;
+  }
+  const CatalogTable* t = catalog_.Find(name);
+  if (!t || t->is_view != (st.what == DropKind::View))
+    throw OracleError::Make(942, "table or view does not exist");
+  out_.target_table = t->name;
+  out_.sql.push_back(std::string(t->is_view ? "DROP VIEW " : "DROP TABLE ") + QuoteIdent(t->name));
+  EnsureMetaTables();
+  out_.sql.push_back(std::string("DELETE FROM \"") + Catalog::kColumnsTable +
+                     "\" WHERE object = " + SqlString(t->name));
+  out_.sql.push_back(std::string("DELETE FROM \"") + Catalog::kConstraintsTable +
+                     "\" WHERE tbl = " + SqlString(t->name));
+}
+
+}  // namespace vorna::sql

@@ -1,0 +1,143 @@
+// The translator's working state, private to translate/: one Emitter walks a parsed statement
+// and writes its SQLite statements into a Translation. Its members live in one file per
+// construct: names.cpp (tables, columns, parameters, quoting), expressions.cpp, select.cpp
+// (set operations, select list), select_from.cpp (FROM, the outer-join plan, ROWNUM),
+// select_grouping.cpp, select_order.cpp, dml.cpp, ddl.cpp and translate.cpp (dispatch).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sql/translate/catalog.h"
+#include "platform/sql/translate/translation.h"
+
+namespace vorna::sql {
+
+struct SourceColumn {
+  std::string name;
+  StorageType type = StorageType::Unknown;
+};
+
+// A table, view or subquery that a statement's names can refer to.
+struct Source {
+  std::string alias;  // how columns are qualified in the emitted SQL
+  std::string table;  // SQLite table name for tables and views, empty for subqueries
+  std::vector<SourceColumn> columns;
+  int from_index = -1;  // top-level FROM item
+};
+
+// The sources of one query block, inside the blocks around it (correlated names).
+struct Scope {
+  std::vector<Source> sources;
+  const Scope* parent = nullptr;
+};
+
+// Emitted SQL of an expression with its storage type.
+struct Typed {
+  std::string sql;
+  StorageType type = StorageType::Unknown;
+  bool is_null = false;  // the NULL literal
+};
+
+struct OutputColumn {
+  std::string name;
+  StorageType type = StorageType::Unknown;
+  int param = -1;  // the bare bind that gives the column its type, or -1
+};
+
+// Shared by the translator's files (names.cpp).
+bool IEquals(std::string_view a, std::string_view b);  // ASCII, case-insensitive
+std::string SqlString(std::string_view s);             // 'text' with quotes doubled
+std::string InvalidIdentifier(const std::vector<ast::NamePart>& parts);  // ORA-00904 text
+std::string UpperName(const std::vector<ast::NamePart>& parts);          // A.B.C upper-cased
+const SourceColumn* FindColumn(const Source& s, const std::string& name);
+// A table's default alias: its name without the schema.
+std::string DefaultAlias(const std::vector<ast::NamePart>& name);
+
+class Emitter {
+ public:
+  Emitter(Catalog& catalog, const RoutineLookup& routines, Translation& out)
+      : catalog_(catalog), routines_(routines), out_(out) {}
+
+  void Run(const ast::Statement& st);
+
+ private:
+  struct Resolved {
+    const Source* source = nullptr;
+    const SourceColumn* column = nullptr;
+    int depth = 0;  // 0: the current block; 1: the block around it...
+  };
+
+  // translate.cpp
+  void EmitBlock(const ast::BlockStmt& block);
+
+  // names.cpp
+  int ParamIndex(const std::string& name);
+  const CatalogTable& RequireTable(const std::vector<ast::NamePart>& name);
+  // Resolves a column reference; returns false when it names no column.
+  bool ResolveColumn(const std::vector<ast::NamePart>& parts, const Scope* scope, Resolved& r);
+  Typed EmitName(const ast::Expr& e, const Scope* scope);
+
+  // expressions.cpp
+  Typed EmitExpr(const ast::Expr& e, const Scope* scope);
+  Typed EmitRoutineCall(const RoutineInfo& info, const std::string& name,
+                        const std::vector<ast::ExprPtr>& args, const Scope* scope);
+  Typed EmitCall(const ast::Expr& e, const Scope* scope);
+  Typed EmitConcat(const ast::Expr& e, const Scope* scope);
+  Typed EmitBinary(const ast::Expr& e, const Scope* scope);
+
+  // select.cpp
+  std::string EmitSelect(const ast::Select& sel, const Scope* outer,
+                         std::vector<OutputColumn>& cols);
+  std::string EmitCore(const ast::SelectCore& core, const Scope* outer,
+                       std::vector<OutputColumn>& cols);
+
+  // select_from.cpp
+  // Adds the sources of a FROM item to `scope` and returns its SQL.
+  std::string EmitFromItem(const ast::TableRef& ref, Scope& scope, const Scope* outer,
+                           int from_index, std::set<std::string>& aliases);
+  std::string EmitFromWhere(const ast::SelectCore& core, const Scope& scope,
+                            const std::vector<std::string>& from_sql);
+  bool TakeRownum(const ast::Expr& c, const Scope* scope);
+
+  // select_grouping.cpp
+  void CheckGroupedBlock(const ast::SelectCore& core, const Scope* scope,
+                         const std::vector<std::string>& star_sql);
+  void CheckGrouping(const ast::Expr& e, const Scope* scope, const std::set<std::string>& group_sql,
+                     bool has_group);
+
+  // select_order.cpp
+  std::string EmitOrderBy(const ast::Select& sel, const Scope* outer,
+                          const std::vector<OutputColumn>& cols);
+
+  // dml.cpp
+  std::string EmitDml(const ast::Statement& st);
+  Source DmlTarget(const std::vector<ast::NamePart>& name, const std::string& alias);
+  std::string EmitInsert(const ast::InsertStmt& ins);
+  std::string EmitUpdate(const ast::UpdateStmt& up);
+  std::string EmitDelete(const ast::DeleteStmt& del);
+  std::string EmitCallStatement(const ast::CallStmt& call);
+
+  // ddl.cpp
+  void EnsureMetaTables();
+  void EmitCreateTable(const ast::CreateTableStmt& st);
+  void EmitCreateIndex(const ast::CreateIndexStmt& st);
+  void EmitCreateView(const ast::CreateViewStmt& st);
+  void EmitDrop(const ast::DropStmt& st);
+
+  Catalog& catalog_;
+  const RoutineLookup& routines_;
+  Translation& out_;
+  std::vector<std::string> params_;
+  int last_bind_ = -1;
+  int subquery_count_ = 0;
+  bool allow_outer_join_ = false;
+  const std::vector<OutputColumn>* order_aliases_ = nullptr;
+  Scope last_scope_;
+  std::string rownum_limit_;
+};
+
+}  // namespace vorna::sql

@@ -1,0 +1,170 @@
+// Name resolution: tables in the catalog, columns in the scopes of a statement, parameters,
+// and the quoting of names in the emitted SQL.
+#include "platform/sql/translate/emitter.h"
+
+#include <cctype>
+
+namespace vorna::sql {
+
+using namespace ast;
+
+std::string QuoteIdent(std::string_view name) {
+  std::string r = "\"";
+  for (char c : name) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+std::string TableNameOf(const std::vector<ast::NamePart>& parts) {
+  std::string r;
+  for (const auto& p : parts) {
+    if (!r.empty()) r += '.';
+    r += p.text;
+  }
+  return r;
+}
+
+bool IEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string SqlString(std::string_view s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') r += '\'';
+    r += c;
+  }
+  return r + "'";
+}
+
+std::string InvalidIdentifier(const std::vector<NamePart>& parts) {
+  std::string r;
+  for (const auto& p : parts) {
+    if (!r.empty()) r += '.';
+    r += "\"" + p.text + "\"";
+  }
+  return r + ": invalid identifier";
+}
+
+const SourceColumn* FindColumn(const Source& s, const std::string& name) {
+  for (const auto& c : s.columns)
+    if (IEquals(c.name, name)) return &c;
+  return nullptr;
+}
+
+std::string DefaultAlias(const std::vector<NamePart>& name) { return name.back().text; }
+
+std::string UpperName(const std::vector<NamePart>& parts) {
+  std::string r;
+  for (const auto& p : parts) {
+    if (!r.empty()) r += '.';
+    for (char c : p.text) r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return r;
+}
+
+namespace {
+
+const Source* FindSource(const Scope& scope, const std::string& qualifier) {
+  for (const auto& s : scope.sources)
+    if (IEquals(s.alias, qualifier)) return &s;
+  return nullptr;
+}
+
+const Source* FindSourceByTable(const Scope& scope, const std::string& table) {
+  for (const auto& s : scope.sources)
+    if (!s.table.empty() && IEquals(s.table, table)) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+int Emitter::ParamIndex(const std::string& name) {
+  for (std::size_t i = 0; i < params_.size(); ++i)
+    if (params_[i] == name) return static_cast<int>(i);
+  params_.push_back(name);
+  return static_cast<int>(params_.size() - 1);
+}
+
+const CatalogTable& Emitter::RequireTable(const std::vector<NamePart>& name) {
+  const CatalogTable* t = catalog_.Find(TableNameOf(name));
+  if (!t) throw OracleError::Make(942, "table or view does not exist");
+  return *t;
+}
+
+// Resolves a column reference; returns false when it names no column.
+bool Emitter::ResolveColumn(const std::vector<NamePart>& parts, const Scope* scope, Resolved& r) {
+  int depth = 0;
+  for (const Scope* sc = scope; sc; sc = sc->parent, ++depth) {
+    if (parts.size() == 1) {
+      const Source* hit = nullptr;
+      const SourceColumn* col = nullptr;
+      for (const auto& s : sc->sources) {
+        if (const SourceColumn* c = FindColumn(s, parts[0].text)) {
+          if (hit) throw OracleError::Make(918, "column ambiguously defined");
+          hit = &s;
+          col = c;
+        }
+      }
+      if (hit) {
+        r = {hit, col, depth};
+        return true;
+      }
+    } else if (parts.size() == 2) {
+      if (const Source* s = FindSource(*sc, parts[0].text)) {
+        if (const SourceColumn* c = FindColumn(*s, parts[1].text)) {
+          r = {s, c, depth};
+          return true;
+        }
+        throw OracleError::Make(904, InvalidIdentifier(parts));
+      }
+    } else if (parts.size() == 3) {
+      std::string table = parts[0].text + "." + parts[1].text;
+      const Source* s = FindSourceByTable(*sc, table);
+      if (s) {
+        if (const SourceColumn* c = FindColumn(*s, parts[2].text)) {
+          r = {s, c, depth};
+          return true;
+        }
+        throw OracleError::Make(904, InvalidIdentifier(parts));
+      }
+    }
+  }
+  return false;
+}
+
+Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
+  if (e.outer_join && !allow_outer_join_)
+    throw OracleError::Make(30563, "outer join operator (+) is not allowed here");
+  Resolved r;
+  if (ResolveColumn(e.parts, scope, r)) {
+    // A table's own CHECK constraint names its columns unqualified.
+    if (r.source->alias.empty()) return {QuoteIdent(r.column->name), r.column->type, false};
+    return {QuoteIdent(r.source->alias) + "." + QuoteIdent(r.column->name), r.column->type, false};
+  }
+  std::string upper = UpperName(e.parts);
+  if (e.parts.size() == 1 && !e.parts[0].quoted) {
+    if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL")
+      throw OracleError::Make(3001, "unimplemented feature");
+    if (upper == "SYSDATE") return {"ORA_SYSDATE()", StorageType::DateTime, false};
+  }
+  if (const RoutineInfo* info = routines_(upper)) {
+    static const std::vector<ExprPtr> none;
+    return EmitRoutineCall(*info, upper, none, scope);
+  }
+  // An ORDER BY may name a select-list alias.
+  if (e.parts.size() == 1 && order_aliases_) {
+    for (const auto& c : *order_aliases_)
+      if (c.name == e.parts[0].text) return {QuoteIdent(c.name), c.type, false};
+  }
+  throw OracleError::Make(904, InvalidIdentifier(e.parts));
+}
+
+}  // namespace vorna::sql

@@ -1,0 +1,132 @@
+// SELECT: set operations over query blocks, and a block's select list.
+#include "platform/sql/translate/emitter.h"
+
+#include <cctype>
+#include <set>
+
+namespace vorna::sql {
+
+using namespace ast;
+
+namespace {
+
+// Oracle's default heading for an expression: the text upper-cased without blanks (quoted
+// literals kept as written).
+std::string DefaultHeading(std::string_view text) {
+  std::string r;
+  char quote = 0;
+  for (char c : text) {
+    if (quote) {
+      r += c;
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      r += c;
+    } else if (!std::isspace(static_cast<unsigned char>(c))) {
+      r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
+                                std::vector<OutputColumn>& cols) {
+  std::string sql;
+  std::string limit;
+  for (std::size_t i = 0; i < sel.cores.size(); ++i) {
+    std::vector<OutputColumn> core_cols;
+    std::string saved_limit = std::move(rownum_limit_);
+    rownum_limit_.clear();
+    std::string core_sql = EmitCore(sel.cores[i], outer, core_cols);
+    if (!rownum_limit_.empty()) {
+      // ROWNUM counts rows before ORDER BY and set operations: only the plain form is kept.
+      if (sel.cores.size() > 1 || !sel.order_by.empty())
+        throw OracleError::Make(3001, "unimplemented feature");
+      limit = rownum_limit_;
+    }
+    rownum_limit_ = std::move(saved_limit);
+    if (i == 0) {
+      cols = core_cols;
+      sql = core_sql;
+    } else {
+      if (core_cols.size() != cols.size())
+        throw OracleError::Make(1789, "query block has incorrect number of result columns");
+      for (std::size_t k = 0; k < cols.size(); ++k)
+        if (cols[k].type == StorageType::Unknown) cols[k].type = core_cols[k].type;
+      static const char* ops[] = {"", " UNION ", " UNION ALL ", " EXCEPT ", " INTERSECT "};
+      sql += ops[static_cast<int>(sel.ops[i - 1])] + core_sql;
+    }
+  }
+  if (!sel.order_by.empty()) sql += EmitOrderBy(sel, outer, cols);
+  if (!limit.empty()) sql += " LIMIT " + limit;
+  return sql;
+}
+
+std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
+                              std::vector<OutputColumn>& cols) {
+  Scope scope;
+  scope.parent = outer;
+  std::vector<std::string> from_sql;
+  std::set<std::string> aliases;
+  for (std::size_t i = 0; i < core.from.size(); ++i)
+    from_sql.push_back(EmitFromItem(*core.from[i], scope, outer, static_cast<int>(i), aliases));
+
+  // Select list.
+  std::string items;
+  auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
+                      int param) {
+    if (!items.empty()) items += ", ";
+    items += sql + " AS " + QuoteIdent(name);
+    cols.push_back({name, type, param});
+  };
+  std::vector<std::string> star_sql;
+  for (const auto& item : core.items) {
+    if (item.expr->kind == ExprKind::Star) {
+      const auto& q = item.expr->parts;
+      bool any = false;
+      for (const auto& s : scope.sources) {
+        if (!q.empty()) {
+          bool match =
+              q.size() == 1 ? IEquals(s.alias, q[0].text) : IEquals(s.table, TableNameOf(q));
+          if (!match) continue;
+        }
+        any = true;
+        for (const auto& c : s.columns) {
+          star_sql.push_back(QuoteIdent(s.alias) + "." + QuoteIdent(c.name));
+          add_item(star_sql.back(), c.name, c.type, -1);
+        }
+      }
+      if (!any) throw OracleError::Make(904, InvalidIdentifier(q));
+      continue;
+    }
+    last_bind_ = -1;
+    Typed t = EmitExpr(*item.expr, &scope);
+    int param = item.expr->kind == ExprKind::Bind ? last_bind_ : -1;
+    std::string name;
+    if (item.has_alias) {
+      name = item.alias;
+    } else if (item.expr->kind == ExprKind::Name) {
+      name = item.expr->parts.back().text;
+    } else {
+      name = DefaultHeading(item.source_text);
+    }
+    add_item(t.sql, name, t.type, param);
+  }
+
+  std::string sql = std::string("SELECT ") + (core.distinct ? "DISTINCT " : "") + items;
+
+  sql += EmitFromWhere(core, scope, from_sql);
+  if (!core.group_by.empty()) {
+    sql += " GROUP BY ";
+    for (std::size_t i = 0; i < core.group_by.size(); ++i)
+      sql += (i ? ", " : "") + EmitExpr(*core.group_by[i], &scope).sql;
+  }
+  if (core.having) sql += " HAVING " + EmitExpr(*core.having, &scope).sql;
+  CheckGroupedBlock(core, &scope, star_sql);
+  last_scope_ = std::move(scope);
+  return sql;
+}
+
+}  // namespace vorna::sql

@@ -1,0 +1,142 @@
+// FROM and WHERE of a query block: the FROM items with their scopes, old-style outer joins
+// planned into LEFT JOINs, and a ROWNUM limit taken out of WHERE.
+#include "platform/sql/translate/emitter.h"
+
+#include "platform/sql/translate/outer_join_planner.h"
+
+namespace vorna::sql {
+
+using namespace ast;
+
+namespace {
+
+bool HasAnsiJoin(const SelectCore& core) {
+  for (const auto& f : core.from)
+    if (f->kind == TableRef::Kind::Join) return true;
+  return false;
+}
+
+bool IsRownum(const Expr& e) {
+  return e.kind == ExprKind::Name && e.parts.size() == 1 && !e.parts[0].quoted &&
+         e.parts[0].text == "ROWNUM";
+}
+
+}  // namespace
+
+// Adds the sources of a FROM item to `scope` and returns its SQL.
+std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope* outer,
+                                  int from_index, std::set<std::string>& aliases) {
+  if (ref.kind == TableRef::Kind::Join) {
+    std::string left = EmitFromItem(*ref.left, scope, outer, from_index, aliases);
+    std::string right = EmitFromItem(*ref.right, scope, outer, from_index, aliases);
+    static const char* names[] = {", ",           " JOIN ",      " LEFT JOIN ",
+                                  " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
+    std::string sql = "(" + left + names[static_cast<int>(ref.join)] + right;
+    if (ref.on) sql += " ON " + EmitExpr(*ref.on, &scope).sql;
+    if (!ref.using_columns.empty()) {
+      sql += " USING (";
+      for (std::size_t i = 0; i < ref.using_columns.size(); ++i)
+        sql += (i ? ", " : "") + QuoteIdent(ref.using_columns[i]);
+      sql += ")";
+    }
+    return sql + ")";
+  }
+  Source src;
+  src.from_index = from_index;
+  std::string sql;
+  if (ref.kind == TableRef::Kind::Subquery) {
+    std::vector<OutputColumn> cols;
+    sql = "(" + EmitSelect(*ref.subquery, outer, cols) + ")";
+    for (const auto& c : cols) src.columns.push_back({c.name, c.type});
+    src.alias = ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_) : ref.alias;
+  } else {
+    const CatalogTable& t = RequireTable(ref.name);
+    src.table = t.name;
+    for (const auto& c : t.columns) src.columns.push_back({c.name, c.type});
+    src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : ref.alias;
+    // Two unaliased tables of the same name in different schemas: qualify by the full name.
+    if (ref.alias.empty() && aliases.count(src.alias)) src.alias = t.name;
+    sql = QuoteIdent(t.name);
+  }
+  aliases.insert(src.alias);
+  sql += " AS " + QuoteIdent(src.alias);
+  scope.sources.push_back(std::move(src));
+  return sql;
+}
+
+// A top-level "ROWNUM <= n", "ROWNUM < n" or "ROWNUM = 1" (n a number or a bind) becomes
+// the block's LIMIT. Returns false for any other condition.
+bool Emitter::TakeRownum(const Expr& c, const Scope* scope) {
+  if (c.kind != ExprKind::Binary || c.args.size() != 2) return false;
+  const Expr* l = c.args[0].get();
+  const Expr* r = c.args[1].get();
+  std::string op = c.text;
+  if (IsRownum(*r) && !IsRownum(*l)) {
+    std::swap(l, r);
+    op = op == ">=" ? "<=" : op == ">" ? "<" : op == "<=" ? ">=" : op == "<" ? ">" : op;
+  }
+  if (!IsRownum(*l) || (r->kind != ExprKind::Number && r->kind != ExprKind::Bind)) return false;
+  std::string n = EmitExpr(*r, scope).sql;
+  if (op == "<=") {
+    rownum_limit_ = "CAST(" + n + " AS INTEGER)";
+  } else if (op == "<") {
+    rownum_limit_ = "CAST(" + n + " AS INTEGER) - 1";
+  } else if (op == "=" && r->kind == ExprKind::Number && r->text == "1") {
+    rownum_limit_ = "1";
+  } else {
+    throw OracleError::Make(3001, "unimplemented feature");
+  }
+  return true;
+}
+
+// FROM and WHERE of a block whose FROM items are already emitted (from_sql, in FROM order),
+// with old-style outer joins planned into LEFT JOINs.
+std::string Emitter::EmitFromWhere(const SelectCore& core, const Scope& scope,
+                                   const std::vector<std::string>& from_sql) {
+  std::string sql;
+  std::vector<std::string> where_parts;
+  if (HasOuterJoinMarker(core.where.get())) {
+    if (HasAnsiJoin(core))
+      throw OracleError::Make(25156, "old style outer join (+) cannot be used with ANSI joins");
+    auto source_of = [&](const Expr& n) -> int {
+      Resolved r;
+      if (!ResolveColumn(n.parts, &scope, r) || r.depth != 0) return -1;
+      return r.source->from_index;
+    };
+    OuterJoinPlan plan = PlanOuterJoins(core.from.size(), core.where.get(), source_of);
+    std::string from;
+    bool first = true;
+    allow_outer_join_ = true;
+    for (const auto& it : plan.order) {
+      if (first || !it.outer) {
+        from += (first ? "" : ", ") + from_sql[it.from_index];
+        // A marked table with nothing before it: its conditions simply filter.
+        for (const Expr* c : it.on) where_parts.push_back(EmitExpr(*c, &scope).sql);
+      } else {
+        std::string on;
+        for (const Expr* c : it.on) on += (on.empty() ? "" : " AND ") + EmitExpr(*c, &scope).sql;
+        from += " LEFT JOIN " + from_sql[it.from_index] + " ON " + on;
+      }
+      first = false;
+    }
+    for (const Expr* c : plan.where)
+      if (!TakeRownum(*c, &scope)) where_parts.push_back(EmitExpr(*c, &scope).sql);
+    allow_outer_join_ = false;
+    sql = " FROM " + from;
+  } else {
+    std::string from;
+    for (std::size_t i = 0; i < from_sql.size(); ++i) from += (i ? ", " : "") + from_sql[i];
+    sql = " FROM " + from;
+    std::vector<const Expr*> conjuncts;
+    SplitAnd(core.where.get(), conjuncts);
+    for (const Expr* c : conjuncts)
+      if (!TakeRownum(*c, &scope)) where_parts.push_back(EmitExpr(*c, &scope).sql);
+  }
+  if (!where_parts.empty()) {
+    sql += " WHERE ";
+    for (std::size_t i = 0; i < where_parts.size(); ++i) sql += (i ? " AND " : "") + where_parts[i];
+  }
+  return sql;
+}
+
+}  // namespace vorna::sql
