@@ -15,6 +15,7 @@
 #include "host/db/raw_statement.h"
 #include "host/db/role_password.h"
 #include "platform/sql/connection.h"
+#include "platform/core/text.h"
 
 namespace vorna::hostdb {
 
@@ -263,8 +264,7 @@ void CheckRole(Connection& c, const std::string& role, const std::string& passwo
   RawStatement st(c.Raw(), "SELECT SALT, ITERACOES, HASH FROM " +
                                PhysicalTable("VORNA.SENHA_ROLE") + " WHERE ROLE = upper(?1)");
   st.Bind(1, role);
-  std::string upper_role = role;
-  for (auto& ch : upper_role) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string upper_role = core::AsciiUpperCase(role);
   if (!st.Step()) {
     throw OracleError::Make(1919, "role '" + upper_role + "' does not exist");
   }

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/sql/connection.h"
+#include "platform/core/text.h"
 
 namespace vorna::hostdb {
 
@@ -20,23 +21,17 @@ namespace {
   throw sql::OracleError::Make(900, what + ": " + msg);
 }
 
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
 }  // namespace
 
 std::string PhysicalTable(const std::string& oracle_name) {
-  return "\"" + Upper(oracle_name) + "\"";
+  return "\"" + core::AsciiUpperCase(oracle_name) + "\"";
 }
 
 bool TableExists(sqlite3* db, const std::string& oracle_name) {
   RawStatement st(db,
                   "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
                   "AND upper(name) = ?1");
-  st.Bind(1, Upper(oracle_name));
+  st.Bind(1, core::AsciiUpperCase(oracle_name));
   return st.Step();
 }
 

@@ -33,6 +33,13 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 std::string AnsiUpperCase(std::string_view s) { return MapCase(s, true); }
 std::string AnsiLowerCase(std::string_view s) { return MapCase(s, false); }
 
+std::string AsciiUpperCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
 std::string TrimLeft(std::string_view s) {
   std::size_t b = 0;
   while (b < s.size() && IsTrimmed(s[b])) ++b;

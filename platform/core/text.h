@@ -11,6 +11,8 @@ namespace vorna::core {
 // and the rest of that block). Other bytes, including invalid UTF-8, are copied unchanged.
 std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);
+// Upper case of the ASCII letters only (SQL names, keywords); every other byte is kept.
+std::string AsciiUpperCase(std::string_view s);
 
 // Remove blanks and control characters (bytes <= ' ') from both ends, the start or the end.
 std::string Trim(std::string_view s);

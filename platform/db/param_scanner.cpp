@@ -19,11 +19,6 @@ bool IsPlainBindName(const std::string& name) {
   return !name.empty();
 }
 
-std::string AsciiUpper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 ScannedStatement ScanParams(const std::string& sql) {
@@ -82,7 +77,7 @@ ScannedStatement ScanParams(const std::string& sql) {
     }
     if (index == out.names.size()) {
       out.names.push_back(name);
-      out.engine_names.push_back(IsPlainBindName(name) ? AsciiUpper(name)
+      out.engine_names.push_back(IsPlainBindName(name) ? core::AsciiUpperCase(name)
                                                        : "VP_" + std::to_string(index + 1));
     }
     out.engine_text += ':';

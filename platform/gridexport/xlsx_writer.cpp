@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 
+#include "platform/core/text.h"
 #include "platform/gridexport/export_error.h"
 #include "platform/gridexport/export_layout.h"
 #include "platform/gridexport/number_format.h"
@@ -123,9 +124,7 @@ SpreadsheetFormat FormatForPath(const std::string& path) {
   const auto dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
     return SpreadsheetFormat::Unsupported;
-  std::string ext = path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string ext = core::AsciiUpperCase(path.substr(dot));
   if (ext == ".XLSX") return SpreadsheetFormat::Xlsx;
   if (ext == ".XLS") return SpreadsheetFormat::Xls;
   return SpreadsheetFormat::Unsupported;

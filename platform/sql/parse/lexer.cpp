@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/sql/connection.h"
+#include "platform/core/text.h"
 
 namespace vorna::sql {
 namespace {
@@ -11,12 +12,6 @@ namespace {
 bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c >= 0x80; }
 bool IsIdentPart(unsigned char c) {
   return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
-}
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
 }
 
 // Skips blanks and comments from i; returns the next significant position.
@@ -59,7 +54,7 @@ std::vector<Token> Tokenize(std::string_view s) {
       std::size_t j = i + 1;
       while (j < n && IsIdentPart(static_cast<unsigned char>(s[j]))) ++j;
       t.kind = TokenKind::Identifier;
-      t.text = Upper(s.substr(i, j - i));
+      t.text = core::AsciiUpperCase(s.substr(i, j - i));
       i = j;
     } else if (c == '"') {
       std::size_t j = i + 1;
@@ -125,7 +120,7 @@ std::vector<Token> Tokenize(std::string_view s) {
         std::size_t k = j;
         while (k < n && IsIdentPart(static_cast<unsigned char>(s[k]))) ++k;
         t.kind = TokenKind::Bind;
-        t.text = Upper(s.substr(j, k - j));
+        t.text = core::AsciiUpperCase(s.substr(j, k - j));
         i = k;
       } else if (j < n && s[j] == '"') {
         std::size_t close = s.find('"', j + 1);

@@ -1,5 +1,6 @@
 // Script splitting (see script_splitter.h).
 #include "platform/sql/parse/script_splitter.h"
+#include "platform/core/text.h"
 
 #include <cctype>
 
@@ -66,7 +67,7 @@ std::vector<std::string> SplitScript(std::string_view s) {
       std::size_t j = i;
       while (j < n && IsWordChar(s[j])) ++j;
       std::string w(s.substr(i, j - i));
-      for (char& ch : w) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      w = core::AsciiUpperCase(w);
       if (first_word && (w == "BEGIN" || w == "DECLARE")) {
         in_block = true;
         depth = w == "BEGIN" ? 1 : 0;
@@ -79,7 +80,7 @@ std::vector<std::string> SplitScript(std::string_view s) {
         std::size_t e = k;
         while (e < n && IsWordChar(s[e])) ++e;
         std::string next(s.substr(k, e - k));
-        for (char& ch : next) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        next = core::AsciiUpperCase(next);
         if (next != "IF" && next != "LOOP") --depth;
       }
       first_word = false;

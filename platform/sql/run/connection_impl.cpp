@@ -11,6 +11,7 @@
 #include "platform/sql/parse/parser.h"
 #include "platform/sql/parse/script_splitter.h"
 #include "platform/sql/run/error_mapping.h"
+#include "platform/core/text.h"
 
 namespace vorna::sql {
 
@@ -236,7 +237,7 @@ class StatementImpl : public Statement {
   void Bind(const std::string& name, const core::Variant& value, StorageType type) override {
     std::string key = name;
     if (!key.empty() && key[0] == ':') key.erase(0, 1);
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    key = core::AsciiUpperCase(key);
     for (std::size_t i = 0; i < t_->params.size(); ++i) {
       if (t_->params[i] == key) {
         binds_[i] = Bound{value, type, true};
@@ -660,9 +661,8 @@ void ConnectionImpl::ExecuteScript(const std::string& script) {
 }
 
 void ConnectionImpl::RegisterRoutine(Routine routine) {
+  routine.name = core::AsciiUpperCase(routine.name);
   std::string name = routine.name;
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  routine.name = name;
   auto slot = std::make_unique<RoutineSlot>();
   slot->connection = this;
   slot->info.sqlite_name = SqliteRoutineName(name);

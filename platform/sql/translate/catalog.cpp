@@ -1,5 +1,6 @@
 // Catalog of the SQLite schema as the Oracle front end sees it (see catalog.h).
 #include "platform/sql/translate/catalog.h"
+#include "platform/core/text.h"
 
 #include <sqlite3.h>
 
@@ -8,11 +9,6 @@
 
 namespace vorna::sql {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Quote(const std::string& name) {
   std::string r = "\"";
@@ -42,7 +38,7 @@ std::vector<CatalogConstraint> ReadConstraints(sqlite3* db, const char* where,
                                                const std::string& table);
 
 StorageType StorageTypeOfDeclared(const std::string& declared) {
-  std::string t = Upper(declared);
+  std::string t = core::AsciiUpperCase(declared);
   auto base_end = t.find('(');
   std::string base = t.substr(0, base_end);
   while (!base.empty() && base.back() == ' ') base.pop_back();

@@ -1,6 +1,7 @@
 // Name resolution: tables in the catalog, columns in the scopes of a statement, parameters,
 // and the quoting of names in the emitted SQL.
 #include "platform/sql/translate/emitter.h"
+#include "platform/core/text.h"
 
 #include <cctype>
 
@@ -65,7 +66,7 @@ std::string UpperName(const std::vector<NamePart>& parts) {
   std::string r;
   for (const auto& p : parts) {
     if (!r.empty()) r += '.';
-    for (char c : p.text) r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    r += core::AsciiUpperCase(p.text);
   }
   return r;
 }
