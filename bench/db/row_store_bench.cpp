@@ -21,6 +21,7 @@
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
 #include "module/session/alterna_blocos_sql.h"
+#include "tests/sql/invoice_list.h"
 #endif
 
 namespace {
@@ -169,15 +170,13 @@ void BM_InvoiceQueryResult(benchmark::State& state) {
   vorna::db::Database db;
   db.SetDatabaseName("Data_Base");
   db.SetHandle(conn.get());
-  std::ifstream in(std::string(VORNA_SOURCE_DIR) + "/bench/db/nota_saida.sql");
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = vorna::testdata::InvoiceListStatement();
   for (auto _ : state) {
     vorna::db::Query q;
     q.SetDatabaseName("Data_Base");
     q.SetCachedUpdates(true);
     q.SQL().SetText(vorna::module::AlternaBlocosTexto(
-        text.str(), {"NOTA_SAIDA", "EMPRESA", "CODIGO_CLIENTE"}, false));
+        text, {"NOTA_SAIDA", "EMPRESA", "CODIGO_CLIENTE"}, false));
     q.ParamByName("DATA_INICIAL").SetAsDate(vorna::core::DateTime::FromDate(2000, 1, 1));
     q.ParamByName("DATA_FINAL").SetAsDate(vorna::core::DateTime::FromDate(2100, 1, 1));
     for (const char* p : {"NOTA_SAIDA", "EMPRESA", "CODIGO_CLIENTE"})

@@ -11,6 +11,7 @@
 #include "host/db/named_statements.h"
 #include "host/db/packages.h"
 #include "platform/sql/connection.h"
+#include "tests/sql/invoice_list.h"
 
 namespace {
 
@@ -48,21 +49,11 @@ void BM_InvoiceListOneMonth(benchmark::State& state) {
     o.password_file = Folder() + "/pw";
     hostdb::CreateDatabase(path, o);
   }
-  std::ifstream in(std::string(VORNA_SOURCE_DIR) + "/tests/hostdb/module_statements.sql");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string sql;
-  for (const auto& s : hostdb::ParseNamedStatements(text.str())) {
-    if (s.name == "invoice list") sql = s.text;
-  }
   auto conn = sql::Connection::Open(path);
   hostdb::RegisterPackages(*conn);
   // The screen switches off the number and customer blocks for a period search.
-  std::string period = sql;
-  for (const char* block : {"/*NOTA_SAIDA(I)*/", "/*CODIGO_CLIENTE(I)*/"}) {
-    const auto p = period.find(block);
-    period.erase(p, period.find('\n', p) - p);
-  }
+  const std::string period =
+      testdata::WithoutBlocks(testdata::InvoiceListStatement(), {"NOTA_SAIDA", "CODIGO_CLIENTE"});
   auto st2 = conn->Prepare(period);
   for (const auto& n : st2->ParamNames()) st2->Bind(n, core::Variant::Null());
   st2->Bind("DATA_INICIAL", core::Variant(core::DateTime::FromDate(2026, 3, 1)));

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/sql/connection.h"
+#include "tests/sql/invoice_list.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ using vorna::sql::Connection;
 using vorna::sql::StorageType;
 
 constexpr int kInvoices = 100000;
+
+// The list as the screen opens it for a period: the number and customer filters off.
+std::string InvoiceListForPeriod() {
+  return vorna::testdata::WithoutBlocks(vorna::testdata::InvoiceListStatement(),
+                                        {"NOTA_SAIDA", "CODIGO_CLIENTE"});
+}
 
 std::string ReadFile(const std::string& name) {
   std::ifstream in(std::string(VORNA_SOURCE_DIR "/tests/sql/data/") + name);
@@ -219,7 +226,7 @@ SELECT ns.SEQUENCIAL_NOTA_SAIDA, ns.NOTA_SAIDA, ns.SEQUENCIAL_PEDIDO, ns.ESPECIE
 std::string Handwritten() {
   static const std::string text = [] {
     std::string sql = kHandwrittenTemplate;
-    const std::string translated = Db().Prepare(ReadFile("consulta_nota_saida.sql"))->SqliteText();
+    const std::string translated = Db().Prepare(InvoiceListForPeriod())->SqliteText();
     for (const char* name :
          {"CODIGO_NATUREZA", "DESCRICAO_NATUREZA", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"}) {
       std::smatch m;
@@ -259,7 +266,7 @@ std::int64_t RunTranslated(Connection& c, const std::string& text, DateTime from
 
 void BM_InvoiceQueryTranslated(benchmark::State& state) {
   Connection& c = Db();
-  const std::string text = ReadFile("consulta_nota_saida.sql");
+  const std::string text = InvoiceListForPeriod();
   auto [from, to] = Period(state);
   std::int64_t rows = 0;
   for (auto _ : state) {
@@ -356,7 +363,7 @@ double ThreadCpuSeconds() {
 // both alike; "ratio" is translated CPU time over hand-written CPU time.
 void BM_InvoiceQueryRatio(benchmark::State& state) {
   Connection& c = Db();
-  const std::string text = ReadFile("consulta_nota_saida.sql");
+  const std::string text = InvoiceListForPeriod();
   const std::string sql = Handwritten();
   auto [from, to] = Period(state);
   const std::string a = from.ToIso(), b = to.ToIso();
@@ -385,7 +392,7 @@ BENCHMARK(BM_InvoiceQueryRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // the front end's own per-statement and per-value work.
 void BM_InvoiceQueryEmittedRaw(benchmark::State& state) {
   Connection& c = Db();
-  const std::string emitted = c.Prepare(ReadFile("consulta_nota_saida.sql"))->SqliteText();
+  const std::string emitted = c.Prepare(InvoiceListForPeriod())->SqliteText();
   auto [from, to] = Period(state);
   const std::string a = from.ToIso(), b = to.ToIso();
   for (auto _ : state) benchmark::DoNotOptimize(RunHandwritten(c.Raw(), emitted, a, b));
@@ -395,7 +402,7 @@ BENCHMARK(BM_InvoiceQueryEmittedRaw)->Arg(0)->Unit(benchmark::kMillisecond);
 // Translation alone of the same statement, cold (cache bypassed by a changing comment).
 void BM_InvoiceQueryTranslationCold(benchmark::State& state) {
   Connection& c = Db();
-  const std::string text = ReadFile("consulta_nota_saida.sql");
+  const std::string text = InvoiceListForPeriod();
   int n = 0;
   for (auto _ : state) benchmark::DoNotOptimize(c.Prepare(text + "\n-- " + std::to_string(++n)));
 }

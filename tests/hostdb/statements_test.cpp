@@ -11,6 +11,7 @@
 #include "database_fixture.h"
 #include "host/db/named_statements.h"
 #include "host/db/seed_generator.h"
+#include "tests/sql/invoice_list.h"
 
 namespace vorna::hostdb::test {
 namespace {
@@ -21,7 +22,9 @@ std::vector<NamedStatement> ModuleStatements() {
   std::ifstream in(std::string(VORNA_SOURCE_DIR) + "/tests/hostdb/module_statements.sql");
   std::stringstream text;
   text << in.rdbuf();
-  return ParseNamedStatements(text.str());
+  std::vector<NamedStatement> all = ParseNamedStatements(text.str());
+  all.push_back({"invoice list", testdata::InvoiceListStatement()});
+  return all;
 }
 
 std::string Upper(std::string s) {

@@ -6,12 +6,19 @@
 #include <sstream>
 
 #include "platform/sql/connection.h"
+#include "tests/sql/invoice_list.h"
 
 namespace vorna::sql {
 namespace {
 
 using core::DateTime;
 using core::Variant;
+
+// The list as the screen opens it for a period: the number and customer filters off.
+std::string InvoiceListForPeriod() {
+  return testdata::WithoutBlocks(testdata::InvoiceListStatement(),
+                                 {"NOTA_SAIDA", "CODIGO_CLIENTE"});
+}
 
 std::string ReadFile(const std::string& name) {
   std::ifstream in(std::string(VORNA_SOURCE_DIR "/tests/sql/data/") + name);
@@ -87,7 +94,7 @@ INSERT INTO VORNA_VEN.DEVOLUCAO_CLIENTE_NOTA VALUES (1, 1);
 };
 
 TEST_F(InvoiceQueryTest, ListsTheCompanysFiscalBookInvoicesWithTheirState) {
-  auto st = c->Prepare(ReadFile("consulta_nota_saida.sql"));
+  auto st = c->Prepare(InvoiceListForPeriod());
   EXPECT_EQ(st->ParamNames(), (std::vector<std::string>{"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL",
                                                         "EMPRESA", "CODIGO_CLIENTE"}));
   st->Bind("NOTA_SAIDA", Variant(0.0), StorageType::Float);
