@@ -1,13 +1,16 @@
 // Oracle built-in functions registered on an SQLite connection.
 //
-// The translator emits each Oracle built-in NAME as the SQLite function ORA_NAME with the
-// same arguments (NVL -> ORA_NVL, DECODE -> ORA_DECODE, SUBSTR -> ORA_SUBSTR...), except where
-// the argument type decides the meaning; there it emits a typed variant:
+// The translator emits an Oracle built-in NAME as the SQLite function ORA_NAME with the same
+// arguments (NVL -> ORA_NVL, DECODE -> ORA_DECODE, SUBSTR -> ORA_SUBSTR...), or as SQLite's own
+// COALESCE/CASE/substr/trim where that gives the same result for the argument types
+// (translate/expressions.cpp). Where the argument type decides the meaning it emits a typed
+// variant:
 //   TO_CHAR(number[, fmt])   -> ORA_TO_CHAR_NUM      TO_CHAR(date[, fmt]) -> ORA_TO_CHAR_DATE
 //   TRUNC(number[, n])       -> ORA_TRUNC            TRUNC(date[, fmt])   -> ORA_TRUNC_DATE
 //   ROUND(number[, n])       -> ORA_ROUND            ROUND(date[, fmt])   -> ORA_ROUND_DATE
 // Operators with Oracle meaning:
-//   a || b                   -> ORA_CONCAT(a, b)     (NULL operands ignored; numbers as TO_CHAR)
+//   a || b                   -> ORA_CONCAT(a, b)     (NULL operands ignored; numbers as TO_CHAR;
+//                                                    text and integers concatenate natively)
 //   a / b                    -> ORA_DIV(a, b)        (7/2 = 3.5; b = 0 raises ORA-01476)
 //   date + n, date - n       -> ORA_DATE_ADD(date, n) / ORA_DATE_ADD(date, -n)
 //   date - date              -> ORA_DATE_DIFF(a, b)  (days, with fraction)
