@@ -18,6 +18,12 @@ TEST(Text, CaseMappingCoversPortugueseLetters) {
   EXPECT_EQ(AnsiUpperCase(std::string("a\xC3")), std::string("A\xC3"));
 }
 
+TEST(Text, AsciiUpperCaseLeavesEveryOtherByte) {
+  EXPECT_EQ(AsciiUpperCase("vorna_fis.nota$1#"), "VORNA_FIS.NOTA$1#");
+  EXPECT_EQ(AsciiUpperCase("ação"), "AçãO");
+  EXPECT_EQ(AsciiUpperCase(""), "");
+}
+
 TEST(Text, TrimRemovesBlanksAndControlCharacters) {
   EXPECT_EQ(Trim(" \t\r\n abc d \x01"), "abc d");
   EXPECT_EQ(TrimLeft("  abc  "), "abc  ");
