@@ -21,11 +21,11 @@ constexpr int kScreenRows = 30;
 
 VectorRowSource* MakeSource() {
   static VectorRowSource* src = [] {
-    auto* s = new VectorRowSource({{"NOTA_SAIDA", core::FieldType::Float, ""},
-                                   {"RAZAO", core::FieldType::String, ""},
-                                   {"DATA_EMISSAO", core::FieldType::DateTime, ""},
-                                   {"VALOR_TOTAL", core::FieldType::Float, "#,###,###,##0.00"},
-                                   {"SITUACAO", core::FieldType::String, ""}});
+    auto* s = new VectorRowSource({{"NOTA_SAIDA", vorna::core::FieldType::Float, ""},
+                                   {"RAZAO", vorna::core::FieldType::String, ""},
+                                   {"DATA_EMISSAO", vorna::core::FieldType::DateTime, ""},
+                                   {"VALOR_TOTAL", vorna::core::FieldType::Float, "#,###,###,##0.00"},
+                                   {"SITUACAO", vorna::core::FieldType::String, ""}});
     std::vector<std::vector<Variant>> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i)
