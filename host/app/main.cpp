@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host/app/host_app.h"
+#include "vorna_version.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       std::cout << vorna::host::HostUsage();
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "vorna-host " VORNA_VERSION "\n";
       return 0;
     }
   }

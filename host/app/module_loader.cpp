@@ -20,9 +20,11 @@ std::string ExecutableDir() {
 }  // namespace
 
 std::string ModuleLoader::DefaultPath() {
-  return (std::filesystem::path(ExecutableDir()) / ".." / "lib" / "libvorna_notas_saida.so")
-      .lexically_normal()
-      .string();
+  const std::filesystem::path dir(ExecutableDir());
+  const std::filesystem::path beside = dir / "libvorna_notas_saida.so";
+  std::error_code ec;
+  if (std::filesystem::exists(beside, ec)) return beside.string();
+  return (dir / ".." / "lib" / "libvorna_notas_saida.so").lexically_normal().string();
 }
 
 template <class T>

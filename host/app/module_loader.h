@@ -20,7 +20,8 @@ class ModuleLoader {
   ModuleLoader(const ModuleLoader&) = delete;
   ModuleLoader& operator=(const ModuleLoader&) = delete;
 
-  // The library file beside the executable: ../lib/libvorna_notas_saida.so.
+  // The library file beside the executable (the installed layout), else the build tree's
+  // ../lib/libvorna_notas_saida.so.
   static std::string DefaultPath();
 
   void* Handle() const { return handle_; }
