@@ -176,6 +176,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* owner) : ui::Form(owner) {
   B_Cancela =
       new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
   for (ui::SpeedButton* b : {B_OK, B_Cancela}) {
+    b->SetSize(70, 26);
     b->SetFlat(true);
     b->SetFontStyle(true, ui::clNavy);
   }

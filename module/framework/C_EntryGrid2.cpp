@@ -85,6 +85,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : ui::Form(owner) {
   auto botao = [this](const char* name, const QString& caption, const QString& hint) {
     auto* b = new ui::SpeedButton(ToolBar1, QString::fromLatin1(name), caption);
     b->SetHint(hint);
+    b->SetSize(67, 26);
     b->SetFlat(true);
     b->SetFontStyle(true, ui::clNavy);
     return b;

@@ -56,6 +56,9 @@ class TF_ListaNotas : public TF_EntryGrid2 {
     ui::RegisterComponent(Q_Notas, "Q_Notas");
     Q_Notas->SetDatabaseName("Data_Base");
     Q_Notas->SQL().SetText(kSqlNotas);
+    Q_Notas->AfterOpen = [](db::Query& q) {
+      q.FieldByName("VALOR_TOTAL").SetDisplayFormat("#,##0.00");
+    };
     DS_Notas = new db::DataSource(this);
     DS_Notas->SetDataSet(Q_Notas);
 
@@ -75,6 +78,7 @@ class TF_ListaNotas : public TF_EntryGrid2 {
         col.FieldName = c.campo;
         col.TitleCaption = QString::fromUtf8(c.titulo);
         col.Width = c.largura;
+        if (c.largura != 90 && c.largura != 300) col.ColumnAlignment = ui::Alignment::Right;
         DBGrid1->AddColumn(col);
       }
       DBGrid1->SetDataSource(DS_Notas);
