@@ -207,9 +207,16 @@ TEST_F(EntryGridTest, ToolBarMenuAndShow) {
     EXPECT_EQ(m.item->GetShortCut(), m.atalho);
   }
   EXPECT_EQ(t.PopupMenu1->Count(), 10);
-  // The menu item presses its button.
+  // The menu item presses its button, also through its shortcut from any control.
   t.Novo1->Click();
   EXPECT_EQ(t.novos, 1);
+  ShowActive(&t);
+  t.edCliente->setFocus();
+  QTest::keyClick(t.edCliente, Qt::Key_Insert);
+  EXPECT_EQ(t.novos, 2);
+  modal.Expect([](ui::Form& f) { f.SetModalResult(ui::mrCancel); }, "F_FiltroGlobal");
+  QTest::keyClick(t.edCliente, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(modal.Pending(), 0u);
   // Status line: no filter and the row count.
   EXPECT_EQ(t.L_Status->Caption(),
             QString("Sem filtro   |   %1 registros").arg(t.Q_Notas->RecordCount()));
