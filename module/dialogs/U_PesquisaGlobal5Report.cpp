@@ -40,6 +40,23 @@ class CheckColumnDelegate : public QStyledItemDelegate {
   }
 };
 
+// A press on the check-box column flips the row's mark.
+class CheckClick : public QObject {
+ public:
+  explicit CheckClick(TF_PesquisaGlobal5Report* form) : QObject(form), form_(form) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress || !form_->grdColunSelecionado->Visible())
+      return false;
+    const QModelIndex at =
+        form_->cxGrid1DBTableView1->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+    if (at.isValid() && at.column() == 0) ui::Run(form_, [&] { form_->MarcaLinha(at.row()); });
+    return false;
+  }
+
+ private:
+  TF_PesquisaGlobal5Report* form_;
+};
+
 }  // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : TF_PesquisaBase(owner) {
@@ -130,7 +147,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : TF_Pesquisa
       MarcaLinha(cxGrid1DBTableView1->FocusedRow());
     }
   };
-  cxGrid1DBTableView1->viewport()->installEventFilter(this);
+  cxGrid1DBTableView1->viewport()->installEventFilter(new CheckClick(this));
 
   UpdateSQL1 = new db::UpdateSQL(this);
   UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
@@ -350,16 +367,6 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(ui::CellCanvas&
   } else {
     ACanvas.fontColor = Qt::black;
   }
-}
-
-bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == cxGrid1DBTableView1->viewport() && e->type() == QEvent::MouseButtonPress &&
-      grdColunSelecionado->Visible()) {
-    const QModelIndex at =
-        cxGrid1DBTableView1->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-    if (at.isValid() && at.column() == 0) ui::Run(this, [&] { MarcaLinha(at.row()); });
-  }
-  return TF_PesquisaBase::eventFilter(watched, e);
 }
 
 }  // namespace vorna::module

@@ -90,9 +90,6 @@ class TF_PesquisaGlobal5Report : public TF_PesquisaBase {
   // The grid column at position i (0: the check-box column, 1..9 the plain ones, 10 grdAtivo).
   ui::TableColumn* Coluna(int i) const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
  private:
   void Pesquisa(bool automatico);
   void MarcaTodos(int modo);  // 1 all, 0 none, -1 invert

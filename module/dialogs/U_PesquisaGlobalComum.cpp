@@ -2,10 +2,10 @@
 #include "module/dialogs/U_PesquisaGlobalComum.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
+#include <algorithm>
 
 #include "module/framework/C_Global_Form.h"
 #include "platform/core/errors.h"

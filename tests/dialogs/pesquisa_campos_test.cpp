@@ -112,7 +112,7 @@ TEST_F(PesquisaCamposTest, FrameAndSearchLinesOfVariant2) {
                                               "/* Clausula WHERE */", "/* Clausula ORDER BY */"};
       EXPECT_EQ(f->Query->SQL().Lines(), frame);
       EXPECT_EQ(f->Query->RecordCount(), 5);
-      EXPECT_TRUE(f->Word_Search->hasFocus());
+      EXPECT_TRUE(Focused(f->Word_Search));
       f->findChild<ui::RadioButton*>(c.radio)->setChecked(true);
       f->ComboBox2->SetItemIndex(c.op);
       f->Word_Search->clear();
@@ -123,7 +123,7 @@ TEST_F(PesquisaCamposTest, FrameAndSearchLinesOfVariant2) {
         Type(f->Word_Search, c.typed);
       }
       Press(f->Word_Search, Qt::Key_Return);  // "&Localizar": search, then the grid
-      EXPECT_TRUE(f->DBGrid1->hasFocus());
+      EXPECT_TRUE(Focused(f->DBGrid1));
       std::vector<std::string> expected = frame;
       expected.insert(expected.begin() + 4, c.where);
       EXPECT_EQ(f->Query->SQL().Lines(), expected);
@@ -137,6 +137,7 @@ TEST_F(PesquisaCamposTest, FrameAndSearchLinesOfVariant2) {
       expected.push_back("ORDER BY \"CODIGO\"");
       EXPECT_EQ(f->Query->SQL().Lines(), expected);
       Press(f->DBGrid1, Qt::Key_Escape);
+      EXPECT_FALSE(f->IsModal());
     });
     EXPECT_TRUE(f->Open(kClientesCampos, 1, 2, 1, pgWordSearch).IsNull());
     EXPECT_FALSE(f->Query->Active());
@@ -181,9 +182,9 @@ TEST_F(PesquisaCamposTest, Variant5AcceptsASingleRowOfAUsersSearch) {
     SCOPED_TRACE(c.typed.toStdString());
     modal.Expect([&](ui::Form&) {
       EXPECT_EQ(f->Tag, 1);
-      EXPECT_TRUE(f->Word_Search->hasFocus());
-      EXPECT_FALSE(f->B_Localiza->isEnabled());
+      EXPECT_TRUE(Focused(f->Word_Search));
       f->Word_Search->clear();
+      EXPECT_FALSE(f->B_Localiza->isEnabled());
       Type(f->Word_Search, c.typed);
       EXPECT_TRUE(f->B_Localiza->isEnabled());
       Press(f->Word_Search, c.key);
@@ -241,7 +242,7 @@ TEST_F(PesquisaCamposTest, SingleStyleHidesTheSearch) {
   modal.Expect([&](ui::Form&) {
     EXPECT_EQ(f5->Tag, 0);
     EXPECT_FALSE(f5->Panel1->isVisible());
-    EXPECT_TRUE(f5->DBGrid1->hasFocus());
+    EXPECT_TRUE(Focused(f5->DBGrid1));
     Press(f5->DBGrid1, Qt::Key_Escape);
   });
   EXPECT_TRUE(f5->Open(kProdutos, 1, 1, 1, pgSingle, "").IsNull());

@@ -53,9 +53,12 @@ class PesquisaTest : public vorna::testing::UiTest {
 
   // Types text into a control with real key events, then presses a key.
   static void Type(QWidget* w, const QString& text) { QTest::keyClicks(w, text); }
+  // The control that has the focus in its window (offscreen windows are not always active).
+  static bool Focused(const QWidget* w) { return w->window()->focusWidget() == w; }
+
   // Keys go to the focused control, as a person's would.
   static void Press(QWidget* w, Qt::Key key) {
-    if (!w->hasFocus()) w->setFocus();
+    if (!Focused(w)) w->setFocus();
     QTest::keyClick(w, key);
   }
 

@@ -87,12 +87,15 @@ TEST_F(PesquisaGlobalTest, TypedTextOnlyEverReachesTheBoundParameter) {
           EXPECT_EQ(Param(), c.param);
           EXPECT_EQ(f->Query->SQL().Text(), statement);
           EXPECT_EQ(f->Query->ParamCount(), 1);
-          EXPECT_TRUE(f->DBGrid1->hasFocus());
+          EXPECT_TRUE(Focused(f->DBGrid1));
           found = Codes(0);
-          Press(f->DBGrid1, Qt::Key_Escape);
+          Press(f->DBGrid1, Qt::Key_Escape);  // "Cancela"
+          EXPECT_FALSE(f->IsModal());
         },
         "F_PesquisaGlobal");
     EXPECT_TRUE(f->Open().IsNull());
+    // The demo's own customers may match too ("_" is LIKE's one character): ours are > 9000.
+    std::erase_if(found, [](std::int64_t code) { return code < 9000; });
     EXPECT_THAT(found, UnorderedElementsAreArray(c.codes));
     EXPECT_FALSE(f->Query->Active());
   }
@@ -110,7 +113,7 @@ TEST_F(PesquisaGlobalTest, FirstListIsTheEmptyPatternOfTheMode) {
       EXPECT_EQ(Param(), param);
       EXPECT_EQ(f->Query->RecordCount(), all);
       EXPECT_TRUE(f->Panel1->isVisible());
-      EXPECT_TRUE(f->Word_Search->hasFocus());
+      EXPECT_TRUE(Focused(f->Word_Search));
       EXPECT_TRUE(f->Pesquisar1->Enabled());
       Press(f->Word_Search, Qt::Key_Return);
       Press(f->DBGrid1, Qt::Key_Escape);
@@ -193,7 +196,7 @@ TEST_F(PesquisaGlobalTest, TitleClicksOrderAndKeepTheBoundValue) {
     Type(f->Word_Search, "ltda");
     Press(f->Word_Search, Qt::Key_Return);
     const std::vector<std::int64_t> rows = Codes(1);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);  // LIKE tells case: "Ltda" is not "LTDA"
     for (const Step& s : steps) {
       ClickTitle(s.column);
       const std::string text = f->Query->SQL().Text();

@@ -61,7 +61,7 @@ TEST_F(PesquisaReportTest, ShowTimeSearchNeverAcceptsAndTheUsersDoes) {
   modal.Expect([&](ui::Form&) {
     EXPECT_TRUE(f->IsModal());
     EXPECT_THAT(Codes(), ElementsAre(9001));
-    EXPECT_TRUE(f->Word_Search->hasFocus());
+    EXPECT_TRUE(Focused(f->Word_Search));
     EXPECT_EQ(f->Word_Search->selectedText(), "acougue");
     EXPECT_EQ(f->ComboBox1->Text(), "RAZAO");
     EXPECT_EQ(f->ComboBox2->Text(), "Contendo");
@@ -113,6 +113,7 @@ TEST_F(PesquisaReportTest, ActiveFilterFromTheStatement) {
     EXPECT_EQ(dialogs.ShownDialogs()[0].flags, ui::MB_ICONINFORMATION | ui::MB_OK);
     EXPECT_EQ(f->Query->SQL().Lines(), before);
     Press(f->Word_Search, Qt::Key_Escape);
+    EXPECT_FALSE(f->IsModal());
   });
   EXPECT_EQ(f->Open(), nullptr);
   EXPECT_TRUE(errors_.empty());
