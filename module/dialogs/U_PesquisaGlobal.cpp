@@ -23,26 +23,26 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : TF_PesquisaBase(owner) {
   Label1 = new ui::Label(Panel1, QStringLiteral("Label1"), QStringLiteral("Modo de Pesquisa:"));
   Label1->move(8, 4);
   Word_Search = new ui::Edit(Panel1, QStringLiteral("Word_Search"));
-  Word_Search->setGeometry(8, 22, 260, 22);
+  Word_Search->setGeometry(8, 22, 220, 22);
   B_Pesquisa =
       new ui::SpeedButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
-  B_Pesquisa->setGeometry(274, 20, 80, 26);
+  B_Pesquisa->setGeometry(232, 20, 80, 26);
   B_Pesquisa->SetFlat(true);
   B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
   RadioButton1 =
       new ui::RadioButton(Panel1, QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"));
   RadioButton1->setToolTip(
       QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
-  RadioButton1->setGeometry(364, 24, 80, 18);
+  RadioButton1->setGeometry(320, 24, 84, 18);
   RadioButton1->SetChecked(true);
   RadioButton2 =
       new ui::RadioButton(Panel1, QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"));
   RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
-  RadioButton2->setGeometry(446, 24, 86, 18);
+  RadioButton2->setGeometry(406, 24, 96, 18);
   RadioButton3 =
       new ui::RadioButton(Panel1, QStringLiteral("RadioButton3"), QStringLiteral("Finalizado por"));
   RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
-  RadioButton3->setGeometry(534, 24, 96, 18);
+  RadioButton3->setGeometry(504, 24, 110, 18);
 
   DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
   ui::SetAlign(DBGrid1, ui::Align::Client);

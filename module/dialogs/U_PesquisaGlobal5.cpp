@@ -134,6 +134,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen(db::Query& DataSet) {
   }
   // Without ROWID the grid keeps its own columns for every field.
   DBGrid1->SetColumns(rowid ? std::move(columns) : std::vector<ui::DBGridColumn>{});
+  AjustaColunas(DBGrid1);
 }
 
 }  // namespace vorna::module

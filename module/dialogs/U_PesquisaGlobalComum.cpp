@@ -136,12 +136,14 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* owner) : ui::Form(owner) {
   QStyle* st = QApplication::style();
   B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
   B_OK->SetGlyph(st->standardIcon(QStyle::SP_DialogOkButton));
+  B_OK->SetSize(80, 26);
   B_OK->SetFlat(true);
   B_OK->SetFontStyle(true, ui::clNavy);
   B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
   B_Cancela =
       new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
   B_Cancela->SetGlyph(st->standardIcon(QStyle::SP_DialogCancelButton));
+  B_Cancela->SetSize(96, 26);
   B_Cancela->SetFlat(true);
   B_Cancela->SetFontStyle(true, ui::clNavy);
   B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
@@ -160,6 +162,7 @@ ui::SpeedButton* TF_PesquisaBase::AddToolButton(const QString& name, const QStri
                                                 const QString& hint) {
   auto* b = new ui::SpeedButton(ToolBar1, name, caption);
   b->SetHint(hint);
+  b->SetSize(104, 26);
   b->SetFlat(true);
   b->SetFontStyle(true, ui::clNavy);
   b->SetGlyph(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -218,18 +221,21 @@ PainelPesquisa MontaPainelPesquisa(ui::Form* form, const QStringList& operadores
   return p;
 }
 
+void AjustaColunas(QTableView* grid) {
+  const QAbstractItemModel* m = grid->model();
+  const QFontMetrics fm(grid->font());
+  const int rows = std::min(m->rowCount(), 50);
+  for (int c = 0; c < m->columnCount(); ++c) {
+    int w = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 12;
+    for (int r = 0; r < rows; ++r)
+      w = std::max(w, fm.horizontalAdvance(m->index(r, c).data().toString()));
+    grid->setColumnWidth(c, std::clamp(w + 12, 40, 360));
+  }
+}
+
 void AjustaColunasAoAbrir(QTableView* grid) {
-  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] {
-    const QAbstractItemModel* m = grid->model();
-    const QFontMetrics fm(grid->font());
-    const int rows = std::min(m->rowCount(), 50);
-    for (int c = 0; c < m->columnCount(); ++c) {
-      int w = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 12;
-      for (int r = 0; r < rows; ++r)
-        w = std::max(w, fm.horizontalAdvance(m->index(r, c).data().toString()));
-      grid->setColumnWidth(c, std::clamp(w + 12, 40, 360));
-    }
-  });
+  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid,
+                   [grid] { AjustaColunas(grid); });
 }
 
 ui::MenuItem* Item(ui::PopupMenu* menu, const QString& name, const QString& caption,

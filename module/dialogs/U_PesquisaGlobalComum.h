@@ -111,7 +111,8 @@ struct PainelPesquisa {
 };
 PainelPesquisa MontaPainelPesquisa(ui::Form* form, const QStringList& operadores);
 
-// Sizes the grid's columns to their titles and the first rows whenever its rows are reset.
+// Sizes the grid's columns to their titles and first rows: now, or whenever its rows are reset.
+void AjustaColunas(QTableView* grid);
 void AjustaColunasAoAbrir(QTableView* grid);
 
 // Menu items in one call.
