@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     std::printf("%-10s %8s %10s %10s %8s %8s %8s\n", "pattern", "rows", "dialog ms", "bare ms",
                 "interl.", "separ.", "worse");
     double worst = 0;
-    for (const QString text : {QString(), QStringLiteral("silva"), QStringLiteral("carnes 1"),
+    for (const QString& text : {QString(), QStringLiteral("silva"), QStringLiteral("carnes 1"),
                                QStringLiteral("12345"), QStringLiteral("nada assim")}) {
       b.Dialog(text);  // warm the statement caches
       b.Bare(text, screen);
