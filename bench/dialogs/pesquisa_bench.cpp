@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
                 "interl.", "separ.", "worse");
     double worst = 0;
     for (const QString& text : {QString(), QStringLiteral("silva"), QStringLiteral("carnes 1"),
-                               QStringLiteral("12345"), QStringLiteral("nada assim")}) {
+                                QStringLiteral("12345"), QStringLiteral("nada assim")}) {
       b.Dialog(text);  // warm the statement caches
       b.Bare(text, screen);
       std::vector<double> di, bi, ds, bs;
