@@ -60,8 +60,13 @@ void ModuleLibrary::StartUp() noexcept {
   try {
     ui::GridPack::Initialize();
     GlobalObjects& g = Globals();
-    // F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report: the
-    // lookup dialogs are not part of this build.
+    ui::Application& app = ui::Application::Instance();
+    // The dialogs' own unit references follow the objects (QPointer) and clear with them.
+    g.F_PesquisaGlobal = module::F_PesquisaGlobal = app.CreateForm<TF_PesquisaGlobal>();
+    g.F_PesquisaGlobal2 = module::F_PesquisaGlobal2 = app.CreateForm<TF_PesquisaGlobal2>();
+    g.F_PesquisaGlobal5 = module::F_PesquisaGlobal5 = app.CreateForm<TF_PesquisaGlobal5>();
+    g.F_PesquisaGlobal5Report = module::F_PesquisaGlobal5Report =
+        app.CreateForm<TF_PesquisaGlobal5Report>();
     g.F_Erro = ui::Application::Instance().CreateForm<TF_Erro>();
     // The application object owns forms only; the data module is freed through its reference.
     g.DataModule_Library = new TDataModule_Library(nullptr);

@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <string>
 
+#include "module/dialogs/U_PesquisaGlobal.h"
+#include "module/dialogs/U_PesquisaGlobal2.h"
+#include "module/dialogs/U_PesquisaGlobal5.h"
+#include "module/dialogs/U_PesquisaGlobal5Report.h"
 #include "module/errors/U_Erro.h"
 #include "module/session/U_Datamodule_Library.h"
 
@@ -16,13 +20,12 @@ namespace vorna::module::bridge {
 
 enum class LibraryState { NotStarted, Loaded, Attached, Released };
 
-// The global references. The four lookup dialogs are not part of this build: their slots
-// stay empty.
+// The global references.
 struct GlobalObjects {
-  QPointer<QObject> F_PesquisaGlobal;
-  QPointer<QObject> F_PesquisaGlobal2;
-  QPointer<QObject> F_PesquisaGlobal5;
-  QPointer<QObject> F_PesquisaGlobal5Report;
+  QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
+  QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
+  QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+  QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
   QPointer<TF_Erro> F_Erro;
   QPointer<TDataModule_Library> DataModule_Library;
 };

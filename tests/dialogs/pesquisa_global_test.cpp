@@ -1,0 +1,299 @@
+// TF_PesquisaGlobal on the demo companies, customers and products: the search parameter for
+// each mode (never the statement text), acceptance and GetResults, the keys, ordering by
+// column titles with its "Erro no filtro!" fallback, and errors while the dialog shows.
+#include <QHeaderView>
+
+#include "module/dialogs/U_PesquisaGlobal.h"
+#include "tests/dialogs/pesquisa_fixture.h"
+
+namespace vorna::module::testing_support {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::UnorderedElementsAreArray;
+
+class PesquisaGlobalTest : public PesquisaTest {
+ protected:
+  void SetUp() override {
+    PesquisaTest::SetUp();
+    f = ui::Application::Instance().CreateForm<TF_PesquisaGlobal>();
+  }
+
+  void Load(const std::string& sql, int resultField, bool wordSearch) {
+    f->Query->SQL().Clear();
+    for (const std::string& line : db::Strings::SplitLines(sql)) f->Query->SQL().Add(line);
+    f->ResultField = resultField;
+    f->WordSearch = wordSearch;
+  }
+
+  std::string Param() const { return f->Query->ParamByName("WORDSEARCH").AsString(); }
+
+  std::vector<std::int64_t> Codes(int field) const {
+    std::vector<std::int64_t> out;
+    for (int r = 0; r < f->Query->RecordCount(); ++r)
+      out.push_back(f->Query->RowValue(r, field).AsInteger());
+    return out;
+  }
+
+  std::vector<std::string> Texts(int field) const {
+    std::vector<std::string> out;
+    for (int r = 0; r < f->Query->RecordCount(); ++r)
+      out.push_back(f->Query->RowValue(r, field).AsString());
+    return out;
+  }
+
+  void ClickTitle(int column) {
+    QHeaderView* h = f->DBGrid1->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+  }
+
+  TF_PesquisaGlobal* f = nullptr;
+};
+
+struct SearchCase {
+  const char* radio;
+  QString typed;
+  std::string param;
+  std::vector<std::int64_t> codes;
+};
+
+TEST_F(PesquisaGlobalTest, TypedTextOnlyEverReachesTheBoundParameter) {
+  const QString longText(10000, QLatin1Char('x'));
+  const std::vector<SearchCase> cases = {
+      {"RadioButton1", "d'oeste", "%D'OESTE%", {9001}},
+      {"RadioButton2", "50%", "50%%", {9002}},
+      {"RadioButton1", "casa_de", "%CASA_DE%", {9003, 9004}},  // '_' is LIKE's one character
+      {"RadioButton3", "  :nome ltda  ", "%:NOME LTDA", {9005}},
+      {"RadioButton1", "') OR 1=1 --", "%') OR 1=1 --%", {}},
+      {"RadioButton2", longText, longText.toUpper().toStdString() + "%", {}},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.param.substr(0, 40));
+    Load(kClientes, 1, true);
+    const std::string statement = f->Query->SQL().Text();
+    std::vector<std::int64_t> found;
+    modal.Expect(
+        [&](ui::Form&) {
+          f->findChild<ui::RadioButton*>(c.radio)->setChecked(true);
+          if (c.typed.size() > 100) {  // the long one: all but its last key at once
+            f->Word_Search->setText(c.typed.left(c.typed.size() - 1));
+            Type(f->Word_Search, c.typed.right(1));
+          } else {
+            Type(f->Word_Search, c.typed);
+          }
+          Press(f->Word_Search, Qt::Key_Return);  // "&Localizar": search, then the grid
+          EXPECT_EQ(Param(), c.param);
+          EXPECT_EQ(f->Query->SQL().Text(), statement);
+          EXPECT_EQ(f->Query->ParamCount(), 1);
+          EXPECT_TRUE(Focused(f->DBGrid1));
+          found = Codes(0);
+          Press(f->DBGrid1, Qt::Key_Escape);  // "Cancela"
+          EXPECT_FALSE(f->IsModal());
+        },
+        "F_PesquisaGlobal");
+    EXPECT_TRUE(f->Open().IsNull());
+    // The demo's own customers may match too ("_" is LIKE's one character): ours are > 9000.
+    std::erase_if(found, [](std::int64_t code) { return code < 9000; });
+    EXPECT_THAT(found, UnorderedElementsAreArray(c.codes));
+    EXPECT_FALSE(f->Query->Active());
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(PesquisaGlobalTest, FirstListIsTheEmptyPatternOfTheMode) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"RadioButton1", "%%"}, {"RadioButton2", "%"}, {"RadioButton3", "%"}};
+  const std::int64_t all = Count("SELECT COUNT(*) FROM VORNA_FIN.CLIENTE");
+  for (const auto& [radio, param] : cases) {
+    f->findChild<ui::RadioButton*>(radio)->setChecked(true);
+    Load(kClientes, 1, true);
+    modal.Expect([&](ui::Form&) {
+      EXPECT_EQ(Param(), param);
+      EXPECT_EQ(f->Query->RecordCount(), all);
+      EXPECT_TRUE(f->Panel1->isVisible());
+      EXPECT_TRUE(Focused(f->Word_Search));
+      EXPECT_TRUE(f->Pesquisar1->Enabled());
+      Press(f->Word_Search, Qt::Key_Return);
+      Press(f->DBGrid1, Qt::Key_Escape);
+    });
+    f->Open();
+  }
+}
+
+TEST_F(PesquisaGlobalTest, AcceptKeepsTheRowAndCancelKeepsTheLastAccepted) {
+  Load(kEmpresas, 2, true);
+  EXPECT_TRUE(f->GetResults(1).IsNull());  // nothing accepted yet
+  modal.Expect([&](ui::Form&) {
+    Type(f->Word_Search, "serra");
+    Press(f->Word_Search, Qt::Key_Return);
+    ASSERT_EQ(f->Query->RecordCount(), 1);
+    Press(f->DBGrid1, Qt::Key_Return);  // "OK"
+  });
+  EXPECT_EQ(f->Open().AsInteger(), 2);
+  EXPECT_EQ(f->GetResults(1).AsString(), "DISTRIBUIDORA DE CARNES SERRA AZUL LTDA");
+  EXPECT_EQ(f->GetResults(2).AsInteger(), 2);
+  EXPECT_THROW(f->GetResults(3), core::Exception);
+
+  // Cancelled after another search: Null, and the previous row stays.
+  modal.Expect([&](ui::Form&) {
+    EXPECT_EQ(f->Word_Search->text(), "");  // emptied on show
+    Type(f->Word_Search, "selmuro");
+    f->DBGrid1->setFocus();
+    Press(f->DBGrid1, Qt::Key_F3);  // "&Pesquisar" of the grid's menu
+    EXPECT_EQ(Param(), "%SELMURO%");
+    Press(f->DBGrid1, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(f->Open().IsNull());
+  EXPECT_EQ(f->GetResults(2).AsInteger(), 2);
+
+  // A double click accepts; the customer lookup returns field 1.
+  Load(kClientes, 1, true);
+  modal.Expect([&](ui::Form&) {
+    Type(f->Word_Search, "50%");
+    Press(f->Word_Search, Qt::Key_Return);
+    const QRect cell = f->DBGrid1->visualRect(f->DBGrid1->model()->index(0, 1));
+    QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+  });
+  EXPECT_EQ(f->Open().AsInteger(), 9002);
+  EXPECT_EQ(f->GetResults(2).AsString(), "50% CARNES LTDA");
+
+  // Accepting an empty result gives Null.
+  modal.Expect([&](ui::Form&) {
+    Type(f->Word_Search, "nenhuma empresa assim");
+    Press(f->Word_Search, Qt::Key_Return);
+    Press(f->DBGrid1, Qt::Key_Return);
+  });
+  EXPECT_TRUE(f->Open().IsNull());
+}
+
+TEST_F(PesquisaGlobalTest, ResultFieldBeyondTheFieldsThrowsOutOfOpen) {
+  Load(kEmpresas, 3, true);
+  modal.Expect([&](ui::Form&) {
+    Press(f->Word_Search, Qt::Key_Return);
+    Press(f->DBGrid1, Qt::Key_Return);
+  });
+  EXPECT_ANY_THROW(f->Open());
+  EXPECT_FALSE(f->Query->Active());
+}
+
+TEST_F(PesquisaGlobalTest, TitleClicksOrderAndKeepTheBoundValue) {
+  // Each step: the column clicked, the end of the statement, and the first row's name.
+  struct Step {
+    int column;
+    std::string tail;
+  };
+  const std::vector<Step> steps = {
+      {0, "order by \"Razão Social\" ASC /* ORDER ASC */"},
+      {0, "order by \"Razão Social\" DESC /* ORDER DESC */"},
+      {0, "order by \"Razão Social\" ASC /* ORDER ASC */"},
+      {1, "order by \"Código\" ASC /* ORDER ASC */"},
+      {1, "order by \"Código\" DESC /* ORDER DESC */"},
+  };
+  Load(kEmpresas, 2, true);
+  modal.Expect([&](ui::Form&) {
+    Type(f->Word_Search, "ltda");
+    Press(f->Word_Search, Qt::Key_Return);
+    const std::vector<std::int64_t> rows = Codes(1);
+    ASSERT_EQ(rows.size(), 2u);  // LIKE tells case: "Ltda" is not "LTDA"
+    for (const Step& s : steps) {
+      ClickTitle(s.column);
+      const std::string text = f->Query->SQL().Text();
+      EXPECT_THAT(text, HasSubstr(" where Razao_Social like :wordsearch order by "));
+      EXPECT_EQ(text.substr(text.size() - s.tail.size() - 2, s.tail.size()), s.tail);
+      EXPECT_EQ(Param(), "%LTDA%");
+      std::vector<std::int64_t> codes = Codes(1);
+      std::vector<std::string> names = Texts(0);
+      EXPECT_THAT(codes, UnorderedElementsAreArray(rows));
+      const bool desc = s.tail.find("DESC") != std::string::npos;
+      if (s.column == 1)
+        EXPECT_TRUE(desc ? std::is_sorted(codes.rbegin(), codes.rend())
+                         : std::is_sorted(codes.begin(), codes.end()));
+      else
+        EXPECT_TRUE(desc ? std::is_sorted(names.rbegin(), names.rend())
+                         : std::is_sorted(names.begin(), names.end()));
+    }
+    Press(f->DBGrid1, Qt::Key_Escape);
+  });
+  f->Open();
+
+  // A statement that ends in an ORDER BY of the clicked column's name loses it.
+  Load(std::string(kEmpresas) + "\nORDER BY \"Código\"", 2, true);
+  modal.Expect([&](ui::Form&) {
+    ClickTitle(1);
+    EXPECT_THAT(f->Query->SQL().Text(), Not(HasSubstr("order by")));
+    EXPECT_THAT(f->Query->SQL().Text(), Not(HasSubstr("ORDER BY")));
+    EXPECT_EQ(f->Query->RecordCount(), 3);
+    Press(f->DBGrid1, Qt::Key_Escape);
+  });
+  f->Open();
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PesquisaGlobalTest, TitleClickThatBreaksTheStatementRestoresIt) {
+  // The first "where" is inside a literal: the rewrite cuts the literal open.
+  Load(
+      "SELECT 'somewhere' \"Onde\", Razao_Social \"Razão Social\" FROM VORNA_FIS.Empresa\n"
+      "WHERE Razao_Social like :wordsearch",
+      2, true);
+  dialogs.AnswerMessage(ui::IDOK);
+  modal.Expect([&](ui::Form&) {
+    Type(f->Word_Search, "serra");
+    Press(f->Word_Search, Qt::Key_Return);
+    const std::string before = f->Query->SQL().Text();
+    ClickTitle(1);
+    ASSERT_EQ(dialogs.ShownDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.ShownDialogs()[0].text, "Erro no filtro!");
+    EXPECT_EQ(dialogs.ShownDialogs()[0].flags, ui::MB_ICONERROR | ui::MB_OK);
+    EXPECT_EQ(f->Query->SQL().Text(), before);
+    EXPECT_EQ(Param(), "%SERRA%");
+    EXPECT_TRUE(f->Query->Active());
+    EXPECT_EQ(f->Query->RecordCount(), 1);
+    Press(f->DBGrid1, Qt::Key_Escape);
+  });
+  f->Open();
+  EXPECT_TRUE(errors_.empty()) << "the fallback ends silently";
+}
+
+TEST_F(PesquisaGlobalTest, WithoutWordSearchAndWithErrorsWhileShowing) {
+  struct Case {
+    const char* sql;
+    bool wordSearch;
+    bool opens;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {kProdutos, false, true, ""},
+      {kProdutos, true, false, "WordSearch"},  // no :wordsearch to bind
+      {"SELECT Nada FROM VORNA_FIN.Cliente WHERE Razao_Social like :wordsearch", true, false,
+       "NADA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    errors_.clear();
+    Load(c.sql, 1, c.wordSearch);
+    const std::string statement = f->Query->SQL().Text();
+    modal.Expect([&](ui::Form&) {
+      EXPECT_EQ(f->Panel1->isVisible(), c.wordSearch);
+      EXPECT_EQ(f->Pesquisar1->Enabled(), c.wordSearch);
+      EXPECT_EQ(f->Query->Active(), c.opens);
+      if (c.opens) {
+        EXPECT_EQ(f->Query->RecordCount(), Count("SELECT COUNT(*) FROM VORNA_VEN.PRODUTO"));
+        Press(f->DBGrid1, Qt::Key_F3);  // disabled: nothing
+      }
+      Press(f->DBGrid1, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(f->Open().IsNull());
+    EXPECT_EQ(f->Query->SQL().Text(), statement);
+    if (*c.error) {
+      ASSERT_EQ(errors_.size(), 1u);
+      EXPECT_THAT(errors_[0], HasSubstr(c.error));
+    } else {
+      EXPECT_TRUE(errors_.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorna::module::testing_support

@@ -1,0 +1,67 @@
+// Pictures of the four lookup dialogs with rows, saved under the build folder for a person to
+// look at (build/screenshots/pesquisa_*.png).
+#include <QDir>
+#include <QImage>
+
+#include "module/dialogs/U_PesquisaGlobal.h"
+#include "module/dialogs/U_PesquisaGlobal2.h"
+#include "module/dialogs/U_PesquisaGlobal5.h"
+#include "module/dialogs/U_PesquisaGlobal5Report.h"
+#include "tests/dialogs/pesquisa_fixture.h"
+
+namespace vorna::module::testing_support {
+namespace {
+
+class PesquisaScreenshotTest : public PesquisaTest {
+ protected:
+  // Grabs the form while it is up and checks that it shows rows.
+  ui::ModalHook::Driver Grab(const char* file, const std::function<int()>& rows) {
+    return [=](ui::Form& form) {
+      EXPECT_GT(rows(), 0);
+      const QString dir = QStringLiteral(VORNA_BINARY_DIR "/screenshots");
+      QDir().mkpath(dir);
+      const QImage image = form.grab().toImage();
+      EXPECT_FALSE(image.isNull());
+      EXPECT_TRUE(image.save(dir + '/' + file));
+      form.SetModalResult(ui::mrCancel);
+    };
+  }
+};
+
+TEST_F(PesquisaScreenshotTest, EachVariantWithRows) {
+  ui::Application& app = ui::Application::Instance();
+  auto* f1 = app.CreateForm<TF_PesquisaGlobal>();
+  for (const std::string& line : db::Strings::SplitLines(kClientes)) f1->Query->SQL().Add(line);
+  f1->WordSearch = true;
+  modal.Expect(Grab("pesquisa_global.png", [&] { return f1->Query->RecordCount(); }));
+  f1->Open();
+
+  auto* f2 = app.CreateForm<TF_PesquisaGlobal2>();
+  modal.Expect(Grab("pesquisa_global2.png", [&] { return f2->Query->RecordCount(); }));
+  f2->Open(
+      "SELECT Razao_Social \"Razão Social\", Codigo_Empresa \"Código\", Cidade, UF FROM "
+      "VORNA_FIS.Empresa",
+      2, 1, 1, pgWordSearch);
+
+  auto* f5 = app.CreateForm<TF_PesquisaGlobal5>();
+  modal.Expect(Grab("pesquisa_global5.png", [&] { return f5->Query->RecordCount(); }));
+  f5->Open(kProdutos, 1, 2, 3, pgWordSearch, "Descrição");
+
+  auto* fr = app.CreateForm<TF_PesquisaGlobal5Report>();
+  fr->parametrosPesquisa.Sql =
+      "SELECT DECODE(MOD(Codigo_Cliente, 3), 0, 1, 0) SEL, Codigo_Cliente \"Código\", "
+      "Razao_Social \"Razão Social\", Cidade, UF, Ativo FROM VORNA_FIN.Cliente "
+      "WHERE Codigo_Cliente < 40 ORDER BY Codigo_Cliente";
+  fr->parametrosPesquisa.utilizaMultiplasSelecao = true;
+  fr->Word_Search->setText("");
+  modal.Expect([&](ui::Form& form) {
+    QTest::mouseClick(fr->chkInativos, Qt::LeftButton);  // inactive rows too, in red
+    fr->cxGrid1DBTableView1->SetFocusedRow(1);
+    Grab("pesquisa_global5report.png", [&] { return fr->Query->RecordCount(); })(form);
+  });
+  fr->Open();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+}  // namespace
+}  // namespace vorna::module::testing_support
