@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "module/session/role_password.h"
 #include "module/session/texto.h"
@@ -24,9 +25,17 @@ void ExecutaSetEmpresa(double empresa) {
   q.ExecSQL();
 }
 
+QPointer<TDataModule_Library>& Newest() {
+  static QPointer<TDataModule_Library> newest;
+  return newest;
+}
+
 }  // namespace
 
+TDataModule_Library* TDataModule_Library::Current() { return Newest().data(); }
+
 TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
+  Newest() = this;
   setObjectName("DataModule_Library");
   siLangDispatcher_Main = new lang::LangDispatcher(this, "siLangDispatcher_Main");
   siLangDispatcher_Main->SetLangNames({"Portuguese", "Spanish", "English"});

@@ -23,6 +23,10 @@ class TDataModule_Library : public QObject {
   explicit TDataModule_Library(QObject* owner = nullptr);
   ~TDataModule_Library() override;
 
+  // The newest data module that still exists, or nullptr: how forms find the language
+  // dispatcher they follow.
+  static TDataModule_Library* Current();
+
   // Languages "Portuguese", "Spanish", "English"; language 1 active.
   lang::LangDispatcher* siLangDispatcher_Main;
 

@@ -47,9 +47,12 @@ void SpeedButton::SetFontStyle(bool bold, TColor color) {
   QFont f = font();
   f.setBold(bold);
   setFont(f);
+  // A disabled button keeps the greyed caption of its style.
   QPalette p = palette();
-  p.setColor(QPalette::ButtonText, ToQColor(color));
-  p.setColor(QPalette::WindowText, ToQColor(color));
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::ButtonText, ToQColor(color));
+    p.setColor(g, QPalette::WindowText, ToQColor(color));
+  }
   setPalette(p);
 }
 
