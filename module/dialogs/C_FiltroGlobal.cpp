@@ -7,6 +7,7 @@
 
 #include "module/dialogs/criterio_sql.h"
 #include "module/framework/C_Global_Form.h"
+#include "platform/core/field_type.h"
 #include "platform/core/errors.h"
 #include "platform/core/format.h"
 #include "platform/db/query.h"
@@ -325,7 +326,7 @@ db::FieldType TF_FiltroGlobal::TipoDoCampo(const QString& campo) const {
 
 QString TF_FiltroGlobal::FormataValor(const QString& campo, const QString& valor) {
   const db::FieldType tipo = TipoDoCampo(campo);
-  if (db::IsDateTimeType(tipo)) {
+  if (core::IsDateTime(tipo)) {
     core::DateTime d;
     if (!core::TryStrToDate(valor.trimmed().toStdString(), d)) {
       Erro(QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
@@ -333,7 +334,7 @@ QString TF_FiltroGlobal::FormataValor(const QString& campo, const QString& valor
     }
     return DataSql(d);
   }
-  if (db::IsNumericType(tipo)) {
+  if (core::IsNumeric(tipo)) {
     QString literal;
     if (!NumeroSql(valor, literal)) {
       Erro(QStringLiteral("Número Inválido!\n\rO campo %1 aceita somente números (por exemplo "
@@ -377,7 +378,7 @@ QString TF_FiltroGlobal::ExpressaoPeriodo() {
     Erro(QStringLiteral("Selecione um campo disponível!"));
     return {};
   }
-  const bool data = db::IsDateTimeType(TipoDoCampo(campo));
+  const bool data = core::IsDateTime(TipoDoCampo(campo));
   auto& dialogs = ui::Dialogs::Current();
   const QString primeiro = dialogs.InputBox(
       QStringLiteral("Valor Inicial"),

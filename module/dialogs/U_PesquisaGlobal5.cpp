@@ -127,7 +127,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen(db::Query& DataSet) {
     ui::DBGridColumn c;
     c.FieldName = QString::fromStdString(f.FieldName());
     c.ColumnAlignment =
-        db::IsNumericType(f.DataType()) ? ui::Alignment::Right : ui::Alignment::Left;
+        core::IsNumeric(f.DataType()) ? ui::Alignment::Right : ui::Alignment::Left;
     c.Visible = c.FieldName.toUpper() != QLatin1String("ROWID");
     rowid = rowid || !c.Visible;
     columns.push_back(c);
