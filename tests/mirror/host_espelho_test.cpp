@@ -113,7 +113,7 @@ TEST_F(HostEspelhoTest, ModuleQueryErrorOnTheSecondPage) {
     const HostRun r = Host({"--layout", layout, "--notas", Keys(), "--saida", pdf});
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.err.find("espelho: falha na impressão: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("ITEM_PRECO"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ORA-00942"), std::string::npos) << r.err;
     EXPECT_EQ(Count(r.out, "janela F_Erro|"), 1) << r.out;
     EXPECT_EQ(r.out.find("Espelho gravado"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(pdf));
@@ -135,7 +135,7 @@ TEST_F(HostEspelhoTest, HostFormQueryErrorOnTheSecondPageOfEveryLayout) {
       const HostRun r = Host({"--layout", layout, "--notas", Keys(), "--saida", file});
       EXPECT_EQ(r.code, 1) << r.out;
       EXPECT_NE(r.err.find("espelho: falha na impressão: "), std::string::npos) << r.err;
-      EXPECT_NE(r.err.find("ITEM_NOTA_SERVICO"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("ORA-00942"), std::string::npos) << r.err;
       EXPECT_EQ(Count(r.out, "janela F_Erro|"), 1) << r.out;
       EXPECT_FALSE(fs::exists(file));
     }
