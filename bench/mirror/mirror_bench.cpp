@@ -4,8 +4,10 @@
 // The ratio is measured twice: interleaved (run, queries, run, queries...) and in separate
 // blocks (every run, then every query pass); the worse of the two is the layout's figure.
 //
-//   mirror_bench [INVOICES] [REPEATS] [LAYOUT...]   (defaults 1000, 3 and all five layouts;
-//                                                    the best time of the repeats)
+// Times are the thread's CPU time, the best of the repeats.
+//
+//   mirror_bench [INVOICES] [REPEATS] [LAYOUT...]   (defaults 1000, 5 and all five layouts)
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "platform/db/session.h"
 #include "platform/sql/connection.h"
 #include "platform/textprint/printer_setup.h"
+#include "platform/textprint/text_render.h"
 
 namespace {
 
@@ -37,6 +40,14 @@ namespace mm = module::mirror;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// CPU seconds of this thread (user and system), which other programs on a busy machine do
+// not inflate as they do wall time.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 void Header(contract::EspelhoNotaSaidaForm& form) {
@@ -129,7 +140,7 @@ void QueriesAlone(const std::string& layout, contract::EspelhoNotaSaidaForm& for
 
 int main(int argc, char** argv) {
   const std::int64_t invoices = argc > 1 ? std::atoll(argv[1]) : 1000;
-  const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
   namespace fs = std::filesystem;
   const fs::path dir =
       fs::temp_directory_path() / ("vorna_mirror_bench_" + std::to_string(::getpid()));
@@ -171,16 +182,16 @@ int main(int argc, char** argv) {
 
   int pages = 0;
   auto run = [&](const std::string& layout) {
-    const auto t = Clock::now();
+    const double t = CpuSeconds();
     contract::EspelhoNotaSaidaForm* variable = &form;
     mm::LayoutByName(layout)(&variable);
     pages = form.Printer().LastJob()->PageCount();
-    return Seconds(t);
+    return CpuSeconds() - t;
   };
   auto queries = [&](const std::string& layout) {
-    const auto t = Clock::now();
+    const double t = CpuSeconds();
     QueriesAlone(layout, form);
-    return Seconds(t);
+    return CpuSeconds() - t;
   };
   for (const std::string& layout : layouts) {
     if (!mm::LayoutByName(layout)) {
@@ -197,11 +208,14 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) runS = std::min(runS, run(layout));
     for (int r = 0; r < repeats; ++r) queriesS = std::min(queriesS, queries(layout));
     const double interleaved = runI / queriesI, separate = runS / queriesS;
+    const double t = CpuSeconds();
+    textprint::WritePlainText(*form.Printer().LastJob(), out);
+    const double writing = CpuSeconds() - t;
     std::cout << layout << ": " << pages << " pages; run " << runI * 1000 << " / " << runS * 1000
               << " ms, queries alone " << queriesI * 1000 << " / " << queriesS * 1000
               << " ms (interleaved / separate); ratio " << interleaved << " / " << separate
               << ", worse " << std::max(interleaved, separate) << " (plain-text file of "
-              << fs::file_size(out) / 1024 << " KiB)\n";
+              << fs::file_size(out) / 1024 << " KiB, written in " << writing * 1000 << " ms)\n";
   }
   textprint::PrinterSetup::Instance().SetChooser(nullptr);
   dm.Database1->SetHandle(nullptr);
