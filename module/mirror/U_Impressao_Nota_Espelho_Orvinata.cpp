@@ -50,8 +50,11 @@ std::string Money10(double value) { return AlignRight(Fmt("###,###,##0.00", valu
 void OrvinataLayout::Addressee(EspelhoPage& page, contract::EspelhoQuery& h, bool continuation) {
   const bool isento = h.FieldAsString("TIPO_PESSOA") == "E";
   page.Text(11, 2, Copy(h.FieldAsString("DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
+  // The code with a dot after its first digit ("5101" as "5.101"); a code that has it already
+  // keeps its one dot.
   const std::string natureza = TrimSpaces(h.FieldAsString("CODIGO_NATUREZA_OPERACAO"));
-  page.Text(11, 62, Copy(natureza, 1, 1) + "." + Copy(natureza, 2, 15));
+  const std::string resto = Copy(natureza, 2, 15);
+  page.Text(11, 62, Copy(natureza, 1, 1) + (resto.rfind('.', 0) == 0 ? "" : ".") + resto);
   page.Text(15, 2, h.FieldAsString("NOME_CLIENTE"));
   page.Text(15, 110,
             !isento        ? CgcCliente(h)

@@ -19,6 +19,11 @@ constexpr int kFirstItemLine = 28;
 
 std::string Money(double value) { return Fmt("###,###,##0.00", value); }
 
+// The header field as text at (line, column).
+void Campo(EspelhoPage& page, contract::EspelhoQuery& h, int line, int column, const char* field) {
+  page.Text(line, column, h.FieldAsString(field));
+}
+
 // The first line of a block below the items, by item count: `below10` under ten items, the
 // cursor at exactly ten, one more for 11 or 12 and two more above 12.
 int LineByItemCount(int items, int cursor, int below10) {
@@ -83,28 +88,25 @@ void SelmuroLayout::LayoutInvoice(EspelhoRun& run) {
 
 void SelmuroLayout::Heading(EspelhoPage& page, contract::EspelhoNotaSaidaForm& form) {
   contract::EspelhoQuery& h = form.Q_Imprime_Nota();
-  auto text = [&](int line, int column, const char* field) {
-    page.Text(line, column, h.FieldAsString(field));
-  };
   page.Styled(6, 5, kExpandido, h.FieldAsString("EMPRESA"));
-  text(7, 5, "EMDERECO");
+  Campo(page, h, 7, 5, "EMDERECO");
   page.Styled(7, 148, kExpandido, Fmt("000000", h.FieldAsInteger("NOTA_SAIDA")));
-  text(8, 5, "CIDADE");
-  text(9, 5, "CNPJ");
-  text(10, 5, "INSCRICAO_ESTADUAL");
+  Campo(page, h, 8, 5, "CIDADE");
+  Campo(page, h, 9, 5, "CNPJ");
+  Campo(page, h, 10, 5, "INSCRICAO_ESTADUAL");
   page.Styled(14, 5, kS17cpp, Copy(h.FieldAsString("DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
-  text(14, 48, "CODIGO_NATUREZA_OPERACAO");
-  text(17, 5, "NOME_CLIENTE");
+  Campo(page, h, 14, 48, "CODIGO_NATUREZA_OPERACAO");
+  Campo(page, h, 17, 5, "NOME_CLIENTE");
   page.Text(17, 115, CgcCliente(h));
-  text(17, 150, "DATA_EMISSAO");
-  text(19, 5, "ENDERECO_CLIENTE");
-  text(19, 85, "BAIRRO_CLIENTE");
-  text(19, 128, "CEP_CLIENTE");
-  text(19, 150, "DATA_SAIDA");
-  text(21, 5, "CIDADE_CLIENTE");
-  text(21, 70, "FONE_CLIENTE");
-  text(21, 98, "UF_CLIENTE");
-  text(21, 120, "INSCRICAO_ESTADUAL_CLIENTE");
+  Campo(page, h, 17, 150, "DATA_EMISSAO");
+  Campo(page, h, 19, 5, "ENDERECO_CLIENTE");
+  Campo(page, h, 19, 85, "BAIRRO_CLIENTE");
+  Campo(page, h, 19, 128, "CEP_CLIENTE");
+  Campo(page, h, 19, 150, "DATA_SAIDA");
+  Campo(page, h, 21, 5, "CIDADE_CLIENTE");
+  Campo(page, h, 21, 70, "FONE_CLIENTE");
+  Campo(page, h, 21, 98, "UF_CLIENTE");
+  Campo(page, h, 21, 120, "INSCRICAO_ESTADUAL_CLIENTE");
   if (form.Q_Parametros().FieldAsFloat("utiliza_selo_fiscal") == 1)
     page.Text(24, 9, "ESTA NF ACOMPANHA SELO FISCAL N. " + h.FieldAsString("SELO_FISCAL"));
   page.Text(26, 65, "NCM");
@@ -189,18 +191,15 @@ void SelmuroLayout::Totals(EspelhoPage& page, contract::EspelhoNotaSaidaForm& fo
 
 void SelmuroLayout::Carrier(EspelhoPage& page, contract::EspelhoNotaSaidaForm& form) {
   contract::EspelhoQuery& h = form.Q_Imprime_Nota();
-  auto text = [&](int line, int column, const char* field) {
-    page.Text(line, column, h.FieldAsString(field));
-  };
-  text(50, 9, "RAZAO_SOCIAL_TRANSPORTADORA");
-  text(50, 94, "TIPO_FRETE");
+  Campo(page, h, 50, 9, "RAZAO_SOCIAL_TRANSPORTADORA");
+  Campo(page, h, 50, 94, "TIPO_FRETE");
   page.Styled(50, 103, kS12cpp, h.FieldAsString("PLACA_VEICULO"));
-  text(50, 138, "CGC_TRANSPORTADORA");
-  text(52, 9, "ENDERECO_TRANSPORTADORA");
-  text(52, 79, "CIDADE_TRANSPORTADORA");
-  text(52, 124, "UF_TRANSPORTADORA");
-  text(52, 138, "INSCRICAO_ESTADUAL_TRANSP");
-  text(54, 20, "QUANTIDADE_VOLUMES");
+  Campo(page, h, 50, 138, "CGC_TRANSPORTADORA");
+  Campo(page, h, 52, 9, "ENDERECO_TRANSPORTADORA");
+  Campo(page, h, 52, 79, "CIDADE_TRANSPORTADORA");
+  Campo(page, h, 52, 124, "UF_TRANSPORTADORA");
+  Campo(page, h, 52, 138, "INSCRICAO_ESTADUAL_TRANSP");
+  Campo(page, h, 54, 20, "QUANTIDADE_VOLUMES");
   const std::string especie = h.FieldAsString("ESPECIE_VOLUMES");
   page.Text(54, 34, TrimSpaces(especie).empty() ? std::string("DIVERSOS") : especie);
   page.Text(54, 130, Fmt("###0.000", h.FieldAsFloat("PESO_BRUTO")));

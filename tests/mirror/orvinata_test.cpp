@@ -267,6 +267,8 @@ TEST_F(OrvinataTest, NineClassificationsListEight) {
 
 TEST_F(OrvinataTest, HeadingCells) {
   const std::int64_t key = CaseKey(SeedCase::kItens1);
+  // The demo's codes carry their dot already.
+  EXPECT_EQ(TextAt(OnePage(key, "orvinata"), 11, 62).find(".."), std::string::npos);
   Exec("UPDATE VORNA_VEN.NATUREZA_OPERACAO SET CODIGO_NATUREZA = ' 5101 '");
   const textprint::Page& page = OnePage(key, "orvinata");
   EXPECT_EQ(TextAt(page, 11, 62), "5.101");
