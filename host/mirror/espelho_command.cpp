@@ -246,7 +246,8 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
 
     contract::EspelhoNotaSaidaForm* formVariable = &form;
     exported(&formVariable);
-    const std::string moduleError = lastError ? lastError() : "";
+    const char* failure = lastError ? lastError() : nullptr;
+    const std::string moduleError = failure ? failure : "";
 
     auto job = form.Printer().LastJob();
     if (!moduleError.empty()) {
