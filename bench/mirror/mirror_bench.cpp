@@ -181,12 +181,19 @@ int main(int argc, char** argv) {
   if (layouts.empty()) layouts = {"calvero", "brastelune", "tuplo", "orvinata", "selmuro"};
 
   int pages = 0;
+  std::shared_ptr<const textprint::Job> kept;  // the last run's job, for the file below
   auto run = [&](const std::string& layout) {
     const double t = CpuSeconds();
     contract::EspelhoNotaSaidaForm* variable = &form;
     mm::LayoutByName(layout)(&variable);
+    const double seconds = CpuSeconds() - t;
     pages = form.Printer().LastJob()->PageCount();
-    return CpuSeconds() - t;
+    // The component keeps the finished job until its next one: free it here, untimed, so that
+    // no run pays for the one before it.
+    kept = form.Printer().LastJob();
+    form.Printer().BeginJob();
+    form.Printer().EndJob();
+    return seconds;
   };
   auto queries = [&](const std::string& layout) {
     const double t = CpuSeconds();
@@ -209,7 +216,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) queriesS = std::min(queriesS, queries(layout));
     const double interleaved = runI / queriesI, separate = runS / queriesS;
     const double t = CpuSeconds();
-    textprint::WritePlainText(*form.Printer().LastJob(), out);
+    textprint::WritePlainText(*kept, out);
     const double writing = CpuSeconds() - t;
     std::cout << layout << ": " << pages << " pages; run " << runI * 1000 << " / " << runS * 1000
               << " ms, queries alone " << queriesI * 1000 << " / " << queriesS * 1000
