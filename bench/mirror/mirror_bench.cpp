@@ -1,16 +1,22 @@
-// Times a calvero mirror run over 1,000 invoices of a demo database (layout and a plain-text
-// rendering of the job) against a run of the same queries alone: the header query, per
-// invoice the items, observations, sales parameters, freight table and ICMS summary, and the
-// guideline price and driver lookups, without laying out or printing anything. Prints both
-// times and their ratio.
+// Times each mirror layout over 1,000 invoices of a demo database (layout and a plain-text
+// rendering of the job) against a run of the same layout's queries alone, without laying out
+// or printing anything: the header query and, per invoice, the queries that layout opens.
+// The ratio is measured twice: interleaved (run, queries, run, queries...) and in separate
+// blocks (every run, then every query pass); the worse of the two is the layout's figure.
 //
-//   mirror_bench [INVOICES] [REPEATS]     (defaults 1000 and 3; the best time of the repeats)
+// Times are the thread's CPU time, the best of the repeats.
+//
+//   mirror_bench [INVOICES] [REPEATS] [LAYOUT...]   (defaults 1000, 5 and all five layouts)
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
@@ -20,9 +26,11 @@
 #include "module/mirror/espelho_steps.h"
 #include "module/mirror/layouts.h"
 #include "module/session/U_Datamodule_Library.h"
+#include "module/session/rotinas.h"
 #include "platform/db/session.h"
 #include "platform/sql/connection.h"
 #include "platform/textprint/printer_setup.h"
+#include "platform/textprint/text_render.h"
 
 namespace {
 
@@ -34,8 +42,15 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// The queries of a calvero run, in the same order, with nothing laid out.
-void QueriesAlone(contract::EspelhoNotaSaidaForm& form) {
+// CPU seconds of this thread (user and system), which other programs on a busy machine do
+// not inflate as they do wall time.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void Header(contract::EspelhoNotaSaidaForm& form) {
   contract::EspelhoQuery& header = form.Q_Imprime_Nota();
   header.Close();
   header.ClearSql();
@@ -43,30 +58,80 @@ void QueriesAlone(contract::EspelhoNotaSaidaForm& form) {
   header.AddSql(mm::kSelecaoNotas);
   header.AddSql(mm::kOrdemNotas);
   header.Open();
-  for (header.First(); !header.Eof(); header.Next()) {
-    mm::AbreItens(form);
-    contract::EspelhoQuery& items = form.Q_Item_Nota();
-    while (!items.Eof()) items.Next();
-    mm::AbreObservacoes(form);
-    for (form.Q_Observacao().First(); !form.Q_Observacao().Eof(); form.Q_Observacao().Next()) {
-    }
-    mm::ReabreParametrosEFrete(form);
-    const bool origemA = header.FieldAsString("ORIGEM") == "A";
-    if (origemA && !header.FieldAsString("UF_CLIENTE").empty()) {
-      if (form.Q_Parametros().FieldAsFloat("PERCENTUAL_BASE") == 0) {
-        contract::EspelhoQuery& resumo = form.Q_Resumo();
-        resumo.Close();
-        resumo.SetParam("Sequencial_nota_saida", header.FieldAsFloat("SEQUENCIAL_NOTA_SAIDA"));
-        resumo.Open();
-        for (resumo.First(); !resumo.Eof(); resumo.Next()) {
-        }
-      }
-      const double tabela = mm::TabelaPauta();
-      for (items.First(); !items.Eof(); items.Next())
-        if (!items.FieldIsNull("Sequencial_Produto"))
-          mm::PrecoPauta(items.FieldAsFloat("Sequencial_Produto"), tabela);
-    }
-    if (origemA) mm::NomeMotorista(header.FieldAsFloat("SEQUENCIAL_ROMANEIO"));
+  header.First();
+}
+
+void Walk(contract::EspelhoQuery& q) {
+  for (q.First(); !q.Eof(); q.Next()) {
+  }
+}
+
+void Resumo(contract::EspelhoNotaSaidaForm& form) {
+  mm::AbreResumo(form);
+  Walk(form.Q_Resumo());
+}
+
+// The queries of a calvero, brastelune or tuplo page.
+void ReferenceQueries(contract::EspelhoNotaSaidaForm& form) {
+  contract::EspelhoQuery& header = form.Q_Imprime_Nota();
+  mm::AbreItens(form);
+  contract::EspelhoQuery& items = form.Q_Item_Nota();
+  while (!items.Eof()) items.Next();
+  mm::AbreObservacoes(form);
+  Walk(form.Q_Observacao());
+  mm::ReabreParametrosEFrete(form);
+  const bool origemA = header.FieldAsString("ORIGEM") == "A";
+  if (origemA && !header.FieldAsString("UF_CLIENTE").empty()) {
+    if (form.Q_Parametros().FieldAsFloat("PERCENTUAL_BASE") == 0) Resumo(form);
+    const double tabela = mm::TabelaPauta();
+    for (items.First(); !items.Eof(); items.Next())
+      if (!items.FieldIsNull("Sequencial_Produto"))
+        mm::PrecoPauta(items.FieldAsFloat("Sequencial_Produto"), tabela);
+  }
+  if (origemA) mm::NomeMotorista(header.FieldAsFloat("SEQUENCIAL_ROMANEIO"));
+}
+
+// The queries of an orvinata invoice: items, parameters and freight, the server time of each
+// page heading, the classifications.
+void OrvinataQueries(contract::EspelhoNotaSaidaForm& form) {
+  contract::EspelhoQuery& header = form.Q_Imprime_Nota();
+  mm::AbreItens(form);
+  contract::EspelhoQuery& items = form.Q_Item_Nota();
+  int rows = 0;
+  for (; !items.Eof(); items.Next()) ++rows;
+  items.First();
+  const int pages = std::max(1, (rows + 19) / 20);
+  for (int p = 0; p < pages; ++p) module::DataHoraServidor();
+  while (!items.Eof()) items.Next();
+  mm::ReabreParametrosEFrete(form);
+  mm::ClassificacoesFiscais(header.FieldAsFloat("SEQUENCIAL_NOTA_SAIDA"));
+}
+
+// The queries of a selmuro page.
+void SelmuroQueries(contract::EspelhoNotaSaidaForm& form, const std::string& calculo) {
+  contract::EspelhoQuery& header = form.Q_Imprime_Nota();
+  mm::AbreItens(form, calculo == "METODO_C" || calculo == "METODO_F");
+  Walk(form.Q_Item_Nota());
+  mm::AbreObservacoes(form);
+  Walk(form.Q_Observacao());
+  mm::ReabreParametrosEFrete(form);
+  mm::ReabrePesoEEstados(form);
+  module::RamoAtividadeEmpresa(header.FieldAsFloat("CODIGO_EMPRESA"));
+  if (form.Q_Parametros().FieldAsFloat("PERCENTUAL_BASE") == 0) Resumo(form);
+}
+
+// A layout's queries alone, in the order its run opens them, with nothing laid out.
+void QueriesAlone(const std::string& layout, contract::EspelhoNotaSaidaForm& form) {
+  const std::string calculo = core::VarToStr(module::ValorConfiguracao("calculo_faturamento"));
+  Header(form);
+  contract::EspelhoQuery& header = form.Q_Imprime_Nota();
+  for (; !header.Eof(); header.Next()) {
+    if (layout == "orvinata")
+      OrvinataQueries(form);
+    else if (layout == "selmuro")
+      SelmuroQueries(form, calculo);
+    else
+      ReferenceQueries(form);
   }
   header.Close();
 }
@@ -75,7 +140,7 @@ void QueriesAlone(contract::EspelhoNotaSaidaForm& form) {
 
 int main(int argc, char** argv) {
   const std::int64_t invoices = argc > 1 ? std::atoll(argv[1]) : 1000;
-  const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
   namespace fs = std::filesystem;
   const fs::path dir =
       fs::temp_directory_path() / ("vorna_mirror_bench_" + std::to_string(::getpid()));
@@ -111,24 +176,54 @@ int main(int argc, char** argv) {
   textprint::PrinterSetup::Instance().SetChooser(std::make_shared<textprint::FixedPrinterChooser>(
       textprint::PrintDestination::File(out, textprint::FileFormat::PlainText)));
 
-  double bestRun = 1e99, bestQueries = 1e99;
-  int pages = 0;
-  for (int r = 0; r < repeats; ++r) {
-    t0 = Clock::now();
-    contract::EspelhoNotaSaidaForm* variable = &form;
-    mm::Impressao_Nota_Espelho_Calvero(&variable);
-    bestRun = std::min(bestRun, Seconds(t0));
-    pages = form.Printer().LastJob()->PageCount();
+  std::vector<std::string> layouts;
+  for (int i = 3; i < argc; ++i) layouts.emplace_back(argv[i]);
+  if (layouts.empty()) layouts = {"calvero", "brastelune", "tuplo", "orvinata", "selmuro"};
 
-    t0 = Clock::now();
-    QueriesAlone(form);
-    bestQueries = std::min(bestQueries, Seconds(t0));
+  int pages = 0;
+  std::shared_ptr<const textprint::Job> kept;  // the last run's job, for the file below
+  auto run = [&](const std::string& layout) {
+    const double t = CpuSeconds();
+    contract::EspelhoNotaSaidaForm* variable = &form;
+    mm::LayoutByName(layout)(&variable);
+    const double seconds = CpuSeconds() - t;
+    pages = form.Printer().LastJob()->PageCount();
+    // The component keeps the finished job until its next one: free it here, untimed, so that
+    // no run pays for the one before it.
+    kept = form.Printer().LastJob();
+    form.Printer().BeginJob();
+    form.Printer().EndJob();
+    return seconds;
+  };
+  auto queries = [&](const std::string& layout) {
+    const double t = CpuSeconds();
+    QueriesAlone(layout, form);
+    return CpuSeconds() - t;
+  };
+  for (const std::string& layout : layouts) {
+    if (!mm::LayoutByName(layout)) {
+      std::cerr << "unknown layout " << layout << "\n";
+      return 2;
+    }
+    run(layout);  // warm-up: statement caches, page cache
+    queries(layout);
+    double runI = 1e99, queriesI = 1e99, runS = 1e99, queriesS = 1e99;
+    for (int r = 0; r < repeats; ++r) {
+      runI = std::min(runI, run(layout));
+      queriesI = std::min(queriesI, queries(layout));
+    }
+    for (int r = 0; r < repeats; ++r) runS = std::min(runS, run(layout));
+    for (int r = 0; r < repeats; ++r) queriesS = std::min(queriesS, queries(layout));
+    const double interleaved = runI / queriesI, separate = runS / queriesS;
+    const double t = CpuSeconds();
+    textprint::WritePlainText(*kept, out);
+    const double writing = CpuSeconds() - t;
+    std::cout << layout << ": " << pages << " pages; run " << runI * 1000 << " / " << runS * 1000
+              << " ms, queries alone " << queriesI * 1000 << " / " << queriesS * 1000
+              << " ms (interleaved / separate); ratio " << interleaved << " / " << separate
+              << ", worse " << std::max(interleaved, separate) << " (plain-text file of "
+              << fs::file_size(out) / 1024 << " KiB, written in " << writing * 1000 << " ms)\n";
   }
-  std::cout << "calvero run: " << pages << " pages in " << bestRun * 1000 << " ms ("
-            << bestRun * 1000 / pages << " ms per invoice, plain-text file of "
-            << fs::file_size(out) / 1024 << " KiB)\n";
-  std::cout << "queries alone: " << bestQueries * 1000 << " ms\n";
-  std::cout << "ratio run / queries: " << bestRun / bestQueries << "\n";
   textprint::PrinterSetup::Instance().SetChooser(nullptr);
   dm.Database1->SetHandle(nullptr);
   hostDb.SetHandle(nullptr);

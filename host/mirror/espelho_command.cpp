@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "uso: espelho --layout calvero|brastelune|tuplo|orvinata|selmuro --notas N1,N2,... "
-    "--saida ARQUIVO.txt|ARQUIVO.pdf|ARQUIVO.prn [--preview]";
+    "--saida ARQUIVO.txt|ARQUIVO.pdf|ARQUIVO.prn [--preview] [--regua]";
 
 struct Options {
   std::string layout;
@@ -31,6 +31,7 @@ struct Options {
   std::string output;
   textprint::FileFormat format = textprint::FileFormat::Pdf;
   bool preview = false;
+  bool regua = false;  // line and column numbers in the PDF and the preview
 };
 
 bool ParseKeys(const std::string& text, std::vector<std::int64_t>& keys, std::string& bad) {
@@ -97,6 +98,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
       o.output = *v;
     } else if (a == "--preview") {
       o.preview = true;
+    } else if (a == "--regua") {
+      o.regua = true;
     } else {
       err << "espelho: argumento desconhecido: " << a << "\n" << kUsage << "\n";
       return std::nullopt;
@@ -178,6 +181,8 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
   }
   using Export = void (*)(void*);
   auto exported = reinterpret_cast<Export>(symbol);
+  using LastError = const char* (*)();
+  auto lastError = reinterpret_cast<LastError>(::dlsym(moduleHandle, "vorna_ultimo_erro"));
 
   try {
     WriteWorkTable(hostDatabase, o.keys);
@@ -220,9 +225,12 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
     textprint::PrinterSetup& setup = textprint::PrinterSetup::Instance();
     setup.SetCurrent(std::nullopt);
     form.Printer().OpcoesPreview.Preview = o.preview;
-    if (!o.preview)
-      setup.SetChooser(std::make_shared<textprint::FixedPrinterChooser>(
-          textprint::PrintDestination::File(o.output, o.format)));
+    form.Printer().OpcoesPreview.Regua = o.regua;
+    // The job is written below, once the module has reported success.
+    form.Printer().HoldJob = true;
+    textprint::PrintDestination destination = textprint::PrintDestination::File(o.output, o.format);
+    destination.ruler = o.regua;
+    if (!o.preview) setup.SetChooser(std::make_shared<textprint::FixedPrinterChooser>(destination));
 
     const int total = static_cast<int>(present.size());
     if (total >= 10) {
@@ -238,14 +246,18 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
 
     contract::EspelhoNotaSaidaForm* formVariable = &form;
     exported(&formVariable);
+    const char* failure = lastError ? lastError() : nullptr;
+    const std::string moduleError = failure ? failure : "";
 
     auto job = form.Printer().LastJob();
-    if (!job) {
+    if (!moduleError.empty()) {
+      err << "espelho: falha na impressão: " << moduleError << "\n";
+      status = 1;
+    } else if (!job) {
       err << "espelho: a impressão foi cancelada; nada foi gravado\n";
       status = 1;
     } else {
-      if (o.preview)
-        textprint::SendToDestination(*job, textprint::PrintDestination::File(o.output, o.format));
+      textprint::SendToDestination(*job, destination);
       out << "Espelho gravado em " << o.output << " (" << job->PageCount()
           << (job->PageCount() == 1 ? " página" : " páginas") << ")\n";
     }

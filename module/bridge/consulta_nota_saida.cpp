@@ -35,12 +35,11 @@ void ConsultaNotaSaida(bool modal) {
 }
 
 void ImpressaoNotaEspelho(const std::string& layout, void* formVariableAddress) {
-  if (layout == "calvero") {
-    mirror::Impressao_Nota_Espelho_Calvero(formVariableAddress);
-    return;
-  }
-  throw core::Exception("A impressão do espelho da nota no layout " + layout +
-                        " não faz parte desta versão do módulo.");
+  const mirror::LayoutProcedure procedure = mirror::LayoutByName(layout);
+  if (!procedure)
+    throw core::Exception("A impressão do espelho da nota no layout " + layout +
+                          " não faz parte desta versão do módulo.");
+  procedure(formVariableAddress);
 }
 
 }  // namespace vorna::module::bridge

@@ -2,6 +2,7 @@
 // runs its work and turns any exception into the last error, so that none crosses into the
 // host. The start-up routine runs at load and the unload check at unload.
 #include <cmath>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "module/bridge/tool_command.h"
 #include "module/contract/module_exports.h"
 #include "platform/core/datetime.h"
+#include "platform/core/errors.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -60,9 +62,25 @@ void AsEvent(F&& work) {
   vorna::ui::Application::Instance().Run(nullptr, work);
 }
 
+// A mirror print: a failure is shown by the module's exception handler, as any event's, and
+// is also left for the host, whose job did not complete.
 void Espelho(const char* layout, void* formVariableAddress) noexcept {
   AtBoundary([&] {
-    AsEvent([&] { vorna::module::bridge::ImpressaoNotaEspelho(layout, formVariableAddress); });
+    std::exception_ptr failure;
+    AsEvent([&] {
+      try {
+        vorna::module::bridge::ImpressaoNotaEspelho(layout, formVariableAddress);
+      } catch (...) {
+        failure = std::current_exception();
+        throw;
+      }
+    });
+    if (!failure) return;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const vorna::core::EAbort&) {
+      throw vorna::core::Exception("A impressão do espelho foi interrompida.");
+    }
   });
 }
 

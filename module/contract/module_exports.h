@@ -41,7 +41,9 @@ VORNA_MODULE_EXPORT void LibExit(void);
 VORNA_MODULE_EXPORT void ex_consulta_nota_saida(void* ignored, int Modal);
 
 // Mirror printing. The argument is the address of the host's variable that holds its mirror
-// form (see espelho_form.h).
+// form (see espelho_form.h). A run that fails shows the module's error dialog and also leaves
+// its message in vorna_ultimo_erro(): the job was ended early and the host must not take it
+// as printed.
 VORNA_MODULE_EXPORT void ex_impressao_nota_espelho_calvero(void* formVariableAddress);
 VORNA_MODULE_EXPORT void ex_impressao_nota_espelho_brastelune(void* formVariableAddress);
 VORNA_MODULE_EXPORT void ex_impressaonotaespelhotuplo(void* formVariableAddress);

@@ -51,4 +51,24 @@ std::optional<std::string> NomeMotorista(double sequencialRomaneio) {
   return q.FieldByName("NOME_MOTORISTA").AsString();
 }
 
+std::vector<std::pair<std::string, std::string>> ClassificacoesFiscais(double sequencialNota) {
+  db::Query q;
+  q.SetDatabaseName(kAlias);
+  q.SQL().Add(" SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, ");
+  q.SQL().Add("        CF.CODIGO_NCM Classificacao_Fiscal ");
+  q.SQL().Add("   FROM Vorna_Fis.Classificacao_Fiscal CF, ");
+  q.SQL().Add("        VORNA_VEN.PRODUTO P, ");
+  q.SQL().Add("        VORNA_VEN.ITEM_SAIDA_PRODUTO NS ");
+  q.SQL().Add("  WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal ");
+  q.SQL().Add("    AND P.Sequencial_Produto                = NS.Sequencial_Produto ");
+  q.SQL().Add("    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA ");
+  q.ParamByName("SEQ_NOTA").SetAsFloat(sequencialNota);
+  q.Open();
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (q.First(); !q.Eof(); q.Next())
+    rows.emplace_back(q.FieldByName("Codigo_Classificacao").AsString(),
+                      q.FieldByName("Classificacao_Fiscal").AsString());
+  return rows;
+}
+
 }  // namespace vorna::module::mirror

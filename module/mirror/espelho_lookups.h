@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorna::module::mirror {
 
@@ -16,5 +18,8 @@ std::optional<double> PrecoPauta(double sequencialProduto, double tabela);
 
 // The name of the driver of the load `sequencialRomaneio`, or nothing.
 std::optional<std::string> NomeMotorista(double sequencialRomaneio);
+
+// The distinct fiscal classifications (code, NCM) of the invoice's products.
+std::vector<std::pair<std::string, std::string>> ClassificacoesFiscais(double sequencialNota);
 
 }  // namespace vorna::module::mirror

@@ -54,6 +54,28 @@ void ReabreParametrosEFrete(contract::EspelhoNotaSaidaForm& form) {
   frete.Open();
 }
 
+void AbreResumo(contract::EspelhoNotaSaidaForm& form) {
+  contract::EspelhoQuery& resumo = form.Q_Resumo();
+  resumo.Close();
+  resumo.SetParam("Sequencial_nota_saida",
+                  form.Q_Imprime_Nota().FieldAsFloat("SEQUENCIAL_NOTA_SAIDA"));
+  resumo.Open();
+}
+
+void ReabrePesoEEstados(contract::EspelhoNotaSaidaForm& form) {
+  contract::EspelhoQuery& header = form.Q_Imprime_Nota();
+  const double key = header.FieldAsFloat("SEQUENCIAL_NOTA_SAIDA");
+  contract::EspelhoQuery& peso = form.Q_PesoNota();
+  peso.Close();
+  peso.SetParam("sequencial_nota_saida", key);
+  peso.Open();
+  contract::EspelhoQuery& estados = form.Q_PesquisaEmpresa();
+  estados.Close();
+  estados.SetParam("codigo_empresa", header.FieldAsFloat("CODIGO_EMPRESA"));
+  estados.SetParam("sequencial_nota_saida", key);
+  estados.Open();
+}
+
 std::string FreteDosTotais(contract::EspelhoNotaSaidaForm& form) {
   if (form.Q_Parametros().FieldAsFloat("imprime_frete_nota") == 0 &&
       form.Q_Frete().FieldAsFloat("TIPO_FRETE") != 1)
@@ -109,11 +131,8 @@ void ImprimeResumoIcms(EspelhoPage& page, contract::EspelhoNotaSaidaForm& form, 
   page.Text(heading.line, heading.column,
             "Nat. Op. Base Calculo ICMS                     Valor do ICMS  Aliquota");
   page.cursor = heading.line;
+  AbreResumo(form);
   contract::EspelhoQuery& resumo = form.Q_Resumo();
-  resumo.Close();
-  resumo.SetParam("Sequencial_nota_saida",
-                  form.Q_Imprime_Nota().FieldAsFloat("SEQUENCIAL_NOTA_SAIDA"));
-  resumo.Open();
   for (resumo.First(); !resumo.Eof(); resumo.Next()) {
     page.Advance(false);
     const int l = page.cursor;

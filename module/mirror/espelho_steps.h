@@ -33,6 +33,12 @@ void AbreObservacoes(contract::EspelhoNotaSaidaForm& form);
 // the freight class of the item on which Q_Item_Nota stands.
 void ReabreParametrosEFrete(contract::EspelhoNotaSaidaForm& form);
 
+// Q_Resumo reopened for the invoice.
+void AbreResumo(contract::EspelhoNotaSaidaForm& form);
+
+// Q_PesoNota reopened for the invoice and Q_PesquisaEmpresa for its company and the invoice.
+void ReabrePesoEEstados(contract::EspelhoNotaSaidaForm& form);
+
 // The freight of the totals: "0,00" when the sales parameters do not print freight on the
 // invoice and the freight table's type is not 1 (an empty table reads 0), else FRETE.
 std::string FreteDosTotais(contract::EspelhoNotaSaidaForm& form);

@@ -58,7 +58,11 @@ class ReferenceLayout : public EspelhoLayout {
   ReferenceRules rules_;
 };
 
-// The calvero positions.
+// The calvero positions (also brastelune's) and the tuplo positions.
 const ReferencePositions& CalveroPositions();
+const ReferencePositions& TuploPositions();
+
+// The rules of brastelune and tuplo: every one of ReferenceRules off.
+ReferenceRules ReducedRules();
 
 }  // namespace vorna::module::mirror

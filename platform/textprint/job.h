@@ -135,5 +135,7 @@ std::u32string DecodeForGrid(std::string_view utf8);
 
 // UTF-8 encoding of code points.
 std::string EncodeUtf8(std::u32string_view text);
+// The same, appended to `out`.
+void AppendUtf8(std::string& out, std::u32string_view text);
 
 }  // namespace vorna::textprint

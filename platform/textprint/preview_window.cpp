@@ -34,8 +34,8 @@ void PreviewWindow::SetModalHook(std::function<void(PreviewWindow&)> hook) {
   ModalHook() = std::move(hook);
 }
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const Job> job, QWidget* parent)
-    : QDialog(parent), job_(std::move(job)), zoomIndex_(kDefaultZoomIndex) {
+PreviewWindow::PreviewWindow(std::shared_ptr<const Job> job, QWidget* parent, bool ruler)
+    : QDialog(parent), job_(std::move(job)), ruler_(ruler), zoomIndex_(kDefaultZoomIndex) {
   const std::string& title = job_->Settings().title;
   setWindowTitle(title.empty() ? QStringLiteral("Visualização da impressão")
                                : QStringLiteral("Visualização da impressão - ") +
@@ -176,7 +176,7 @@ void PreviewWindow::Refresh() {
     return;
   }
   const double ratio = devicePixelRatioF();
-  image_ = RenderPageImage(*job_, page_, kScreenDpi * ZoomPercent() / 100.0 * ratio);
+  image_ = RenderPageImage(*job_, page_, kScreenDpi * ZoomPercent() / 100.0 * ratio, ruler_);
   QPixmap pixmap = QPixmap::fromImage(image_);
   pixmap.setDevicePixelRatio(ratio);
   pageView_->setPixmap(pixmap);
@@ -206,7 +206,7 @@ void PreviewWindow::SaveAsPdf() {
   std::optional<std::string> path = chooser.ChoosePdfFile(this, name + ".pdf");
   if (!path) return;
   try {
-    WritePdf(*job_, *path);
+    WritePdf(*job_, *path, ruler_);
   } catch (const std::exception& e) {
     chooser.ShowError(this, e.what());
   }

@@ -20,7 +20,10 @@ namespace vorna::textprint {
 
 class PreviewWindow : public QDialog {
  public:
-  explicit PreviewWindow(std::shared_ptr<const Job> job, QWidget* parent = nullptr);
+  // With `ruler`, pages are shown (and saved as PDF) with line and column numbers in their
+  // margins; printing leaves them out.
+  explicit PreviewWindow(std::shared_ptr<const Job> job, QWidget* parent = nullptr,
+                         bool ruler = false);
 
   int PageCount() const { return job_->PageCount(); }
   // Page shown, from 0 (0 also for a job without pages).
@@ -60,6 +63,7 @@ class PreviewWindow : public QDialog {
                      std::function<void()> handler);
 
   std::shared_ptr<const Job> job_;
+  bool ruler_ = false;
   int page_ = 0;
   int zoomIndex_;
   QImage image_;

@@ -48,7 +48,7 @@ void SendToDestination(const Job& job, const PrintDestination& destination) {
     if (destination.path.empty()) throw TextPrintError("Nenhum arquivo de saída foi indicado.");
     switch (destination.format) {
       case FileFormat::Pdf:
-        WritePdf(job, destination.path);
+        WritePdf(job, destination.path, destination.ruler);
         return;
       case FileFormat::PlainText:
         WritePlainText(job, destination.path);

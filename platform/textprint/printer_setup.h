@@ -24,6 +24,7 @@ struct PrintDestination {
   int copies = 1;
   std::string path;  // File: where to write (for EscP also a printer device)
   FileFormat format = FileFormat::Pdf;
+  bool ruler = false;  // PDF files only: line and column numbers in the margins
 
   static PrintDestination Printer(std::string name, int copies = 1);
   static PrintDestination File(std::string path, FileFormat format);

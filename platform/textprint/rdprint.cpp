@@ -40,10 +40,11 @@ void RDprint::EndJob() {
   if (job->PageCount() == 0) return;
 
   if (OpcoesPreview.Preview) {
-    PreviewWindow window(job, Parent);
+    PreviewWindow window(job, Parent, OpcoesPreview.Regua);
     window.Run();
     return;
   }
+  if (HoldJob) return;
   PrinterSetup& setup = PrinterSetup::Instance();
   std::optional<PrintDestination> destination = setup.Current();
   if (!destination) {

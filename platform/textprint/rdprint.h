@@ -30,7 +30,11 @@ class RDprint {
   std::string Titulo;         // caption of the preview and title of files written
   struct {
     bool Preview = true;
+    bool Regua = false;  // the preview shows line and column numbers in its margins
   } OpcoesPreview;
+  // With preview off, EndJob keeps the finished job in LastJob() instead of sending it to the
+  // printer: the owner sends it once it knows the run succeeded.
+  bool HoldJob = false;
 
   // Window that parents the preview and the dialogs; may be null.
   QWidget* Parent = nullptr;

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QPrinter>
 #include <QString>
 #include <QTransform>
@@ -99,8 +100,43 @@ std::vector<TextRun> MergeRuns(std::vector<TextRun> runs) {
   return out;
 }
 
-QPageSize SheetPageSize(const Job& job) {
-  const QSizeF size = SheetSizeInches(job);
+// The ruler's margins, units: room for three digits on the left, one short line on top.
+constexpr int kRulerLeft = kUnitsPerInch * 3 / 10;
+constexpr int kRulerTop = kUnitsPerInch / 6;
+
+// Faint line numbers down the left margin and the number of every tenth column, over a
+// short tick at the column's left edge, along the top margin.
+void PaintRuler(QPainter& painter, const Job& job, const QTransform& base) {
+  const JobSettings& s = job.Settings();
+  const int lineHeight = LineHeight(s);
+  const int columnWidth = kUnitsPerInch / s.defaultCpi;
+  QFont font(kFamily);
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(std::max(1, lineHeight * 11 / 20));
+  painter.setTransform(base);
+  painter.setFont(font);
+  const QColor faint(160, 160, 160);
+  painter.setPen(QPen(faint, 0));
+  const QFontMetricsF metrics(font);
+  for (int line = 1; line <= job.PageLines(); ++line) {
+    const QRectF box(0, kRulerTop + (line - 1) * lineHeight, kRulerLeft - columnWidth / 2.0,
+                     lineHeight);
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(line));
+  }
+  for (int column = 10; column <= s.columns; column += 10) {
+    const double x = kRulerLeft + (column - 1) * columnWidth;
+    painter.drawLine(QPointF(x, kRulerTop - lineHeight / 4.0), QPointF(x, kRulerTop));
+    const QString label = QString::number(column);
+    const double width = metrics.horizontalAdvance(label);
+    // Centred on the column, kept inside the sheet at the right edge.
+    const double left =
+        std::min(x + (columnWidth - width) / 2.0, kRulerLeft + SheetWidth(s) - width);
+    painter.drawText(QPointF(left, kRulerTop - lineHeight / 3.0), label);
+  }
+}
+
+QPageSize SheetPageSize(const Job& job, bool ruler = false) {
+  const QSizeF size = SheetSizeInches(job, ruler);
   const QString name =
       QStringLiteral("Formulário %1x%2").arg(job.Settings().columns).arg(job.PageLines());
   return QPageSize(size, QPageSize::Inch, name, QPageSize::ExactMatch);
@@ -108,13 +144,16 @@ QPageSize SheetPageSize(const Job& job) {
 
 }  // namespace
 
-QSizeF SheetSizeInches(const Job& job) {
+QSizeF SheetSizeInches(const Job& job, bool ruler) {
   const JobSettings& s = job.Settings();
-  return QSizeF(static_cast<double>(SheetWidth(s)) / kUnitsPerInch,
-                static_cast<double>(job.PageLines()) / s.linesPerInch);
+  const QSizeF sheet(static_cast<double>(SheetWidth(s)) / kUnitsPerInch,
+                     static_cast<double>(job.PageLines()) / s.linesPerInch);
+  if (!ruler) return sheet;
+  return sheet + QSizeF(static_cast<double>(kRulerLeft) / kUnitsPerInch,
+                        static_cast<double>(kRulerTop) / kUnitsPerInch);
 }
 
-void PaintPage(QPainter& painter, const Job& job, int index, double dotsPerInch) {
+void PaintPage(QPainter& painter, const Job& job, int index, double dotsPerInch, bool ruler) {
   const JobSettings& settings = job.Settings();
   const Page& page = job.PageAt(index);
   const int lineHeight = LineHeight(settings);
@@ -122,7 +161,11 @@ void PaintPage(QPainter& painter, const Job& job, int index, double dotsPerInch)
 
   painter.save();
   const double scale = dotsPerInch / kUnitsPerInch;
-  const QTransform base = QTransform::fromScale(scale, scale) * painter.transform();
+  QTransform base = QTransform::fromScale(scale, scale) * painter.transform();
+  if (ruler) {
+    PaintRuler(painter, job, base);
+    base = QTransform::fromTranslate(kRulerLeft, kRulerTop) * base;
+  }
   painter.setPen(Qt::black);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   for (const TextRun& run : MergeRuns(LayoutPage(page, settings))) {
@@ -138,25 +181,25 @@ void PaintPage(QPainter& painter, const Job& job, int index, double dotsPerInch)
   painter.restore();
 }
 
-QImage RenderPageImage(const Job& job, int index, double dotsPerInch) {
+QImage RenderPageImage(const Job& job, int index, double dotsPerInch, bool ruler) {
   job.PageAt(index);  // range check before allocating
-  const QSizeF inches = SheetSizeInches(job);
+  const QSizeF inches = SheetSizeInches(job, ruler);
   QImage image(std::max(1, static_cast<int>(std::ceil(inches.width() * dotsPerInch))),
                std::max(1, static_cast<int>(std::ceil(inches.height() * dotsPerInch))),
                QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  PaintPage(painter, job, index, dotsPerInch);
+  PaintPage(painter, job, index, dotsPerInch, ruler);
   painter.end();
   return image;
 }
 
-void WritePdf(const Job& job, const std::string& path) {
+void WritePdf(const Job& job, const std::string& path, bool ruler) {
   constexpr int kDpi = 720;
   QPdfWriter writer(QString::fromStdString(path));
   writer.setResolution(kDpi);
-  writer.setPageSize(SheetPageSize(job));
+  writer.setPageSize(SheetPageSize(job, ruler));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   writer.setTitle(QString::fromStdString(job.Settings().title));
   writer.setCreator(QStringLiteral("vorna textprint"));
@@ -165,7 +208,7 @@ void WritePdf(const Job& job, const std::string& path) {
     throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
   for (int p = 0; p < job.PageCount(); ++p) {
     if (p > 0) writer.newPage();
-    PaintPage(painter, job, p, kDpi);
+    PaintPage(painter, job, p, kDpi, ruler);
   }
   if (!painter.end()) throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
 }

@@ -141,33 +141,22 @@ TEST_F(ConsultaTest, BeforeDBSyncTheErrorIsShownPlainly) {
 
 TEST_F(ModuleTest, MirrorExportsReachTheirLayouts) {
   ASSERT_EQ(Sync(), "");
-  // The calvero layout runs and finds no form behind the address.
-  respostas(1);
-  auto calvero =
-      reinterpret_cast<VornaEspelhoProc>(dlsym(lib_, "ex_impressao_nota_espelho_calvero"));
-  ASSERT_NE(calvero, nullptr);
-  void* none = nullptr;
-  calvero(&none);
-  EXPECT_EQ(std::string(ultimo_erro()), "");
-  EXPECT_THAT(Janelas(),
-              ElementsAre(std::string("janela F_Erro|Mensagem|Formulário do espelho não informado.")));
-
-  const std::pair<const char*, const char*> exports[] = {
-      {"ex_impressao_nota_espelho_brastelune", "brastelune"},
-      {"ex_impressaonotaespelhotuplo", "tuplo"},
-      {"ex_impressao_nota_espelho_orvinata", "orvinata"},
-      {"ex_impressao_nota_espelho_selmuro", "selmuro"},
-  };
-  for (const auto& [name, layout] : exports) {
+  // Each layout runs and finds no form behind the address: the error dialog shows it once
+  // and the export reports it as failed.
+  for (const char* name :
+       {"ex_impressao_nota_espelho_calvero", "ex_impressao_nota_espelho_brastelune",
+        "ex_impressaonotaespelhotuplo", "ex_impressao_nota_espelho_orvinata",
+        "ex_impressao_nota_espelho_selmuro"}) {
     respostas(1);
     auto fn = reinterpret_cast<VornaEspelhoProc>(dlsym(lib_, name));
     ASSERT_NE(fn, nullptr) << name;
-    void* form = nullptr;
-    fn(&form);
-    EXPECT_EQ(std::string(ultimo_erro()), "");
-    EXPECT_THAT(Janelas(), ElementsAre(std::string("janela F_Erro|Mensagem|A impressão do espelho "
-                                                   "da nota no layout ") +
-                                       layout + " não faz parte desta versão do módulo."));
+    void* none = nullptr;
+    fn(&none);
+    EXPECT_EQ(std::string(ultimo_erro()), "Formulário do espelho não informado.") << name;
+    EXPECT_THAT(
+        Janelas(),
+        ElementsAre(std::string("janela F_Erro|Mensagem|Formulário do espelho não informado.")))
+        << name;
   }
 }
 

@@ -142,9 +142,8 @@ TEST_F(HostTest, ReportsAndMirrorReachTheirFiles) {
   EXPECT_EQ(txt.readAll().count('\f'), 1);
 
   r = Host({"espelho", "--layout", "brastelune", "--notas", "1", "--saida", espelho});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_THAT(r.out, HasSubstr("janela F_Erro|Mensagem|A impressão do espelho da nota no layout "
-                               "brastelune não faz parte desta versão"));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("(1 página)"));
 }
 
 TEST_F(HostTest, MissingDatabaseIsCreated) {

@@ -1,14 +1,6 @@
 // The calvero page on invoices of the demo database, some adjusted inside the test's
 // transaction: whole pages against committed golden files, and the edge cases by cell.
-//
-// Golden files: tests/mirror/golden/*.txt, one print per line ("line;column;style;text").
-// VORNA_UPDATE_GOLDEN=1 rewrites them from the current output instead of comparing.
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "module/mirror/mirror_text.h"
 #include "platform/core/format.h"
@@ -21,67 +13,7 @@ using hostdb::SeedCase;
 using module::mirror::AlignRight;
 using module::mirror::Length;
 
-class CalveroTest : public MirrorTest {
- protected:
-  std::string K(std::int64_t key) { return std::to_string(key); }
-
-  // Keeps the first `n` items of the invoice (in item order).
-  void KeepItems(std::int64_t key, int n) {
-    auto st = conn_->Prepare(
-        "SELECT SEQUENCIAL_ITEM_SAIDA FROM VORNA_VEN.ITEM_SAIDA_PRODUTO "
-        "WHERE SEQUENCIAL_NOTA_SAIDA = " +
-        K(key) + " ORDER BY SEQUENCIAL_ITEM_SAIDA");
-    std::vector<std::int64_t> items;
-    while (st->Step()) items.push_back(st->Value(0).AsInt64());
-    ASSERT_GE(static_cast<int>(items.size()), n);
-    for (std::size_t i = static_cast<std::size_t>(n); i < items.size(); ++i)
-      Exec("DELETE VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_ITEM_SAIDA = :I",
-           {{"I", items[i]}});
-  }
-  void SetNota(std::int64_t key, const std::string& assignments) {
-    Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET " + assignments +
-         " WHERE SEQUENCIAL_NOTA_SAIDA = " + K(key));
-  }
-  void NoFiscalObservations() { Exec("UPDATE VORNA_FIS.GRUPO_ICMS SET OBSERVACAO_FISCAL = NULL"); }
-  std::string TextAt(const textprint::Page& page, int line, int column) {
-    auto p = PrintAt(page, line, column);
-    return p ? p->text : std::string("<nada>");
-  }
-};
-
-bool UpdatingGolden() {
-  const char* update = std::getenv("VORNA_UPDATE_GOLDEN");
-  return update && std::string(update) == "1";
-}
-
-void CompareGolden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(VORNA_SOURCE_DIR) + "/tests/mirror/golden/" + name;
-  if (UpdatingGolden()) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path << " (VORNA_UPDATE_GOLDEN=1 writes it)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  // Line by line, so that a failure names the first print that differs.
-  auto lines = [](const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) out.push_back(line);
-    return out;
-  };
-  const std::vector<std::string> want = lines(expected.str()), got = lines(actual);
-  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
-    const std::string w = i < want.size() ? want[i] : "<fim>";
-    const std::string g = i < got.size() ? got[i] : "<fim>";
-    if (w != g) {
-      ADD_FAILURE() << path << ", print " << i + 1 << ": expected \"" << w << "\", got \"" << g
-                    << "\"";
-      return;
-    }
-  }
-}
+using CalveroTest = MirrorTest;
 
 TEST_F(CalveroTest, GoldenPages) {
   const std::pair<SeedCase, const char*> cases[] = {

@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <sstream>
@@ -128,8 +131,10 @@ core::Variant MirrorTest::Scalar(const std::string& sql) {
   return st->Value(0);
 }
 
-std::shared_ptr<const textprint::Job> MirrorTest::RunCalvero(
-    const std::vector<std::int64_t>& keys) {
+std::shared_ptr<const textprint::Job> MirrorTest::RunLayout(const std::string& layout,
+                                                            const std::vector<std::int64_t>& keys) {
+  const module::mirror::LayoutProcedure procedure = module::mirror::LayoutByName(layout);
+  if (!procedure) throw std::invalid_argument("no layout " + layout);
   Exec("DELETE VORNA.CLAUSULA_IN WHERE CHAVE = 1");
   for (std::int64_t k : keys)
     Exec("INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :K)", {{"K", k}});
@@ -141,15 +146,75 @@ std::shared_ptr<const textprint::Job> MirrorTest::RunCalvero(
   form_->PrepareRun(romaneio.AsFloat(), 1, static_cast<double>(first));
   if (beforeRun) beforeRun();
   contract::EspelhoNotaSaidaForm* variable = form_.get();
-  module::mirror::Impressao_Nota_Espelho_Calvero(&variable);
+  procedure(&variable);
   job_ = form_->Printer().LastJob();
   return job_;
 }
 
-const textprint::Page& MirrorTest::OnePage(std::int64_t key) {
-  RunCalvero({key});
+const textprint::Page& MirrorTest::OnePage(std::int64_t key, const std::string& layout) {
+  RunLayout(layout, {key});
   if (!job_ || job_->PageCount() != 1) throw std::runtime_error("expected one page");
   return job_->PageAt(0);
+}
+
+void MirrorTest::KeepItems(std::int64_t key, int n) {
+  auto st = conn_->Prepare(
+      "SELECT SEQUENCIAL_ITEM_SAIDA FROM VORNA_VEN.ITEM_SAIDA_PRODUTO "
+      "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      K(key) + " ORDER BY SEQUENCIAL_ITEM_SAIDA");
+  std::vector<std::int64_t> items;
+  while (st->Step()) items.push_back(st->Value(0).AsInt64());
+  ASSERT_GE(static_cast<int>(items.size()), n);
+  for (std::size_t i = static_cast<std::size_t>(n); i < items.size(); ++i)
+    Exec("DELETE VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_ITEM_SAIDA = :I", {{"I", items[i]}});
+}
+
+void MirrorTest::SetNota(std::int64_t key, const std::string& assignments) {
+  Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET " + assignments +
+       " WHERE SEQUENCIAL_NOTA_SAIDA = " + K(key));
+}
+
+void MirrorTest::NoFiscalObservations() {
+  Exec("UPDATE VORNA_FIS.GRUPO_ICMS SET OBSERVACAO_FISCAL = NULL");
+}
+
+std::string MirrorTest::TextAt(const textprint::Page& page, int line, int column) {
+  auto p = PrintAt(page, line, column);
+  return p ? p->text : std::string("<nada>");
+}
+
+bool UpdatingGolden() {
+  const char* update = std::getenv("VORNA_UPDATE_GOLDEN");
+  return update && std::string(update) == "1";
+}
+
+void CompareGolden(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(VORNA_SOURCE_DIR) + "/tests/mirror/golden/" + name;
+  if (UpdatingGolden()) {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path << " (VORNA_UPDATE_GOLDEN=1 writes it)";
+  std::stringstream expected;
+  expected << in.rdbuf();
+  // Line by line, so that a failure names the first print that differs.
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> want = lines(expected.str()), got = lines(actual);
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    const std::string w = i < want.size() ? want[i] : "<fim>";
+    const std::string g = i < got.size() ? got[i] : "<fim>";
+    if (w != g) {
+      ADD_FAILURE() << path << ", print " << i + 1 << ": expected \"" << w << "\", got \"" << g
+                    << "\"";
+      return;
+    }
+  }
 }
 
 }  // namespace vorna::mirror_test

@@ -50,6 +50,11 @@ std::vector<Print> PrintsWith(const textprint::Page& page, const std::string& ne
 // The page as "line;column;style;text" lines in arrival order.
 std::string Dump(const textprint::Page& page);
 
+// Golden files: tests/mirror/golden/NAME, one print per line ("line;column;style;text").
+// VORNA_UPDATE_GOLDEN=1 rewrites them from the current output instead of comparing.
+bool UpdatingGolden();
+void CompareGolden(const std::string& name, const std::string& actual);
+
 class MirrorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -61,12 +66,25 @@ class MirrorTest : public ::testing::Test {
   core::Variant Scalar(const std::string& sql);
 
   // Writes `keys` under key 1 of the work table, prepares the form on the first key's load
-  // and company and runs the calvero layout. Returns the finished job (null when none).
-  std::shared_ptr<const textprint::Job> RunCalvero(const std::vector<std::int64_t>& keys);
+  // and company and runs the layout (by name). Returns the finished job (null when none).
+  std::shared_ptr<const textprint::Job> RunLayout(const std::string& layout,
+                                                  const std::vector<std::int64_t>& keys);
+  std::shared_ptr<const textprint::Job> RunCalvero(const std::vector<std::int64_t>& keys) {
+    return RunLayout("calvero", keys);
+  }
   // Runs after the form is prepared, just before the layout.
   std::function<void()> beforeRun;
   // The single page of a one-invoice run.
-  const textprint::Page& OnePage(std::int64_t key);
+  const textprint::Page& OnePage(std::int64_t key, const std::string& layout = "calvero");
+
+  // Fixtures inside the test's transaction.
+  static std::string K(std::int64_t key) { return std::to_string(key); }
+  // Keeps the first `n` items of the invoice (in item order).
+  void KeepItems(std::int64_t key, int n);
+  void SetNota(std::int64_t key, const std::string& assignments);
+  void NoFiscalObservations();
+  // The text printed at exactly (line, column), or "<nada>".
+  static std::string TextAt(const textprint::Page& page, int line, int column);
 
   std::shared_ptr<sql::Connection> conn_;
   std::unique_ptr<db::Session> hostSession_;

@@ -36,10 +36,14 @@ struct AlignCase {
 
 TEST(MirrorText, AlignRightAndLeft) {
   const AlignCase cases[] = {
-      {"12", 5, "   12", "12   "},    {" 12 ", 6, "  12", "12  "},  // padding counts the untrimmed
-                                                                    // length
-      {"12345", 5, "12345", "12345"}, {"123456", 5, "123456", "123456"}, {"  ab  ", 3, "ab", "ab"},
-      {"", 3, "   ", "   "},          {"ÇÃO", 5, "  ÇÃO", "ÇÃO  "},  // characters, not bytes
+      {"12", 5, "   12", "12   "},
+      {" 12 ", 6, "  12", "12  "},  // padding counts the untrimmed
+                                    // length
+      {"12345", 5, "12345", "12345"},
+      {"123456", 5, "123456", "123456"},
+      {"  ab  ", 3, "ab", "ab"},
+      {"", 3, "   ", "   "},
+      {"ÇÃO", 5, "  ÇÃO", "ÇÃO  "},  // characters, not bytes
   };
   for (const AlignCase& c : cases) {
     EXPECT_EQ(AlignRight(c.text, c.width), c.right) << c.text << "/" << c.width;

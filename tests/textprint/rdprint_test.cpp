@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QPrinterInfo>
+#include <filesystem>
 
 #include "platform/textprint/preview_window.h"
 #include "platform/textprint/print_dialog.h"
 #include "platform/textprint/printer_setup.h"
+#include "platform/textprint/sheet_painter.h"
 #include "platform/textprint/text_render.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/textprint/test_support.h"
@@ -123,6 +125,35 @@ TEST_F(RDprintTest, WithoutPreviewTheJobGoesToTheChosenPrinter) {
   EXPECT_NE(text.find("000101"), std::string::npos);
   EXPECT_NE(text.find("\f"), std::string::npos);
   EXPECT_NE(text.find("AÇOUGUE BOM PREÇO"), std::string::npos);
+}
+
+TEST_F(RDprintTest, HeldJobIsKeptAndNotPrinted) {
+  const std::string path = dir_.Path("held.txt");
+  auto chooser =
+      std::make_shared<FixedPrinterChooser>(PrintDestination::File(path, FileFormat::PlainText));
+  ChooserGuard guard(chooser);
+  RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  rd.HoldJob = true;
+  ASSERT_TRUE(PrintDialog().Execute());
+  PrintTwoPages(rd);
+  rd.EndJob();
+  EXPECT_FALSE(rd.JobOpen());
+  ASSERT_NE(rd.LastJob(), nullptr);
+  EXPECT_EQ(rd.LastJob()->PageCount(), 2);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  // The preview still shows a held job, with the ruler when asked for.
+  bool ruler = false;
+  PreviewWindow::SetModalHook([&](PreviewWindow& window) {
+    ruler = window.PageImage().width() > RenderPageImage(*rd.LastJob(), 0, 96).width();
+    window.accept();
+  });
+  rd.OpcoesPreview.Preview = true;
+  rd.OpcoesPreview.Regua = true;
+  PrintTwoPages(rd);
+  rd.EndJob();
+  EXPECT_TRUE(ruler);
 }
 
 TEST_F(RDprintTest, WithoutAChosenPrinterEndJobAsksAndACancelDropsTheJob) {

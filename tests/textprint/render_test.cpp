@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <algorithm>
 
 #include "platform/textprint/escp_render.h"
 #include "platform/textprint/sheet_painter.h"
@@ -192,6 +193,54 @@ TEST_F(PdfTest, PageImagePlacesTextAtItsLineAndColumn) {
   EXPECT_GT(inFirst, 20);
   EXPECT_GT(inSecond, 20);
   EXPECT_EQ(inFirst + inSecond, total);
+}
+
+TEST_F(PdfTest, RulerNumbersLinesAndEveryTenthColumnInTheMargins) {
+  Job job{JobSettings{}};
+  job.Print(1, 1, 0, "X");
+  const double dpi = 120;  // a column is 6 px, a line 20 px
+  const QImage plain = RenderPageImage(job, 0, dpi);
+  const QImage ruled = RenderPageImage(job, 0, dpi, true);
+  const int left = ruled.width() - plain.width(), top = ruled.height() - plain.height();
+  EXPECT_EQ(left, 36);  // 0.3 inch
+  EXPECT_EQ(top, 20);   // one line
+  // The form itself moved right and down by the margins.
+  auto dark = [](const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += qGray(image.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_GT(dark(plain, QRect(0, 0, 6, 20)), 5);
+  EXPECT_EQ(dark(ruled, QRect(left, top, 6, 20)), dark(plain, QRect(0, 0, 6, 20)));
+  // Faint marks only (no black) in the margins: in the left one on every line, in the top one
+  // over every tenth column.
+  auto inked = [&](QRect r, int& darkest) {
+    r = r.intersected(ruled.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const int g = qGray(ruled.pixel(x, y));
+        darkest = std::min(darkest, g);
+        n += g < 240;
+      }
+    return n;
+  };
+  int darkest = 255;
+  for (int line : {1, 9, 72})
+    EXPECT_GT(inked(QRect(0, top + (line - 1) * 20, left - 4, 20), darkest), 5) << line;
+  for (int column : {10, 90, 170})
+    EXPECT_GT(inked(QRect(left + (column - 1) * 6 - 9, 0, 18, top), darkest), 5) << column;
+  EXPECT_EQ(inked(QRect(left + 13 * 6, 0, 6, top), darkest), 0);  // between tenths
+  EXPECT_GT(darkest, 100);
+
+  // A PDF with the ruler is wider and taller by the margins.
+  const std::string pdf = dir_.Path("regua.pdf");
+  WritePdf(job, pdf, true);
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "634 x 876 pts");  // 8.8 x 12 1/6 inches
+  const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+  EXPECT_NE(text.find("170"), std::string::npos);
+  EXPECT_NE(text.find("72"), std::string::npos);
 }
 
 }  // namespace
