@@ -16,6 +16,7 @@
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/textprint/output_file.h"
 #include "platform/textprint/printer_setup.h"
 
 namespace vorna::host {
@@ -169,6 +170,12 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
   std::optional<Options> options = Parse(args, err);
   if (!options) return 2;
   const Options& o = *options;
+  try {
+    textprint::CheckOutputPath(o.output);  // before anything is run or written
+  } catch (const std::exception& e) {
+    err << "espelho: " << e.what() << "\n";
+    return 1;
+  }
 
   const std::string exportName = EspelhoExportName(o.layout);
   void* symbol = moduleHandle ? ::dlsym(moduleHandle, exportName.c_str()) : nullptr;
@@ -220,9 +227,11 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
     textprint::PrinterSetup& setup = textprint::PrinterSetup::Instance();
     setup.SetCurrent(std::nullopt);
     form.Printer().OpcoesPreview.Preview = o.preview;
+    // The job is held by the form's printer and written here, so that a failing write
+    // reaches this command.
     if (!o.preview)
-      setup.SetChooser(std::make_shared<textprint::FixedPrinterChooser>(
-          textprint::PrintDestination::File(o.output, o.format)));
+      setup.SetChooser(
+          std::make_shared<textprint::FixedPrinterChooser>(textprint::PrintDestination::Held()));
 
     const int total = static_cast<int>(present.size());
     if (total >= 10) {
@@ -244,8 +253,7 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
       err << "espelho: a impressão foi cancelada; nada foi gravado\n";
       status = 1;
     } else {
-      if (o.preview)
-        textprint::SendToDestination(*job, textprint::PrintDestination::File(o.output, o.format));
+      textprint::SendToDestination(*job, textprint::PrintDestination::File(o.output, o.format));
       out << "Espelho gravado em " << o.output << " (" << job->PageCount()
           << (job->PageCount() == 1 ? " página" : " páginas") << ")\n";
     }

@@ -1,7 +1,6 @@
 // The export table: the C entry points of the library. Each export clears the last error,
 // runs its work and turns any exception into the last error, so that none crosses into the
 // host. The start-up routine runs at load and the unload check at unload.
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "module/bridge/module_library.h"
 #include "module/bridge/tool_command.h"
 #include "module/contract/module_exports.h"
-#include "platform/core/datetime.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -130,17 +128,6 @@ void vorna_respostas_automaticas(int on) {
 const char* vorna_janelas_registradas(void) {
   AtBoundary([] { RecordCopy() = vorna::module::bridge::AutoAnswer::RecordText(); });
   return RecordCopy().c_str();
-}
-
-void vorna_teste_relogio_local(double days) {
-  AtBoundary([&] {
-    if (std::isnan(days) || days < 0) {
-      vorna::core::Clock::Reset();
-    } else {
-      const vorna::core::DateTime fixed(days);
-      vorna::core::Clock::Set([fixed] { return fixed; });
-    }
-  });
 }
 
 }  // extern "C"

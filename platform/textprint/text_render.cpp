@@ -1,7 +1,7 @@
 // Plain-text rendering of a job.
 #include "platform/textprint/text_render.h"
 
-#include <fstream>
+#include "platform/textprint/output_file.h"
 
 namespace vorna::textprint {
 
@@ -24,12 +24,7 @@ std::string RenderPlainText(const Job& job) {
 }
 
 void WritePlainText(const Job& job, const std::string& path) {
-  const std::string text = RenderPlainText(job);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
+  WriteOutputFile(path, RenderPlainText(job));
 }
 
 }  // namespace vorna::textprint
