@@ -29,12 +29,12 @@ constexpr char16_t kCp850High[128] = {
 };
 
 const std::unordered_map<char32_t, char>& Cp850Map() {
-  static const auto* map = [] {
-    auto* m = new std::unordered_map<char32_t, char>();
-    for (int i = 0; i < 128; ++i) (*m)[kCp850High[i]] = static_cast<char>(0x80 + i);
+  static const std::unordered_map<char32_t, char> map = [] {
+    std::unordered_map<char32_t, char> m;
+    for (int i = 0; i < 128; ++i) m[kCp850High[i]] = static_cast<char>(0x80 + i);
     return m;
   }();
-  return *map;
+  return map;
 }
 
 // What the printer is set to, so that only changes are sent.
