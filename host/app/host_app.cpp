@@ -11,6 +11,7 @@
 
 #ifdef VORNA_HOST_MIRROR
 #include "host/mirror/espelho_command.h"
+#include "platform/textprint/preview_window.h"
 #endif
 
 namespace vorna::host {
@@ -84,31 +85,78 @@ HostOptions Parse(const std::vector<std::string>& args) {
   return o;
 }
 
+// Text from the module or the database as it may go to a terminal: line breaks and tabs stay,
+// any other control character is shown as "\xHH".
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+#ifdef VORNA_HOST_MIRROR
+// Without a person the mirror's preview is answered like the module's modal windows: listed
+// on the output and closed.
+class PreviewAnswer {
+ public:
+  PreviewAnswer(bool on, std::ostream& out) : on_(on) {
+    if (!on_) return;
+    textprint::PreviewWindow::SetModalHook([&out](textprint::PreviewWindow& window) {
+      std::string caption = window.windowTitle().toStdString();
+      for (char& ch : caption)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+      out << "janela visualizacao|" << caption << "|" << window.PageLabelText().toStdString()
+          << "\n";
+      window.accept();
+    });
+  }
+  ~PreviewAnswer() {
+    if (on_) textprint::PreviewWindow::SetModalHook({});
+  }
+  PreviewAnswer(const PreviewAnswer&) = delete;
+  PreviewAnswer& operator=(const PreviewAnswer&) = delete;
+
+ private:
+  bool on_;
+};
+#endif
+
 void PrintRecord(ModuleLoader& module, std::ostream& out) {
   const std::string record = module.JanelasRegistradas();
   if (!record.empty()) out << record;
 }
 
-int RunCommand(const HostOptions& o, HostSession& session, ModuleLoader& module, std::ostream& out,
-               std::ostream& err) {
+int RunCommand(const HostOptions& o, bool automatico, HostSession& session, ModuleLoader& module,
+               std::ostream& out, std::ostream& err) {
   const std::string& c = o.command[0];
   if (c == "consulta") {
     const std::string error = module.Consulta(!o.nao_modal);
     PrintRecord(module, out);
     if (!error.empty()) {
-      err << error << "\n";
+      err << Printable(error) << "\n";
       return 1;
     }
     return 0;
   }
   if (c == "espelho") {
 #ifdef VORNA_HOST_MIRROR
+    PreviewAnswer preview(automatico, out);
     const std::vector<std::string> rest(o.command.begin() + 1, o.command.end());
     const int rc = RunEspelhoCommand(rest, session.Database(), module.Handle(), out, err);
     PrintRecord(module, out);
     return rc;
 #else
     (void)session;
+    (void)automatico;
     err << "A impressão do espelho não faz parte desta versão do host.\n";
     return 1;
 #endif
@@ -117,7 +165,7 @@ int RunCommand(const HostOptions& o, HostSession& session, ModuleLoader& module,
   const int rc = module.Ferramenta(o.command, output, error);
   out << output;
   PrintRecord(module, out);
-  if (rc != 0) err << error << "\n";
+  if (rc != 0) err << Printable(error) << "\n";
   return rc;
 }
 
@@ -157,22 +205,23 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     session.WriteParameterRows();
 
     ModuleLoader module(o.modulo.empty() ? ModuleLoader::DefaultPath() : o.modulo);
-    if (o.automatico || QGuiApplication::platformName() == QLatin1String("offscreen"))
-      module.RespostasAutomaticas(true);
+    const bool automatico =
+        o.automatico || QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (automatico) module.RespostasAutomaticas(true);
     int rc = 0;
     if (const std::string error = module.DBSync(session.Handle()); !error.empty()) {
-      err << error << "\n";
+      err << Printable(error) << "\n";
       rc = 1;
     } else {
-      rc = RunCommand(o, session, module, out, err);
+      rc = RunCommand(o, automatico, session, module, out, err);
     }
     if (const std::string error = module.Unload(); !error.empty()) {
-      err << error << "\n";
+      err << Printable(error) << "\n";
       rc = 1;
     }
     return rc;
   } catch (const std::exception& e) {
-    err << "vorna-host: " << e.what() << "\n";
+    err << "vorna-host: " << Printable(e.what()) << "\n";
     return 1;
   }
 }

@@ -51,10 +51,9 @@ HostSession::HostSession(const SessionOptions& options) : options_(options) {
   database_->SetHandle(connection_.get());
 
   const std::string password = RolePassword(options.db_file);
-  // The password is written into the statement: only characters of an Oracle identifier.
-  for (unsigned char c : password)
-    if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#'))
-      throw std::runtime_error("A senha configurada do papel VORNA_USER é inválida.");
+  // The password is written into the statement: only an unquoted Oracle identifier.
+  if (!hostdb::RolePassword::Acceptable(password))
+    throw std::runtime_error("A senha configurada do papel VORNA_USER é inválida.");
   db::Query q;
   q.SetDatabaseName("Host_Data_Base");
   q.SQL().Add("SET ROLE VORNA_USER IDENTIFIED BY " + password);

@@ -53,6 +53,10 @@ CreateReport CreateDatabase(const std::string& path, const CreateOptions& option
   std::string password;
   if (fs::exists(report.password_file)) {
     password = RolePassword::ReadFile(report.password_file);
+    if (!RolePassword::Acceptable(password))
+      throw std::runtime_error("the password in " + report.password_file +
+                               " cannot be a role password (a letter, then letters, digits, "
+                               "_, $ or #)");
   } else {
     password = RolePassword::Generate();
     report.password_generated = true;

@@ -253,6 +253,8 @@ void GravaInconsistencia(Connection& c, SessionPackages& s) {
 }
 
 void SetClockOffset(Connection& c, double seconds) {
+  if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxClockOffsetSeconds)
+    throw OracleError::Make(20003, "Deslocamento do relógio do servidor fora do limite.");
   RawStatement up(c.Raw(), "INSERT OR REPLACE INTO " + PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
                                " (ID_RELOGIO, OFFSET_SEGUNDOS) VALUES (1, ?1)");
   up.Bind(1, seconds);
@@ -437,7 +439,10 @@ void RegisterPackages(sql::Connection& conn) {
     RawStatement st(conn.Raw(), "SELECT OFFSET_SEGUNDOS FROM " +
                                     PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
                                     " WHERE ID_RELOGIO = 1");
-    if (st.Step()) conn.SetSysdateOffsetSeconds(st.Double(0));
+    // An offset out of range (written by hand) is not applied.
+    if (st.Step() && std::isfinite(st.Double(0)) &&
+        std::fabs(st.Double(0)) <= kMaxClockOffsetSeconds)
+      conn.SetSysdateOffsetSeconds(st.Double(0));
   }
 }
 

@@ -31,6 +31,9 @@ inline constexpr const char* kSessionRole = "ROLE";
 inline constexpr const char* kSessionNlsDateFormat = "NLS_DATE_FORMAT";
 inline constexpr const char* kSessionNlsNumericCharacters = "NLS_NUMERIC_CHARACTERS";
 
+// The largest server clock offset, either way: a hundred years in seconds.
+inline constexpr double kMaxClockOffsetSeconds = 36525.0 * 86400.0;
+
 // The database user of a session that has not set one.
 inline constexpr const char* kDefaultUser = "VORNA";
 

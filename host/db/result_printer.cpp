@@ -1,6 +1,8 @@
 // Field formatting and command-line parameters of the vorna-db tool.
 #include "host/db/result_printer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -119,14 +121,25 @@ CommandParam ParseParam(const std::string& text) {
   const auto colon = value.rfind(':');
   if (colon != std::string::npos) {
     const std::string suffix = value.substr(colon + 1);
+    bool typed = false;
     for (auto t : {sql::StorageType::String, sql::StorageType::Integer, sql::StorageType::Float,
                    sql::StorageType::DateTime, sql::StorageType::Blob}) {
       if (suffix == sql::StorageTypeName(t)) {
         p.type = t;
         value.erase(colon);
+        typed = true;
         break;
       }
     }
+    // A word after the last colon is taken for a mistyped type, not bound as text.
+    const bool word = suffix.size() > 1 && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+                        return std::isalpha(static_cast<unsigned char>(c));
+                      });
+    if (!typed && word)
+      throw std::invalid_argument("parameter \"" + p.name + "\": unknown type \"" + suffix +
+                                  "\" (string, integer, float, datetime or blob); for text "
+                                  "ending in \":" +
+                                  suffix + "\" add \":string\"");
   }
   if (value == "null") {
     p.value = core::Variant::Null();

@@ -29,7 +29,8 @@ struct CommandParam {
 
 // Parses "NAME=VALUE[:TYPE]". TYPE is string, integer, float, datetime or blob (hex);
 // without it the value binds as text and the database converts it. VALUE "null" binds
-// NULL. A ":suffix" that is not a type name is part of the value ("10:30:00").
+// NULL. A ":suffix" that is not a type name is part of the value ("10:30:00"), unless it is
+// a word of letters, which is refused as a mistyped type ("5:interger").
 // Throws std::invalid_argument with a message naming the parameter on a bad form or value.
 CommandParam ParseParam(const std::string& text);
 

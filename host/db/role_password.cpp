@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 
@@ -59,6 +60,13 @@ bool RolePassword::Verify(const std::string& password, const RolePasswordHash& h
     diff |= static_cast<unsigned char>(got[i]) ^ static_cast<unsigned char>(hash.hash_hex[i]);
   }
   return diff == 0;
+}
+
+bool RolePassword::Acceptable(const std::string& password) {
+  if (password.empty() || !std::isalpha(static_cast<unsigned char>(password[0]))) return false;
+  for (unsigned char c : password)
+    if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#')) return false;
+  return true;
 }
 
 std::string RolePassword::Generate(int length) {

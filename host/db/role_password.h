@@ -23,6 +23,9 @@ class RolePassword {
                                int dk_len = 32);
   // Whether password matches; compares in constant time. A malformed hash gives false.
   static bool Verify(const std::string& password, const RolePasswordHash& hash);
+  // Whether password can stand unquoted in "SET ROLE ... IDENTIFIED BY password": a letter,
+  // then letters, digits, "_", "$" or "#".
+  static bool Acceptable(const std::string& password);
   // A random password of `length` capital letters and digits, starting with a letter.
   static std::string Generate(int length = 29);
   // The first line of a password file, without trailing blanks or line ends. Throws

@@ -16,6 +16,7 @@
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/textprint/output_file.h"
 #include "platform/textprint/printer_setup.h"
 
 namespace vorna::host {
@@ -172,6 +173,12 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
   std::optional<Options> options = Parse(args, err);
   if (!options) return 2;
   const Options& o = *options;
+  try {
+    textprint::CheckOutputPath(o.output);  // before anything is run or written
+  } catch (const std::exception& e) {
+    err << "espelho: " << e.what() << "\n";
+    return 1;
+  }
 
   const std::string exportName = EspelhoExportName(o.layout);
   void* symbol = moduleHandle ? ::dlsym(moduleHandle, exportName.c_str()) : nullptr;

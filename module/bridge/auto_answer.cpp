@@ -13,11 +13,28 @@ namespace vorna::module::bridge {
 
 namespace {
 
-std::string OneLine(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-  text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-  text.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
-  return text.toStdString();
+// One record entry per line: line breaks become "\n", a tab "\t" and any other control
+// character "\xHH" (or "\uHHHH"), so that no window text starts a line of its own or steers
+// the terminal that shows the record.
+std::string OneLine(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u == u'\r' || u == u'\n') {
+      out += QStringLiteral("\\n");
+      if (u == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+    } else if (u == u'\t') {
+      out += QStringLiteral("\\t");
+    } else if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
+      out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0').toUpper();
+    } else if (u == 0x2028 || u == 0x2029) {
+      out += QStringLiteral("\\u") + QString::number(u, 16);
+    } else {
+      out += text[i];
+    }
+  }
+  return out.toStdString();
 }
 
 class Answerer : public ui::Dialogs {

@@ -150,15 +150,4 @@ const char* vorna_janelas_registradas(void) {
   return RecordCopy().c_str();
 }
 
-void vorna_teste_relogio_local(double days) {
-  AtBoundary([&] {
-    if (std::isnan(days) || days < 0) {
-      vorna::core::Clock::Reset();
-    } else {
-      const vorna::core::DateTime fixed(days);
-      vorna::core::Clock::Set([fixed] { return fixed; });
-    }
-  });
-}
-
 }  // extern "C"

@@ -106,7 +106,7 @@ QImage PictureOfError(const std::string& mensagem) {
 // The accounting-inconsistency viewer over the inconsistencies now recorded.
 QImage PictureOfInconsistencies() {
   QPointer<TF_ProcessarContabilizacaoInconsistencia> viewer =
-      ui::Application::Instance().CreateForm<TF_ProcessarContabilizacaoInconsistencia>();
+      TF_ProcessarContabilizacaoInconsistencia::Criar();
   QImage image;
   try {
     viewer->Show();

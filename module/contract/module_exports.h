@@ -73,13 +73,10 @@ VORNA_MODULE_EXPORT const char* vorna_ferramenta_saida(void);
 // line per window or message box since the mode was switched on:
 //   "janela NAME|CAPTION|TEXT"            a modal window (TEXT: the error dialog's message)
 //   "mensagem FLAGS|CAPTION|TEXT"         a message box (FLAGS: the MB_* value in decimal)
-// Line breaks inside TEXT are written as "\n".
+// Line breaks inside TEXT are written as "\n", a tab as "\t" and any other control character
+// as "\xHH", so an entry is always one line.
 VORNA_MODULE_EXPORT void vorna_respostas_automaticas(int on);
 VORNA_MODULE_EXPORT const char* vorna_janelas_registradas(void);
-
-// Test only: fixes the module's local clock at `days` (days since 1899-12-30, local time);
-// a negative value or NaN gives back the machine clock. Hosts never call it.
-VORNA_MODULE_EXPORT void vorna_teste_relogio_local(double days);
 
 // Types for dlsym.
 typedef void (*VornaDBSyncProc)(void*, void*, void*);
@@ -90,7 +87,6 @@ typedef const char* (*VornaUltimoErroProc)(void);
 typedef int (*VornaFerramentaProc)(int, const char* const*);
 typedef const char* (*VornaTextoProc)(void);
 typedef void (*VornaRespostasAutomaticasProc)(int);
-typedef void (*VornaRelogioLocalProc)(double);
 
 #ifdef __cplusplus
 }  // extern "C"

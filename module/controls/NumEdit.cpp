@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QStyleOptionFrame>
-#include <QTimer>
 #include <cstdlib>
 
 #include "platform/core/format.h"
@@ -224,16 +223,16 @@ void TNumEdit::focusOutEvent(QFocusEvent* e) {
   const Qt::FocusReason r = e->reason();
   const bool leaving = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
   if (leaving && OutOfRange()) {
-    QLineEdit::focusOutEvent(e);  // no exit event: the focus comes back
+    // Qt has already made the next control the focus widget but not yet told it. Taking the
+    // focus back now, without events, means it is never told: it sees no enter and no exit,
+    // and this control keeps its editing state (no exit event here either).
+    setFocus(Qt::NoFocusReason);
+    selectAll();
     ui::Run(this, [&] {
       if (OnOutOfRange)
         OnOutOfRange(this);
       else
         Beep();
-    });
-    QTimer::singleShot(0, this, [this] {
-      setFocus(Qt::OtherFocusReason);
-      selectAll();
     });
     return;
   }

@@ -183,7 +183,7 @@ void TF_Erro::ShowAccountingInconsistencies() {
         "END;");
   };
   try {
-    viewer = ui::Application::Instance().CreateForm<TF_ProcessarContabilizacaoInconsistencia>();
+    viewer = TF_ProcessarContabilizacaoInconsistencia::Criar();
     viewer->Q_Inconsistencia->Close();
     viewer->Q_Inconsistencia->Open();
     if (!viewer->Q_Inconsistencia->IsEmpty()) viewer->ShowModal();

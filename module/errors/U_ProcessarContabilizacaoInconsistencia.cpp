@@ -9,6 +9,7 @@
 #include "platform/core/format.h"
 #include "platform/report/report_error.h"
 #include "platform/report/units.h"
+#include "platform/ui/application.h"
 
 namespace vorna::module {
 
@@ -205,6 +206,18 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
   pagina->SetBounds(195.0, 1.0, 1.9, report::PointsToMm(9) * 1.2);
   pagina->SetAlignment(Alignment::Right);
   pagina->SetFont(Arial(9));
+}
+
+TF_ProcessarContabilizacaoInconsistencia* TF_ProcessarContabilizacaoInconsistencia::Criar() {
+  auto* viewer = new TF_ProcessarContabilizacaoInconsistencia(nullptr);
+  ui::Application::Instance().Adopt(viewer);
+  try {
+    viewer->FormCreate(viewer);
+  } catch (...) {
+    viewer->Free();
+    throw;
+  }
+  return viewer;
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* Sender) {

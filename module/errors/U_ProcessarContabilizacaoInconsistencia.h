@@ -23,6 +23,11 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
  public:
   explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* owner = nullptr);
 
+  // Creates a viewer owned by the application and runs its FormCreate. A failing company,
+  // date or list query aborts the creation: the half-built viewer is freed and the error
+  // propagates to the caller (it is not handed to the exception event).
+  static TF_ProcessarContabilizacaoInconsistencia* Criar();
+
   // The company and period lines of the report.
   QString sEmpresaContabil;
   QString sPeriodoContabil;

@@ -10,7 +10,7 @@ namespace vorna::module {
 
 void EscreveRelatorioInconsistenciasPdf(const QString& path) {
   ui::CursorGuard cursor;
-  auto* viewer = ui::Application::Instance().CreateForm<TF_ProcessarContabilizacaoInconsistencia>();
+  auto* viewer = TF_ProcessarContabilizacaoInconsistencia::Criar();
   struct Libera {
     TF_ProcessarContabilizacaoInconsistencia* form;
     ~Libera() { form->Free(); }

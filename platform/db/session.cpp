@@ -58,8 +58,10 @@ Session::~Session() {
 }
 
 Session& Session::Default() {
-  static Session* session = new Session("Default");
-  return *session;
+  // An object, not a leaked pointer: inside a library that is loaded and unloaded again and
+  // again, each copy goes with its unload.
+  static Session session("Default");
+  return session;
 }
 
 Database* Session::FindDatabase(const std::string& name) const {

@@ -87,8 +87,9 @@ class Statement {
 class Connection {
  public:
   // Opens (creating when missing) an SQLite file, or ":memory:". Registers the Oracle
-  // built-ins. Throws OracleError on failure.
-  static std::shared_ptr<Connection> Open(const std::string& path);
+  // built-ins. Throws OracleError on failure. Read-only, the file must exist and is never
+  // written: a DUAL it lacks is made for the connection alone.
+  static std::shared_ptr<Connection> Open(const std::string& path, bool read_only = false);
   virtual ~Connection() = default;
 
   virtual std::unique_ptr<Statement> Prepare(const std::string& oracle_sql) = 0;

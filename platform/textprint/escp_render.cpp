@@ -1,9 +1,9 @@
 // ESC/P stream rendering of a job.
 #include "platform/textprint/escp_render.h"
 
-#include <fstream>
 #include <unordered_map>
 
+#include "platform/textprint/output_file.h"
 #include "platform/textprint/sheet_layout.h"
 #include "platform/textprint/style.h"
 
@@ -29,12 +29,12 @@ constexpr char16_t kCp850High[128] = {
 };
 
 const std::unordered_map<char32_t, char>& Cp850Map() {
-  static const auto* map = [] {
-    auto* m = new std::unordered_map<char32_t, char>();
-    for (int i = 0; i < 128; ++i) (*m)[kCp850High[i]] = static_cast<char>(0x80 + i);
+  static const std::unordered_map<char32_t, char> map = [] {
+    std::unordered_map<char32_t, char> m;
+    for (int i = 0; i < 128; ++i) m[kCp850High[i]] = static_cast<char>(0x80 + i);
     return m;
   }();
-  return *map;
+  return map;
 }
 
 // What the printer is set to, so that only changes are sent.
@@ -141,13 +141,6 @@ std::string RenderEscP(const Job& job) {
   return out;
 }
 
-void WriteEscP(const Job& job, const std::string& path) {
-  const std::string data = RenderEscP(job);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw TextPrintError("Não foi possível abrir \"" + path + "\" para impressão.");
-  file.write(data.data(), static_cast<std::streamsize>(data.size()));
-  file.close();
-  if (!file) throw TextPrintError("Não foi possível gravar em \"" + path + "\".");
-}
+void WriteEscP(const Job& job, const std::string& path) { WriteOutputFile(path, RenderEscP(job)); }
 
 }  // namespace vorna::textprint

@@ -27,6 +27,12 @@ PrintDestination PrintDestination::File(std::string path, FileFormat format) {
   return d;
 }
 
+PrintDestination PrintDestination::Held() {
+  PrintDestination d;
+  d.kind = Kind::Held;
+  return d;
+}
+
 // ---- Process-wide choice ---------------------------------------------------------------
 
 PrinterSetup& PrinterSetup::Instance() {
@@ -44,6 +50,7 @@ void PrinterSetup::SetChooser(std::shared_ptr<PrinterChooser> chooser) {
 }
 
 void SendToDestination(const Job& job, const PrintDestination& destination) {
+  if (destination.kind == PrintDestination::Kind::Held) return;
   if (destination.kind == PrintDestination::Kind::File) {
     if (destination.path.empty()) throw TextPrintError("Nenhum arquivo de saída foi indicado.");
     switch (destination.format) {

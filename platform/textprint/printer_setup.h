@@ -18,7 +18,9 @@ namespace vorna::textprint {
 enum class FileFormat { Pdf, PlainText, EscP };
 
 struct PrintDestination {
-  enum class Kind { SystemPrinter, File };
+  // Held: nothing is rendered; the job stays with the component (RDprint::LastJob) for the
+  // caller, who writes it where it wants and reports the outcome itself.
+  enum class Kind { SystemPrinter, File, Held };
   Kind kind = Kind::SystemPrinter;
   std::string printerName;  // SystemPrinter: empty for the system's default printer
   int copies = 1;
@@ -28,6 +30,7 @@ struct PrintDestination {
 
   static PrintDestination Printer(std::string name, int copies = 1);
   static PrintDestination File(std::string path, FileFormat format);
+  static PrintDestination Held();
 };
 
 // The dialogs a print run may need.
@@ -94,7 +97,8 @@ class PrinterSetup {
 };
 
 // Sends a finished job to `destination`: a PDF, text or ESC/P file, or a system printer
-// (painted as the PDF is). Throws TextPrintError when the file or printer fails.
+// (painted as the PDF is); a held job is left alone. Throws TextPrintError when the file or
+// printer fails; a file is then left as it was (see OutputFile).
 void SendToDestination(const Job& job, const PrintDestination& destination);
 
 }  // namespace vorna::textprint

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/textprint/output_file.h"
 #include "platform/textprint/sheet_layout.h"
 #include "platform/textprint/style.h"
 
@@ -197,20 +198,25 @@ QImage RenderPageImage(const Job& job, int index, double dotsPerInch, bool ruler
 
 void WritePdf(const Job& job, const std::string& path, bool ruler) {
   constexpr int kDpi = 720;
-  QPdfWriter writer(QString::fromStdString(path));
-  writer.setResolution(kDpi);
-  writer.setPageSize(SheetPageSize(job, ruler));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer.setTitle(QString::fromStdString(job.Settings().title));
-  writer.setCreator(QStringLiteral("vorna textprint"));
-  QPainter painter;
-  if (!painter.begin(&writer))
-    throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
-  for (int p = 0; p < job.PageCount(); ++p) {
-    if (p > 0) writer.newPage();
-    PaintPage(painter, job, p, kDpi, ruler);
+  OutputFile file(path);
+  {
+    QPdfWriter writer(&file.Device());
+    writer.setResolution(kDpi);
+    writer.setPageSize(SheetPageSize(job, ruler));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(QString::fromStdString(job.Settings().title));
+    writer.setCreator(QStringLiteral("vorna textprint"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+      throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
+    for (int p = 0; p < job.PageCount(); ++p) {
+      if (p > 0 && !writer.newPage())
+        throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
+      PaintPage(painter, job, p, kDpi, ruler);
+    }
+    if (!painter.end()) throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
   }
-  if (!painter.end()) throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
+  file.Commit();  // throws when any byte did not reach the disk
 }
 
 void PrintOnPrinter(const Job& job, QPrinter& printer, int copies) {

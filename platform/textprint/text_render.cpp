@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/textprint/output_file.h"
+
 namespace vorna::textprint {
 
 std::string RenderPlainText(const Job& job) {
@@ -36,12 +38,7 @@ std::string RenderPlainText(const Job& job) {
 }
 
 void WritePlainText(const Job& job, const std::string& path) {
-  const std::string text = RenderPlainText(job);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
+  WriteOutputFile(path, RenderPlainText(job));
 }
 
 }  // namespace vorna::textprint

@@ -93,15 +93,24 @@ TEST_F(DBSyncTest, ForeignSessionHandleFailsAndEarlierStepsStay) {
   EXPECT_EQ(Estado().at(1), "idioma: 2");
 }
 
+// Nothing of the tests is in the shipped library: no caller can pin its clock.
+TEST_F(DBSyncTest, ShippedLibraryHasNoClockHook) {
+  EXPECT_EQ(dlsym(lib_, "vorna_teste_relogio_local"), nullptr);
+  EXPECT_EQ(relogio, nullptr);
+}
+
 TEST_F(DBSyncTest, NullHandleIsRefused) { EXPECT_THAT(Sync(nullptr), HasSubstr("conexão nula")); }
 
 class ConsultaTest : public ModuleTest {
  protected:
+  const char* ModulePath() const override { return VORNA_MODULE_TEST_PATH; }
+
   // Both clocks stand still at the same whole second; the server runs `offset` seconds ahead.
   void Clocks(double offset_seconds) {
     const core::DateTime now = core::DateTime::FromParts({2026, 6, 15, 10, 0, 0, 0});
     core::Clock::Set([now] { return now; });  // the database's (host side) clock
-    relogio(now.Value());                     // the module's local clock
+    ASSERT_NE(relogio, nullptr);
+    relogio(now.Value());  // the module's local clock
     conn_->Execute("BEGIN VORNA.SET_RELOGIO_SERVIDOR(:S); END;",
                    {{"S", core::Variant(offset_seconds)}});
   }
@@ -221,7 +230,6 @@ TEST_F(ModuleTest, OnlyTheContractIsExported) {
                                        "vorna_ferramenta_saida",
                                        "vorna_janelas_registradas",
                                        "vorna_respostas_automaticas",
-                                       "vorna_teste_relogio_local",
                                        "vorna_ultimo_erro"};
   // Sanitizer builds add their own entry points; only ours are checked by name.
   std::vector<std::string> ours;

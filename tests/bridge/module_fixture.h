@@ -53,8 +53,11 @@ class ModuleTest : public ::testing::Test {
     core::Clock::Reset();
   }
 
+  // The shipped library; clock tests load the test build, which can pin the module's clock.
+  virtual const char* ModulePath() const { return VORNA_MODULE_PATH; }
+
   void Load() {
-    lib_ = dlopen(VORNA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    lib_ = dlopen(ModulePath(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib_, nullptr) << dlerror();
     Sym(db_sync, "DBSync");
     Sym(lib_exit, "LibExit");
@@ -64,7 +67,7 @@ class ModuleTest : public ::testing::Test {
     Sym(ferramenta_saida, "vorna_ferramenta_saida");
     Sym(respostas, "vorna_respostas_automaticas");
     Sym(janelas, "vorna_janelas_registradas");
-    Sym(relogio, "vorna_teste_relogio_local");
+    relogio = reinterpret_cast<RelogioLocalProc>(dlsym(lib_, "vorna_teste_relogio_local"));
     respostas(1);
   }
 
@@ -120,7 +123,8 @@ class ModuleTest : public ::testing::Test {
   VornaTextoProc ferramenta_saida = nullptr;
   VornaRespostasAutomaticasProc respostas = nullptr;
   VornaTextoProc janelas = nullptr;
-  VornaRelogioLocalProc relogio = nullptr;
+  using RelogioLocalProc = void (*)(double);
+  RelogioLocalProc relogio = nullptr;  // test build only
 };
 
 }  // namespace vorna::bridge_testing

@@ -117,24 +117,38 @@ TEST_F(NumEditTest, OutOfRangeKeepsTheFocusAndCallsTheEvent) {
     ++calls;
   };
   edit->OnExit = [&](QObject*) { ++exits; };
+  // The control the focus was bound for never sees it come or go.
+  int otherEnters = 0;
+  int otherExits = 0;
+  other->OnEnter = [&](QObject*) { ++otherEnters; };
+  other->OnExit = [&](QObject*) { ++otherExits; };
   edit->setText("11");
   QTest::keyClick(edit, Qt::Key_Tab);
   QCoreApplication::processEvents();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(exits, 0);
   EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), edit);
   EXPECT_EQ(edit->selectedText(), edit->text());
+  other->setFocus(Qt::MouseFocusReason);  // a click on the other control
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(otherEnters, 0);
+  EXPECT_EQ(otherExits, 0);
   // Every attempt repeats; without an event it beeps.
   edit->OnOutOfRange = nullptr;
   QTest::keyClick(edit, Qt::Key_Tab);
   QCoreApplication::processEvents();
   EXPECT_EQ(dialogs.Beeps(), 1);
   EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(otherEnters, 0);
   edit->setText("10");
   QTest::keyClick(edit, Qt::Key_Tab);
   QCoreApplication::processEvents();
   EXPECT_TRUE(other->hasFocus());
   EXPECT_EQ(exits, 1);
+  EXPECT_EQ(otherEnters, 1);
   // No range while both bounds are 0.
   edit->SetMinValue(0);
   edit->SetMaxValue(0);

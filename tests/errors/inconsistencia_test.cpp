@@ -1,11 +1,14 @@
 // The accounting path of the error handler and the inconsistency viewer: the listed rows and
 // their order, the footer count, the description cut in the grid, the company and period
 // lines, closing with Esc, deferred release and the clearing of the table.
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <gmock/gmock.h>
 
 #include "module/errors/U_Erro.h"
 #include "module/errors/U_ProcessarContabilizacaoInconsistencia.h"
@@ -118,6 +121,31 @@ TEST_F(InconsistenciaTest, RecordingFailureCreatesNoViewer) {
   const size_t forms = ui::Application::Instance().Forms().size();
   EXPECT_ANY_THROW(erro.Translate(nullptr, core::Exception("CTB_ONLINE")));
   EXPECT_EQ(ui::Application::Instance().Forms().size(), forms);
+}
+
+// A viewer that cannot be built (its company lookup fails) is never shown: the error leaves
+// the handler once, without a dialog in the middle, no form is left and the table is cleared.
+TEST_F(InconsistenciaTest, CreationFailureAbortsAndClears) {
+  ASSERT_GT(InconsistencyCount(), 0);
+  ASSERT_EQ(
+      sqlite3_exec(conn_->Raw(), "ALTER TABLE \"VORNA_FIS.EMPRESA\" RENAME TO \"EMPRESA_FORA\"",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  conn_->Execute("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:e); END;", {{"e", core::Variant(1)}});
+  TF_Erro erro;
+  const size_t forms = ui::Application::Instance().Forms().size();
+  std::string raised;
+  try {
+    erro.Translate(nullptr, core::Exception("ORA-20001: CTB_ONLINE"));
+  } catch (const std::exception& e) {
+    raised = e.what();
+  }
+  EXPECT_THAT(raised, ::testing::HasSubstr("ORA-00942"));
+  EXPECT_TRUE(modal.Shown().empty());
+  EXPECT_TRUE(dialogs.ShownDialogs().empty());
+  EXPECT_EQ(ui::Application::Instance().Forms().size(), forms);
+  EXPECT_EQ(InconsistencyCount(), 0);
+  FlushDeferredDeletes();
 }
 
 TEST_F(InconsistenciaTest, CompanyAndPeriodLines) {

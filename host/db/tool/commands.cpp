@@ -2,6 +2,7 @@
 #include "host/db/tool/commands.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
 #include "host/db/result_printer.h"
+#include "host/db/role_password.h"
 #include "platform/core/datetime.h"
 #include "platform/sql/connection.h"
 
@@ -21,10 +23,11 @@ const char* const kUsage =
     "usage:\n"
     "  vorna-db create DBFILE [--invoices N] [--seed S] [--password-file F]\n"
     "                         [--end-date YYYY-MM-DD] [--replace]\n"
-    "  vorna-db query DBFILE \"STATEMENT\" [--param NAME=VALUE[:TYPE]]... [--types]\n"
+    "  vorna-db query DBFILE \"SELECT ...\" [--param NAME=VALUE[:TYPE]]... [--types]\n"
     "  vorna-db exec DBFILE FILE.sql\n"
     "  vorna-db set-clock-offset DBFILE SECONDS\n"
-    "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n";
+    "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n"
+    "query opens the file read-only; exec runs statements that change it.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -40,9 +43,9 @@ T Number(const std::string& text, const char* what) {
   return v;
 }
 
-std::shared_ptr<sql::Connection> OpenExisting(const std::string& path) {
+std::shared_ptr<sql::Connection> OpenExisting(const std::string& path, bool read_only = false) {
   if (!std::filesystem::exists(path)) throw std::runtime_error(path + ": no such database file");
-  auto conn = sql::Connection::Open(path);
+  auto conn = sql::Connection::Open(path, read_only);
   RegisterPackages(*conn);
   return conn;
 }
@@ -79,6 +82,19 @@ int Create(const std::vector<std::string>& a, std::ostream& out) {
     }
   }
   if (o.seed.invoices < 1) throw UsageError("--invoices must be at least 1");
+  // A password the role could never be enabled with is refused before anything is built.
+  if (!o.password_file.empty() && std::filesystem::exists(o.password_file)) {
+    std::string password;
+    try {
+      password = RolePassword::ReadFile(o.password_file);
+    } catch (const std::exception& e) {
+      throw UsageError(e.what());
+    }
+    if (!RolePassword::Acceptable(password))
+      throw UsageError("the password in " + o.password_file +
+                       " cannot be a role password: it must be a letter followed by letters, "
+                       "digits, _, $ or #");
+  }
   const CreateReport r = CreateDatabase(a[1], o);
   out << "created " << a[1] << ": " << r.stats.invoices << " invoices, " << r.stats.items
       << " items, " << r.stats.titles << " receivables, " << r.stats.rows << " rows, "
@@ -103,31 +119,40 @@ int Query(const std::vector<std::string>& a, std::ostream& out) {
         throw UsageError(e.what());
       }
     } else if (a[i].rfind("--param=", 0) == 0) {
-      params.push_back(ParseParam(a[i].substr(8)));
+      try {
+        params.push_back(ParseParam(a[i].substr(8)));
+      } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+      }
     } else {
       throw UsageError("unknown option " + a[i]);
     }
   }
-  auto conn = OpenExisting(a[1]);
+  // A query never changes the file: it is opened read-only.
+  auto conn = OpenExisting(a[1], true);
   auto stmt = conn->Prepare(a[2]);
+  if (!stmt->IsQuery())
+    throw UsageError(
+        "query runs a SELECT only and never changes the database; use exec for "
+        "statements that do");
   for (const auto& p : params) stmt->Bind(p.name, p.value, p.type);
-  if (stmt->IsQuery()) {
-    std::ostringstream buffer;  // nothing is printed when the statement fails midway
-    PrintQuery(*stmt, buffer, types);
-    out << buffer.str();
-  } else {
-    const auto n = stmt->Execute();
-    out << n << " row(s) affected\n";
-  }
+  std::ostringstream buffer;  // nothing is printed when the statement fails midway
+  PrintQuery(*stmt, buffer, types);
+  out << buffer.str();
   return 0;
 }
 
 int Exec(const std::vector<std::string>& a, std::ostream& out) {
   if (a.size() != 3) throw UsageError("exec needs DBFILE and FILE.sql");
+  std::error_code ec;
+  if (std::filesystem::is_directory(a[2], ec))
+    throw UsageError(a[2] + " is a folder, not an SQL script");
+  if (!std::filesystem::exists(a[2], ec)) throw UsageError(a[2] + ": no such script");
   std::ifstream in(a[2], std::ios::binary);
   if (!in) throw std::runtime_error(a[2] + ": cannot read the script");
   std::stringstream text;
   text << in.rdbuf();
+  if (in.bad()) throw std::runtime_error(a[2] + ": cannot read the script");
   auto conn = OpenExisting(a[1]);
   conn->ExecuteScript(text.str());
   out << "script " << a[2] << " done\n";
@@ -137,6 +162,11 @@ int Exec(const std::vector<std::string>& a, std::ostream& out) {
 int SetClockOffset(const std::vector<std::string>& a, std::ostream& out) {
   if (a.size() != 3) throw UsageError("set-clock-offset needs DBFILE and SECONDS");
   const double seconds = Number<double>(a[2], "number of seconds");
+  if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxClockOffsetSeconds)
+    throw UsageError(
+        "the clock offset must be a number of seconds between -3155760000 and "
+        "3155760000 (a hundred years): " +
+        a[2]);
   auto conn = OpenExisting(a[1]);
   auto stmt = conn->Prepare("BEGIN VORNA.SET_RELOGIO_SERVIDOR(:SEGUNDOS); END;");
   stmt->Bind("SEGUNDOS", core::Variant(seconds), sql::StorageType::Float);

@@ -538,9 +538,10 @@ std::string SqliteRoutineName(const std::string& name) {
 
 // ---------------------------------------------------------------- connection
 
-std::shared_ptr<Connection> Connection::Open(const std::string& path) {
+std::shared_ptr<Connection> Connection::Open(const std::string& path, bool read_only) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = read_only ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
@@ -564,10 +565,17 @@ ConnectionImpl::~ConnectionImpl() { sqlite3_close_v2(db_); }
 void ConnectionImpl::EnsureDual() {
   const CatalogTable* dual = catalog_.Find("DUAL");
   if (dual) return;
-  sqlite3_exec(db_,
-               "CREATE TABLE IF NOT EXISTS \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
-               "INSERT INTO \"DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"DUAL\");",
-               nullptr, nullptr, nullptr);
+  // A read-only connection gets its DUAL in the connection's temp schema.
+  if (sqlite3_db_readonly(db_, "main") == 1)
+    sqlite3_exec(db_,
+                 "CREATE TEMP TABLE IF NOT EXISTS \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
+                 "INSERT INTO temp.\"DUAL\" VALUES ('X');",
+                 nullptr, nullptr, nullptr);
+  else
+    sqlite3_exec(db_,
+                 "CREATE TABLE IF NOT EXISTS \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
+                 "INSERT INTO \"DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"DUAL\");",
+                 nullptr, nullptr, nullptr);
   catalog_.Invalidate();
 }
 

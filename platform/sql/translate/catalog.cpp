@@ -94,8 +94,9 @@ const CatalogTable* Catalog::Find(const std::string& name) {
   std::string real_name, type;
   {
     Stmt st(db_,
-            "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND "
-            "(name = ?1 OR upper(name) = upper(?1)) ORDER BY name = ?1 DESC LIMIT 1");
+            "SELECT name, type FROM (SELECT name, type, 0 t FROM sqlite_master UNION ALL "
+            "SELECT name, type, 1 FROM sqlite_temp_master) WHERE type IN ('table','view') AND "
+            "(name = ?1 OR upper(name) = upper(?1)) ORDER BY t, name = ?1 DESC LIMIT 1");
     if (st.s) {
       sqlite3_bind_text(st.s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       if (sqlite3_step(st.s) == SQLITE_ROW) {
