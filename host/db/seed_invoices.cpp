@@ -27,6 +27,9 @@ struct Company {
 
 const std::array<Company, 3> kCompanies = {{{1, "RS"}, {2, "SC"}, {3, "PR"}}};
 
+// Nature of operation of each order category: within the state, to another state.
+constexpr std::array<std::array<int, 2>, 5> kNatureza = {{{1, 2}, {3, 4}, {5, 5}, {6, 7}, {8, 8}}};
+
 struct Line {
   const Product* product;
   std::int64_t quantidade_milli;
@@ -303,24 +306,8 @@ class InvoiceSeeder : public SeedStage {
     } else if (d.ov->categoria) {
       d.categoria = d.ov->categoria;
     }
-    const bool inter = d.interestadual;
-    switch (d.categoria.value_or(1)) {
-      case 1:
-        d.natureza = inter ? 2 : 1;
-        break;
-      case 2:
-        d.natureza = inter ? 4 : 3;
-        break;
-      case 3:
-        d.natureza = 5;
-        break;
-      case 4:
-        d.natureza = inter ? 7 : 6;
-        break;
-      case 5:
-        d.natureza = 8;
-        break;
-    }
+    const auto& by_category = kNatureza[static_cast<size_t>(d.categoria.value_or(1) - 1)];
+    d.natureza = d.interestadual ? by_category[1] : by_category[0];
     if (d.uf && *d.uf == "EX") d.natureza = 9;
   }
 

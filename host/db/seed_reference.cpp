@@ -5,6 +5,7 @@
 // draws.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/db/seed_common.h"
@@ -66,6 +67,52 @@ const std::vector<ClassFiscal> kClassifications = {
     {"0210", "02101200", "BARRIGAS E PEITOS DE SUÍNO, SALGADOS OU DEFUMADOS"},
     {"1602", "16025000", "OUTRAS PREPARAÇÕES E CONSERVAS DE BOVINO"},
     {"1602", "16023200", "PREPARAÇÕES DE GALOS E GALINHAS"}};
+
+// Error messages shown for database errors, by error code or constraint name.
+const std::pair<const char*, const char*> kMessages[] = {
+    {"ORA-00001",
+     "Já existe um registro com estas informações.\n"
+     "Verifique os dados digitados; o registro não foi gravado."},
+    {"ORA-01400",
+     "Um campo obrigatório não foi preenchido.\n"
+     "Preencha todos os campos obrigatórios e tente novamente."},
+    {"ORA-02291",
+     "O registro faz referência a um cadastro que não existe.\n"
+     "Verifique os códigos informados."},
+    {"ORA-02292",
+     "Este registro não pode ser excluído porque possui movimentação "
+     "vinculada."},
+    {"ORA-00054",
+     "O registro está sendo alterado por outro usuário.\n"
+     "Aguarde alguns instantes e tente novamente."},
+    {"ORA-01031",
+     "Você não tem permissão para executar esta operação.\n"
+     "Solicite acesso ao administrador do sistema."},
+    {"ORA-00942",
+     "Tabela ou visão não encontrada no banco de dados.\n"
+     "Verifique se o sistema está atualizado."},
+    {"ORA-00904",
+     "Campo inexistente no banco de dados.\n"
+     "Verifique se o sistema está atualizado."},
+    {"ORA-01476", "Divisão por zero em um cálculo do banco de dados."},
+    {"ORA-01722", "Número inválido.\nVerifique os valores numéricos informados."},
+    {"ORA-01843", "Mês inválido.\nInforme a data no formato dd/mm/aaaa."},
+    {"ORA-01847", "Dia do mês inválido.\nInforme a data no formato dd/mm/aaaa."},
+    {"ORA-01438", "Valor maior que o permitido para o campo."},
+    {"ORA-12899", "Texto maior que o permitido para o campo."},
+    {"ORA-01979",
+     "Senha de acesso ao banco de dados inválida.\n"
+     "Contate o administrador do sistema."},
+    {"ORA-03113",
+     "A conexão com o banco de dados foi perdida.\n"
+     "Feche o sistema e entre novamente."},
+    {"ORA-12541",
+     "O servidor de banco de dados não está respondendo.\n"
+     "Verifique a rede ou contate o suporte."},
+    {"PK_NOTA_SAIDA", "Já existe uma nota fiscal de saída com este sequencial."},
+    {"PK_CLIENTE", "Já existe um cliente cadastrado com este código."},
+    {"PK_PRODUTO", "Já existe um produto cadastrado com este sequencial."},
+    {"PK_TITULO_RECEBER", "Já existe um título a receber com este sequencial."}};
 
 class ReferenceSeeder : public SeedStage {
  public:
@@ -211,49 +258,7 @@ class ReferenceSeeder : public SeedStage {
  private:
   void Messages() {
     auto m = Table("VORNA.MENSAGEM_ERRO", {"CHAVE", "MENSAGEM"});
-    m.Insert("ORA-00001",
-             "Já existe um registro com estas informações.\n"
-             "Verifique os dados digitados; o registro não foi gravado.");
-    m.Insert("ORA-01400",
-             "Um campo obrigatório não foi preenchido.\n"
-             "Preencha todos os campos obrigatórios e tente novamente.");
-    m.Insert("ORA-02291",
-             "O registro faz referência a um cadastro que não existe.\n"
-             "Verifique os códigos informados.");
-    m.Insert("ORA-02292",
-             "Este registro não pode ser excluído porque possui movimentação "
-             "vinculada.");
-    m.Insert("ORA-00054",
-             "O registro está sendo alterado por outro usuário.\n"
-             "Aguarde alguns instantes e tente novamente.");
-    m.Insert("ORA-01031",
-             "Você não tem permissão para executar esta operação.\n"
-             "Solicite acesso ao administrador do sistema.");
-    m.Insert("ORA-00942",
-             "Tabela ou visão não encontrada no banco de dados.\n"
-             "Verifique se o sistema está atualizado.");
-    m.Insert("ORA-00904",
-             "Campo inexistente no banco de dados.\n"
-             "Verifique se o sistema está atualizado.");
-    m.Insert("ORA-01476", "Divisão por zero em um cálculo do banco de dados.");
-    m.Insert("ORA-01722", "Número inválido.\nVerifique os valores numéricos informados.");
-    m.Insert("ORA-01843", "Mês inválido.\nInforme a data no formato dd/mm/aaaa.");
-    m.Insert("ORA-01847", "Dia do mês inválido.\nInforme a data no formato dd/mm/aaaa.");
-    m.Insert("ORA-01438", "Valor maior que o permitido para o campo.");
-    m.Insert("ORA-12899", "Texto maior que o permitido para o campo.");
-    m.Insert("ORA-01979",
-             "Senha de acesso ao banco de dados inválida.\n"
-             "Contate o administrador do sistema.");
-    m.Insert("ORA-03113",
-             "A conexão com o banco de dados foi perdida.\n"
-             "Feche o sistema e entre novamente.");
-    m.Insert("ORA-12541",
-             "O servidor de banco de dados não está respondendo.\n"
-             "Verifique a rede ou contate o suporte.");
-    m.Insert("PK_NOTA_SAIDA", "Já existe uma nota fiscal de saída com este sequencial.");
-    m.Insert("PK_CLIENTE", "Já existe um cliente cadastrado com este código.");
-    m.Insert("PK_PRODUTO", "Já existe um produto cadastrado com este sequencial.");
-    m.Insert("PK_TITULO_RECEBER", "Já existe um título a receber com este sequencial.");
+    for (const auto& [chave, mensagem] : kMessages) m.Insert(chave, mensagem);
   }
 };
 
