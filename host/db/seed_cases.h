@@ -1,8 +1,6 @@
 // The fixed invoice cases as data: for each case, what it changes in the invoice it is
-// placed on. Every field left at its default keeps what a case invoice gets anyway
-// (category 1, state I, origin A, drawn company, customer, items and freight type); the
-// random draws happen the same with or without a case, so a case never shifts the rows
-// after it.
+// placed on. A field left at its default keeps what every case invoice gets: category 1,
+// state I, origin A, and the company, customer, items and freight type that were drawn.
 #pragma once
 
 #include "host/db/seed_generator.h"

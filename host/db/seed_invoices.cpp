@@ -1,8 +1,9 @@
 // Outgoing invoices of the demo database, one by one with what hangs on them: the order,
 // the load, item and service lines, discounts, returns and incident reports, then the
 // receivables (seed_receivables.cpp); last, the accounting inconsistencies. An invoice
-// that carries a fixed case takes the case's overrides (seed_cases.cpp) step by step; the
-// draws are the same in number and order whatever the overrides say.
+// that carries a fixed case takes the case's overrides (seed_cases.cpp) step by step. An
+// override mostly replaces a value after its draw; a few draws are made only for invoices
+// without a case. Moving a draw changes every row after it.
 #include <algorithm>
 #include <array>
 #include <cmath>
