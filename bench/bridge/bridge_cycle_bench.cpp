@@ -1,8 +1,11 @@
 // Memory and time of the module's whole life, repeated: dlopen, DBSync with fresh parameter
 // rows, LibExit, dlclose, on one host connection to a small demo database. Reports the
 // resident-set growth over the cycles after a warm-up (a leak per cycle shows as steady
-// growth) and the mean time of a cycle.
-//   bridge_cycle_bench [CYCLES]   (default 1000)
+// growth) and the mean time of a cycle and of its load-and-DBSync part.
+//   bridge_cycle_bench [CYCLES] [--modulo LIB]   (default 1000 cycles of the module)
+//   bridge_cycle_bench [CYCLES] --comparar       the module with and without its SOAP
+//                                                bindings, interleaved in blocks of 50
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -29,10 +32,14 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-bool Cycle(vorna::sql::Connection& conn) {
+using Clock = std::chrono::steady_clock;
+
+// Adds the time of dlopen and DBSync to `load_sync`.
+bool Cycle(vorna::sql::Connection& conn, const char* path, Clock::duration& load_sync) {
   conn.Execute(
       "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)");
-  void* lib = dlopen(VORNA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  const auto start = Clock::now();
+  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     std::fprintf(stderr, "dlopen: %s\n", dlerror());
     return false;
@@ -41,6 +48,7 @@ bool Cycle(vorna::sql::Connection& conn) {
   auto lib_exit = reinterpret_cast<VornaLibExitProc>(dlsym(lib, "LibExit"));
   auto ultimo = reinterpret_cast<VornaUltimoErroProc>(dlsym(lib, "vorna_ultimo_erro"));
   db_sync(nullptr, &conn, nullptr);
+  load_sync += Clock::now() - start;
   bool ok = *ultimo() == '\0';
   if (!ok) std::fprintf(stderr, "DBSync: %s\n", ultimo());
   lib_exit();
@@ -51,8 +59,42 @@ bool Cycle(vorna::sql::Connection& conn) {
 
 }  // namespace
 
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Blocks of 50 cycles of each library in turn; prints the mean load-and-DBSync time of each
+// and their ratio.
+bool Compare(vorna::sql::Connection& conn, int cycles) {
+  const char* paths[2] = {VORNA_MODULE_PATH, VORNA_MODULE_SEM_SOAP_PATH};
+  Clock::duration total[2] = {}, load_sync[2] = {};
+  for (int done = 0; done < cycles; done += 50) {
+    for (int which = 0; which < 2; ++which) {
+      const auto start = Clock::now();
+      for (int i = 0; i < 50; ++i)
+        if (!Cycle(conn, paths[which], load_sync[which])) return false;
+      total[which] += Clock::now() - start;
+    }
+  }
+  const int n = (cycles + 49) / 50 * 50;
+  std::printf("with SOAP bindings:    load+DBSync %.3f ms, cycle %.3f ms\n", Ms(load_sync[0]) / n,
+              Ms(total[0]) / n);
+  std::printf("without SOAP bindings: load+DBSync %.3f ms, cycle %.3f ms\n", Ms(load_sync[1]) / n,
+              Ms(total[1]) / n);
+  std::printf("load+DBSync ratio with/without: %.3f\n", Ms(load_sync[0]) / Ms(load_sync[1]));
+  return true;
+}
+
 int main(int argc, char** argv) {
-  const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
+  int cycles = 1000;
+  const char* path = VORNA_MODULE_PATH;
+  bool compare = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--comparar")
+      compare = true;
+    else if (std::string(argv[i]) == "--modulo" && i + 1 < argc)
+      path = argv[++i];
+    else
+      cycles = std::atoi(argv[i]);
+  }
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
 
@@ -69,12 +111,21 @@ int main(int argc, char** argv) {
   host.SetHandle(conn.get());
 
   const int warmup = 20;
+  Clock::duration load_sync{};
   for (int i = 0; i < warmup; ++i)
-    if (!Cycle(*conn)) return 1;
+    if (!Cycle(*conn, path, load_sync)) return 1;
+  if (compare) {
+    const bool ok = Compare(*conn, cycles);
+    host.SetHandle(nullptr);
+    conn.reset();
+    std::filesystem::remove_all(dir);
+    return ok ? 0 : 1;
+  }
+  load_sync = {};
   const long before = ResidentKb();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < cycles; ++i)
-    if (!Cycle(*conn)) return 1;
+    if (!Cycle(*conn, path, load_sync)) return 1;
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const long after = ResidentKb();
 
@@ -82,7 +133,8 @@ int main(int argc, char** argv) {
   std::printf("cycles: %d (after %d warm-up)\n", cycles, warmup);
   std::printf("resident set: %ld KiB -> %ld KiB, growth %ld KiB (%.2f KiB per cycle)\n", before,
               after, after - before, static_cast<double>(after - before) / cycles);
-  std::printf("time per cycle: %.3f ms\n", ms / cycles);
+  std::printf("time per cycle: %.3f ms (load+DBSync %.3f ms)\n", ms / cycles,
+              Ms(load_sync) / cycles);
   host.SetHandle(nullptr);
   conn.reset();
   std::filesystem::remove_all(dir);

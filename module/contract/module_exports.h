@@ -79,6 +79,14 @@ VORNA_MODULE_EXPORT const char* vorna_janelas_registradas(void);
 // a negative value or NaN gives back the machine clock. Hosts never call it.
 VORNA_MODULE_EXPORT void vorna_teste_relogio_local(double days);
 
+// Development aid: the SOAP bindings the module registered at load. Returns 0 on success, 1
+// when the command failed (unknown interface or operation), 2 on a usage error; afterwards
+// vorna_soap_saida() holds the document, or the message when the command failed.
+//   wsdl INTERFACE                         the WSDL 1.1 document of a registered interface
+//   envelope INTERFACE OPERATION           the request envelope with sample values
+VORNA_MODULE_EXPORT int vorna_soap(int argc, const char* const* argv);
+VORNA_MODULE_EXPORT const char* vorna_soap_saida(void);
+
 // Types for dlsym.
 typedef void (*VornaDBSyncProc)(void*, void*, void*);
 typedef void (*VornaLibExitProc)(void);
