@@ -85,13 +85,13 @@ bool Compare(vorna::sql::Connection& conn, int cycles) {
 
 int main(int argc, char** argv) {
   int cycles = 1000;
-  const char* path = VORNA_MODULE_PATH;
+  const char* module_path = VORNA_MODULE_PATH;
   bool compare = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--comparar")
       compare = true;
     else if (std::string(argv[i]) == "--modulo" && i + 1 < argc)
-      path = argv[++i];
+      module_path = argv[++i];
     else
       cycles = std::atoi(argv[i]);
   }
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   const int warmup = 20;
   Clock::duration load_sync{};
   for (int i = 0; i < warmup; ++i)
-    if (!Cycle(*conn, path, load_sync)) return 1;
+    if (!Cycle(*conn, module_path, load_sync)) return 1;
   if (compare) {
     const bool ok = Compare(*conn, cycles);
     host.SetHandle(nullptr);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   const long before = ResidentKb();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < cycles; ++i)
-    if (!Cycle(*conn, path, load_sync)) return 1;
+    if (!Cycle(*conn, module_path, load_sync)) return 1;
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const long after = ResidentKb();
 

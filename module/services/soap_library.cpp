@@ -1,6 +1,7 @@
 // The module library's SOAP side: the bindings are entered in the registries when the library
-// loads, before the start-up routine, and taken out when it unloads; the export runs the soap
-// tool. Compiled into the module library itself.
+// loads, before the start-up routine; the registries are the library's own static objects and
+// go with it when it unloads. The export runs the soap tool. Compiled into the module library
+// itself.
 #include <string>
 #include <vector>
 
@@ -28,10 +29,6 @@ __attribute__((constructor(200))) void RegisterBindings() {
   } catch (...) {
     RegistrationError() = "erro desconhecido";
   }
-}
-
-__attribute__((destructor(200))) void UnregisterBindings() {
-  vorna::module::services::UnregisterServices();
 }
 
 }  // namespace

@@ -19,20 +19,20 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Run {
+struct ProcessRun {
   int code = -1;
   std::string out;
   std::string err;
 };
 
-Run Execute(const QString& program, const QStringList& args) {
+ProcessRun Execute(const QString& program, const QStringList& args) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   p.setProcessEnvironment(env);
   p.start(program, args);
   EXPECT_TRUE(p.waitForFinished(180000)) << program.toStdString();
-  Run r;
+  ProcessRun r;
   r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.out = p.readAllStandardOutput().toStdString();
   r.err = p.readAllStandardError().toStdString();
@@ -53,7 +53,7 @@ class HostSoap : public ::testing::Test {
     delete interfaces_;
     delete types_;
   }
-  static Run Host(const QStringList& args) {
+  static ProcessRun Host(const QStringList& args) {
     return Execute(VORNA_HOST_PATH, QStringList{"--db", dir_->filePath("demo.db")} + args);
   }
   static QTemporaryDir* dir_;
@@ -68,10 +68,11 @@ TEST_F(HostSoap, WsdlOfEveryInterfaceIsWellFormedAndComplete) {
   for (const soap::InterfaceInfo& iface : interfaces_->Interfaces()) {
     SCOPED_TRACE(iface.name);
     const QString file = dir_->filePath(QString::fromStdString(iface.name) + ".wsdl");
-    const Run r = Host({"soap", "wsdl", QString::fromStdString(iface.name), "--saida", file});
+    const ProcessRun r =
+        Host({"soap", "wsdl", QString::fromStdString(iface.name), "--saida", file});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr("documento gravado em"));
-    const Run lint = Execute("xmllint", {"--noout", file});
+    const ProcessRun lint = Execute("xmllint", {"--noout", file});
     EXPECT_EQ(lint.code, 0) << "xmllint: " << lint.err;
 
     QFile f(file);
@@ -90,7 +91,9 @@ TEST_F(HostSoap, WsdlOfEveryInterfaceIsWellFormedAndComplete) {
       EXPECT_TRUE(seen.count("operation:" + m.name)) << m.name;
       EXPECT_TRUE(seen.count("message:" + iface.name + "_" + m.name + "_InputMessage")) << m.name;
       EXPECT_TRUE(seen.count("message:" + iface.name + "_" + m.name + "_OutputMessage")) << m.name;
-      if (document) EXPECT_TRUE(seen.count("element:" + m.name + "Response")) << m.name;
+      if (document) {
+        EXPECT_TRUE(seen.count("element:" + m.name + "Response")) << m.name;
+      }
     }
     std::size_t types = 0;
     for (const soap::TypeInfo& t : types_->Types()) {
@@ -107,7 +110,7 @@ TEST_F(HostSoap, WsdlOfEveryInterfaceIsWellFormedAndComplete) {
 }
 
 TEST_F(HostSoap, EnvelopeWithSampleValues) {
-  const Run r = Host({"soap", "envelope", "ICTe", "GerarCCe"});
+  const ProcessRun r = Host({"soap", "envelope", "ICTe", "GerarCCe"});
   ASSERT_EQ(r.code, 0) << r.err;
   QXmlStreamReader xml(QByteArray::fromStdString(r.out.substr(r.out.find("<?xml"))));
   std::vector<std::string> path, seen;
@@ -147,7 +150,7 @@ TEST_F(HostSoap, ErrorsExitNonZeroAndSayWhy) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    const Run r = Host(c.args);
+    const ProcessRun r = Host(c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_THAT(r.err, HasSubstr(c.message));
     EXPECT_THAT(r.out, ::testing::Not(HasSubstr("<?xml")));
