@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,11 +35,22 @@ long ResidentKb() {
 
 using Clock = std::chrono::steady_clock;
 
-// Adds the time of dlopen and DBSync to `load_sync`.
+// The process's CPU time in milliseconds: on a busy machine the wall clock mostly measures
+// waiting for a core.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double g_load_sync_cpu_ms = 0;
+
+// Adds the time of dlopen and DBSync to `load_sync` (wall) and g_load_sync_cpu_ms (CPU).
 bool Cycle(vorna::sql::Connection& conn, const char* path, Clock::duration& load_sync) {
   conn.Execute(
       "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)");
   const auto start = Clock::now();
+  const double cpu_start = CpuMs();
   void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     std::fprintf(stderr, "dlopen: %s\n", dlerror());
@@ -49,6 +61,7 @@ bool Cycle(vorna::sql::Connection& conn, const char* path, Clock::duration& load
   auto ultimo = reinterpret_cast<VornaUltimoErroProc>(dlsym(lib, "vorna_ultimo_erro"));
   db_sync(nullptr, &conn, nullptr);
   load_sync += Clock::now() - start;
+  g_load_sync_cpu_ms += CpuMs() - cpu_start;
   bool ok = *ultimo() == '\0';
   if (!ok) std::fprintf(stderr, "DBSync: %s\n", ultimo());
   lib_exit();
@@ -66,12 +79,15 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 bool Compare(vorna::sql::Connection& conn, int cycles) {
   const char* paths[2] = {VORNA_MODULE_PATH, VORNA_MODULE_SEM_SOAP_PATH};
   Clock::duration total[2] = {}, load_sync[2] = {};
+  double cpu[2] = {};
   for (int done = 0; done < cycles; done += 50) {
     for (int which = 0; which < 2; ++which) {
       const auto start = Clock::now();
+      g_load_sync_cpu_ms = 0;
       for (int i = 0; i < 50; ++i)
         if (!Cycle(conn, paths[which], load_sync[which])) return false;
       total[which] += Clock::now() - start;
+      cpu[which] += g_load_sync_cpu_ms;
     }
   }
   const int n = (cycles + 49) / 50 * 50;
@@ -79,7 +95,9 @@ bool Compare(vorna::sql::Connection& conn, int cycles) {
               Ms(total[0]) / n);
   std::printf("without SOAP bindings: load+DBSync %.3f ms, cycle %.3f ms\n", Ms(load_sync[1]) / n,
               Ms(total[1]) / n);
-  std::printf("load+DBSync ratio with/without: %.3f\n", Ms(load_sync[0]) / Ms(load_sync[1]));
+  std::printf("load+DBSync CPU: with %.3f ms, without %.3f ms\n", cpu[0] / n, cpu[1] / n);
+  std::printf("load+DBSync ratio with/without: wall %.3f, CPU %.3f\n",
+              Ms(load_sync[0]) / Ms(load_sync[1]), cpu[0] / cpu[1]);
   return true;
 }
 
@@ -122,6 +140,7 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   load_sync = {};
+  g_load_sync_cpu_ms = 0;
   const long before = ResidentKb();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < cycles; ++i)
@@ -133,8 +152,8 @@ int main(int argc, char** argv) {
   std::printf("cycles: %d (after %d warm-up)\n", cycles, warmup);
   std::printf("resident set: %ld KiB -> %ld KiB, growth %ld KiB (%.2f KiB per cycle)\n", before,
               after, after - before, static_cast<double>(after - before) / cycles);
-  std::printf("time per cycle: %.3f ms (load+DBSync %.3f ms)\n", ms / cycles,
-              Ms(load_sync) / cycles);
+  std::printf("time per cycle: %.3f ms (load+DBSync %.3f ms, CPU %.3f ms)\n", ms / cycles,
+              Ms(load_sync) / cycles, g_load_sync_cpu_ms / cycles);
   host.SetHandle(nullptr);
   conn.reset();
   std::filesystem::remove_all(dir);
