@@ -88,8 +88,13 @@ class UnitIndex {
   const ArrayRow* Array(std::string_view name) const { return Find(arrays_, name); }
   bool UsesStreamBody() const { return uses_stream_body_; }
 
-  static std::string Namespace(std::uint8_t index) {
-    return DataContractNamespace(DataContractNamespaces()[index]);
+  static const std::string& Namespace(std::uint8_t index) {
+    static const std::vector<std::string> full = [] {
+      std::vector<std::string> list;
+      for (const char* name : DataContractNamespaces()) list.push_back(DataContractNamespace(name));
+      return list;
+    }();
+    return full[index];
   }
 
   // An array type lives in the namespace of its items; arrays of simple values in the array
@@ -189,6 +194,7 @@ void RegisterInterface(const UnitData& unit, const UnitIndex& index,
 }
 
 void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::RemotableRegistry& types) {
+  types.Reserve(unit.arrays.size() + unit.enums.size() + 2 * unit.classes.size() + 1);
   std::vector<soap::TypeInfo*> arrays;
   // 1. Arrays (and the streamed body, an array of bytes) and enumerations.
   for (const ArrayRow& a : unit.arrays) {

@@ -27,24 +27,22 @@ int TypeInfo::MemberIndex(std::string_view member) const {
   return -1;
 }
 
-std::string RemotableRegistry::Key(std::string_view a, std::string_view b) {
-  std::string key;
-  key.reserve(a.size() + b.size() + 1);
-  key.append(a).push_back('\n');
-  key.append(b);
-  return key;
-}
-
 TypeInfo& RemotableRegistry::Register(TypeInfo info) {
-  std::string key = Key(info.unit, info.name);
-  if (by_unit_name_.count(key))
+  if (by_unit_name_.count(Key(info.unit, info.name)))
     throw std::invalid_argument("type already registered: " + info.unit + "." + info.name);
   TypeInfo& t = types_.emplace_back(std::move(info));
-  by_unit_name_.emplace(std::move(key), &t);
-  by_name_.emplace(t.name, &t);  // keeps the first
+  by_unit_name_.try_emplace(Key(t.unit, t.name), &t);
+  by_name_.try_emplace(t.name, &t);  // keeps the first
   auto& xml_index = t.IsElement() ? by_xml_element_ : by_xml_type_;
-  xml_index.emplace(Key(t.ns, t.xml_name), &t);
+  xml_index.try_emplace(Key(t.ns, t.xml_name), &t);
   return t;
+}
+
+void RemotableRegistry::Reserve(std::size_t count) {
+  by_unit_name_.reserve(by_unit_name_.size() + count);
+  by_name_.reserve(by_name_.size() + count);
+  by_xml_type_.reserve(by_xml_type_.size() + count);
+  by_xml_element_.reserve(by_xml_element_.size() + count / 2);
 }
 
 void RemotableRegistry::SetArrayItemName(std::string_view unit, std::string_view class_name,
@@ -63,7 +61,7 @@ void RemotableRegistry::SetArrayItemName(std::string_view unit, std::string_view
 const TypeInfo* RemotableRegistry::FindClass(std::string_view class_name,
                                              std::string_view unit) const {
   if (unit.empty()) {
-    auto it = by_name_.find(std::string(class_name));
+    auto it = by_name_.find(class_name);
     return it == by_name_.end() ? nullptr : it->second;
   }
   auto it = by_unit_name_.find(Key(unit, class_name));

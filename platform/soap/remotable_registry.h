@@ -91,15 +91,25 @@ class RemotableRegistry {
   std::size_t ElementCount() const;
   // Registrations per namespace.
   std::map<std::string, int> CountByNamespace() const;
+  // Makes room for `count` more types.
+  void Reserve(std::size_t count);
   void Clear();
 
  private:
-  static std::string Key(std::string_view a, std::string_view b);
+  // Keys view the strings of the stored types, which never move.
+  using Key = std::pair<std::string_view, std::string_view>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept {
+      const std::hash<std::string_view> h;
+      return h(k.first) * 31 + h(k.second);
+    }
+  };
+  using Index = std::unordered_map<Key, TypeInfo*, KeyHash>;
   std::deque<TypeInfo> types_;
-  std::unordered_map<std::string, TypeInfo*> by_unit_name_;
-  std::unordered_map<std::string, TypeInfo*> by_name_;
-  std::unordered_map<std::string, TypeInfo*> by_xml_type_;
-  std::unordered_map<std::string, TypeInfo*> by_xml_element_;
+  Index by_unit_name_;
+  std::unordered_map<std::string_view, TypeInfo*> by_name_;
+  Index by_xml_type_;
+  Index by_xml_element_;
 };
 
 // The process's (the module's) registry.
