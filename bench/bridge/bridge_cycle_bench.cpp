@@ -1,9 +1,13 @@
 // Memory and time of the module's whole life, repeated: dlopen, DBSync with fresh parameter
 // rows, LibExit, dlclose, on one host connection to a small demo database. Reports the
 // resident-set and heap growth over the cycles after a warm-up (a leak per cycle shows as
-// steady growth) and the mean time of a cycle. With "carga" a cycle is only dlopen and dlclose,
-// which places a growth in the load itself or in DBSync and LibExit.
-//   bridge_cycle_bench [CYCLES] [carga]   (default 1000 full cycles)
+// steady growth) and the mean time of a cycle and of its load-and-DBSync part. With "carga" a
+// cycle is only dlopen and dlclose, which places a growth in the load itself or in DBSync and
+// LibExit.
+//   bridge_cycle_bench [CYCLES] [carga] [--modulo LIB]   (default 1000 cycles of the module)
+//   bridge_cycle_bench [CYCLES] --comparar       the module with and without its SOAP
+//                                                bindings, interleaved in blocks of 50
+
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,11 +36,23 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The process's CPU time in milliseconds: on a busy machine the wall clock mostly measures
+// waiting for a core.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double g_load_sync_cpu_ms = 0;
+
 // Bytes of heap in use.
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
-bool LoadOnly() {
-  void* lib = dlopen(VORNA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+bool LoadOnly(const char* path) {
+  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     std::fprintf(stderr, "dlopen: %s\n", dlerror());
     return false;
@@ -46,10 +63,13 @@ bool LoadOnly() {
   return true;
 }
 
-bool Cycle(vorna::sql::Connection& conn) {
+// Adds the time of dlopen and DBSync to `load_sync` (wall) and g_load_sync_cpu_ms (CPU).
+bool Cycle(vorna::sql::Connection& conn, const char* path, Clock::duration& load_sync) {
   conn.Execute(
       "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)");
-  void* lib = dlopen(VORNA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  const auto start = Clock::now();
+  const double cpu_start = CpuMs();
+  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     std::fprintf(stderr, "dlopen: %s\n", dlerror());
     return false;
@@ -58,6 +78,8 @@ bool Cycle(vorna::sql::Connection& conn) {
   auto lib_exit = reinterpret_cast<VornaLibExitProc>(dlsym(lib, "LibExit"));
   auto ultimo = reinterpret_cast<VornaUltimoErroProc>(dlsym(lib, "vorna_ultimo_erro"));
   db_sync(nullptr, &conn, nullptr);
+  load_sync += Clock::now() - start;
+  g_load_sync_cpu_ms += CpuMs() - cpu_start;
   bool ok = *ultimo() == '\0';
   if (!ok) std::fprintf(stderr, "DBSync: %s\n", ultimo());
   lib_exit();
@@ -68,9 +90,50 @@ bool Cycle(vorna::sql::Connection& conn) {
 
 }  // namespace
 
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Blocks of 50 cycles of each library in turn; prints the mean load-and-DBSync time of each
+// and their ratio.
+bool Compare(vorna::sql::Connection& conn, int cycles) {
+  const char* paths[2] = {VORNA_MODULE_PATH, VORNA_MODULE_SEM_SOAP_PATH};
+  Clock::duration total[2] = {}, load_sync[2] = {};
+  double cpu[2] = {};
+  for (int done = 0; done < cycles; done += 50) {
+    for (int which = 0; which < 2; ++which) {
+      const auto start = Clock::now();
+      g_load_sync_cpu_ms = 0;
+      for (int i = 0; i < 50; ++i)
+        if (!Cycle(conn, paths[which], load_sync[which])) return false;
+      total[which] += Clock::now() - start;
+      cpu[which] += g_load_sync_cpu_ms;
+    }
+  }
+  const int n = (cycles + 49) / 50 * 50;
+  std::printf("with SOAP bindings:    load+DBSync %.3f ms, cycle %.3f ms\n", Ms(load_sync[0]) / n,
+              Ms(total[0]) / n);
+  std::printf("without SOAP bindings: load+DBSync %.3f ms, cycle %.3f ms\n", Ms(load_sync[1]) / n,
+              Ms(total[1]) / n);
+  std::printf("load+DBSync CPU: with %.3f ms, without %.3f ms\n", cpu[0] / n, cpu[1] / n);
+  std::printf("load+DBSync ratio with/without: wall %.3f, CPU %.3f\n",
+              Ms(load_sync[0]) / Ms(load_sync[1]), cpu[0] / cpu[1]);
+  return true;
+}
+
 int main(int argc, char** argv) {
-  const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const bool loadOnly = argc > 2 && std::string(argv[2]) == "carga";
+  int cycles = 1000;
+  const char* module_path = VORNA_MODULE_PATH;
+  bool compare = false;
+  bool loadOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--comparar")
+      compare = true;
+    else if (std::string(argv[i]) == "carga")
+      loadOnly = true;
+    else if (std::string(argv[i]) == "--modulo" && i + 1 < argc)
+      module_path = argv[++i];
+    else
+      cycles = std::atoi(argv[i]);
+  }
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
 
@@ -86,10 +149,22 @@ int main(int argc, char** argv) {
   vorna::db::Database host;
   host.SetHandle(conn.get());
 
-  auto cycle = [&] { return loadOnly ? LoadOnly() : Cycle(*conn); };
   const int warmup = 20;
+  Clock::duration load_sync{};
+  auto cycle = [&] {
+    return loadOnly ? LoadOnly(module_path) : Cycle(*conn, module_path, load_sync);
+  };
   for (int i = 0; i < warmup; ++i)
     if (!cycle()) return 1;
+  if (compare) {
+    const bool ok = Compare(*conn, cycles);
+    host.SetHandle(nullptr);
+    conn.reset();
+    std::filesystem::remove_all(dir);
+    return ok ? 0 : 1;
+  }
+  load_sync = {};
+  g_load_sync_cpu_ms = 0;
   const long before = ResidentKb();
   const std::size_t heapBefore = HeapInUse();
   const auto start = std::chrono::steady_clock::now();
@@ -107,7 +182,8 @@ int main(int argc, char** argv) {
       static_cast<long long>(heapAfter) - static_cast<long long>(heapBefore);
   std::printf("heap in use: growth %lld bytes (%.1f bytes per cycle)\n", heapGrowth,
               static_cast<double>(heapGrowth) / cycles);
-  std::printf("time per cycle: %.3f ms\n", ms / cycles);
+  std::printf("time per cycle: %.3f ms (load+DBSync %.3f ms, CPU %.3f ms)\n", ms / cycles,
+              Ms(load_sync) / cycles, g_load_sync_cpu_ms / cycles);
   host.SetHandle(nullptr);
   conn.reset();
   std::filesystem::remove_all(dir);

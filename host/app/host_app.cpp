@@ -8,6 +8,7 @@
 
 #include "host/app/host_session.h"
 #include "host/app/module_loader.h"
+#include "host/app/soap_command.h"
 
 #ifdef VORNA_HOST_MIRROR
 #include "host/mirror/espelho_command.h"
@@ -78,7 +79,7 @@ HostOptions Parse(const std::vector<std::string>& args) {
   if (o.command.empty()) throw UsageError("falta o comando");
   const std::string& c = o.command[0];
   if (c != "consulta" && c != "erro" && c != "screenshot" && c != "relatorio" && c != "espelho" &&
-      c != "estado")
+      c != "estado" && c != "soap")
     throw UsageError("comando desconhecido: " + c);
   if (c == "consulta" && o.command.size() > 1)
     throw UsageError("argumento inesperado para consulta: " + o.command[1]);
@@ -161,6 +162,8 @@ int RunCommand(const HostOptions& o, bool automatico, HostSession& session, Modu
     return 1;
 #endif
   }
+  if (c == "soap")
+    return RunSoapCommand(module.Handle(), {o.command.begin() + 1, o.command.end()}, out, err);
   std::string output, error;
   const int rc = module.Ferramenta(o.command, output, error);
   out << output;
@@ -182,6 +185,8 @@ std::string HostUsage() {
          "  relatorio ...                         relatórios do módulo\n"
          "  espelho ...                           impressão do espelho da nota\n"
          "  estado                                estado do módulo e idioma ativo\n"
+         "  soap wsdl|envelope INTERFACE [OPERACAO] [--saida ARQUIVO]\n"
+         "                                        WSDL ou envelope das ligações SOAP do módulo\n"
          "\n"
          "O banco de demonstração é criado quando não existe. Sem tela (DISPLAY ou\n"
          "WAYLAND_DISPLAY), ou com --automatico, as janelas modais do módulo são fechadas\n"

@@ -78,6 +78,14 @@ VORNA_MODULE_EXPORT const char* vorna_ferramenta_saida(void);
 VORNA_MODULE_EXPORT void vorna_respostas_automaticas(int on);
 VORNA_MODULE_EXPORT const char* vorna_janelas_registradas(void);
 
+// Development aid: the SOAP bindings the module registered at load. Returns 0 on success, 1
+// when the command failed (unknown interface or operation), 2 on a usage error; afterwards
+// vorna_soap_saida() holds the document, or the message when the command failed.
+//   wsdl INTERFACE                         the WSDL 1.1 document of a registered interface
+//   envelope INTERFACE OPERATION           the request envelope with sample values
+VORNA_MODULE_EXPORT int vorna_soap(int argc, const char* const* argv);
+VORNA_MODULE_EXPORT const char* vorna_soap_saida(void);
+
 // Types for dlsym.
 typedef void (*VornaDBSyncProc)(void*, void*, void*);
 typedef void (*VornaLibExitProc)(void);
