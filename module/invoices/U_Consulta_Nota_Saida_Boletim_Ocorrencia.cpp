@@ -56,7 +56,7 @@ TF_Consulta_Nota_Saida_Boletim_Ocorrencia::TF_Consulta_Nota_Saida_Boletim_Ocorre
   DS_Boletim_Ocorrencia->SetDataSet(Q_Boletim_Ocorrencia);
 
   DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
-  DBGrid1->SetAlign(ui::Align::Client);
+  ui::SetAlign(DBGrid1, ui::Align::Client);
   DBGrid1->SetReadOnly(true);
   const struct {
     const char* field;

@@ -411,7 +411,7 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
   Q_Titulo->AfterOpen = [this](db::Query& q) { Q_TituloAfterOpen(q); };
   DSTitulo->SetDataSet(Q_Titulo);
   DBGrid2 = new ui::DBGrid(Panel4, QStringLiteral("DBGrid2"));
-  DBGrid2->SetAlign(ui::Align::Client);
+  ui::SetAlign(DBGrid2, ui::Align::Client);
   DBGrid2->SetReadOnly(true);
   struct Col {
     const char* field;
@@ -454,7 +454,7 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
   Q_Item_Nota->AfterOpen = [this](db::Query& q) { Q_Item_NotaAfterOpen(q); };
   DSItem_Nota->SetDataSet(Q_Item_Nota);
   DBGrid1 = new ui::DBGrid(Panel1, QStringLiteral("DBGrid1"));
-  DBGrid1->SetAlign(ui::Align::Client);
+  ui::SetAlign(DBGrid1, ui::Align::Client);
   DBGrid1->SetReadOnly(true);
   const Col itens[] = {
       {"CODIGO_PRODUTO", "Produto", 60, R},          {"NOME_PRODUTO", "Descrição", 330, L},

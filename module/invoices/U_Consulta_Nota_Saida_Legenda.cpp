@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/ui/application.h"
 #include "platform/ui/control.h"
 
 namespace vorna::module {
