@@ -170,7 +170,7 @@ select produto.codigo_produto,
  where item_nota_servico.sequencial_nota_saida = :sequencial_nota
    and item_nota_servico.sequencial_produto = produto.sequencial_produto(+)
    and produto.id_classificacao_fiscal = classificacao_fiscal.id_classificacao_fiscal(+)
- order by item_nota_servico.descricao))";
+ order by item_nota_servico.descricao)))";
 
 // The three branches share their columns; the billing method picks the one that answers.
 const char* const TF_Consulta_Nota_Saida_Detalhe::kSqlTitulo = R"(SELECT /*PRG#4306*/ v.*,

@@ -230,7 +230,7 @@ select item_nota_servico.quantidade,
  where item_nota_servico.sequencial_nota_saida = :sequencial_nota
    and sequencial_item_nota_servico = produto.sequencial_produto(+)
    and produto.id_classificacao_fiscal = classificacao_fiscal.id_classificacao_fiscal(+)
- order by item_nota_servico.descricao))";
+ order by item_nota_servico.descricao)))";
 
 namespace {
 
