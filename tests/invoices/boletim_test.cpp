@@ -19,7 +19,7 @@ TEST_F(NotaTest, IncidentTypesTable) {
     const std::string tipo = b[2].AsString();
     tipos.insert(tipo);
     std::string texto = "ALTERAÇÃO FORMA PGTO";
-    core::Variant desconto, acrescimo(0.0);
+    core::Variant desconto = core::Variant::Null(), acrescimo(0.0);
     if (tipo == "ES") texto = "ESTORNO NF", desconto = b[5];
     if (tipo == "PA") texto = "DEVOLUÇÃO PARCIAL";
     if (tipo == "TR") texto = "TROCA MERCADORIA";

@@ -94,7 +94,22 @@ TEST_F(ImpressaoTest, TitlesSectionOnlyWithTitlesNumberedAfterTheInvoice) {
   const auto sem = Imprime(Case(SeedCase::kTitulosNaoNumerados));
   EXPECT_EQ(Count(sem, "GroupHeaderBand2"), 0);
   EXPECT_EQ(Count(sem, "QRSubDetail3"), 0);
-  const std::int64_t nota = Case(SeedCase::kTitulosBaixados);
+  // A title of the order numbered after the invoice.
+  const std::int64_t nota = Case(SeedCase::kItens20);
+  const auto n = Rows(
+      "SELECT NOTA_SAIDA, SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA WHERE "
+      "SEQUENCIAL_NOTA_SAIDA = " +
+      std::to_string(nota));
+  Exec(
+      "INSERT INTO VORNA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+      "NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES (900001, 1, '" +
+      n[0][0].AsString() +
+      "/1', TO_DATE('01/02/2026','DD/MM/YYYY'), "
+      "TO_DATE('01/03/2026','DD/MM/YYYY'), 10)");
+  Exec(
+      "INSERT INTO VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_RELACIONAMENTO, "
+      "SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES (900001, 900001, " +
+      n[0][1].AsString() + ")");
   const auto com = Imprime(nota);
   EXPECT_EQ(Count(com, "GroupHeaderBand2"), 1);
   EXPECT_EQ(Count(com, "QRSubDetail3"), relatorio_->Q_Titulo->RecordCount());
