@@ -305,6 +305,7 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
 
   // Header of the invoice and of its customer or supplier.
   Panel3 = new ui::Panel(this, QStringLiteral("Panel3"));
+  Panel3->move(0, 40);  // above the titles
   Panel3->SetAlign(ui::Align::Top);
   Panel3->setFixedHeight(150);
   auto* g3 = new QGridLayout(Panel3);
@@ -399,6 +400,7 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
 
   // Receivables.
   Panel4 = new ui::Panel(this, QStringLiteral("Panel4"));
+  Panel4->move(0, 400);
   Panel4->SetAlign(ui::Align::Top);
   Panel4->setFixedHeight(130);
   Panel5 = Cabecalho(Panel4, "Panel5", "Títulos");

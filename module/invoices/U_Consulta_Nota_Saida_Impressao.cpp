@@ -328,15 +328,15 @@ void TF_Consulta_Nota_Saida_Impressao::MontaBandas() {
       Campo(QRBand1, nota, "LABEL_CLIENTE_FORNECEDOR", 0, top, 28)
           ->SetFont(FontSpec{"Arial", 8.0, true});
     }
-    report::DataField* f = Campo(QRBand1, nota, p.field, 29, top, 76);
+    report::DataField* f = Campo(QRBand1, nota, p.field, 29, top, 68);
     if (n == 0) f->SetFont(FontSpec{"Arial", 8.0, true});
     ++n;
   }
   n = 0;
   for (const Par& p : direita) {
     const double top = 1 + n * kLinha;
-    Rotulo(QRBand1, "QRLabelDir" + std::to_string(n), p.caption, 108, top);
-    Campo(QRBand1, nota, p.field, 137, top, 53);
+    Rotulo(QRBand1, "QRLabelDir" + std::to_string(n), p.caption, 99, top);
+    Campo(QRBand1, nota, p.field, 128, top, 62);
     ++n;
   }
 
@@ -362,8 +362,8 @@ void TF_Consulta_Nota_Saida_Impressao::MontaBandas() {
       {"Valor", "VALOR", 102, 18, Alignment::Right},
       {"Valor Aberto", "VALOR_ABERTO", 121, 18, Alignment::Right},
       {"Valor Recebido", "VALOR_RECEBIDO", 140, 20, Alignment::Right},
-      {"Tipo Baixa", "CODIGO_TIPO_BAIXA", 162, 11, Alignment::Left},
-      {"Liquidação", "DATA_BAIXA", 174, 16, Alignment::Left},
+      {"Tipo Baixa", "CODIGO_TIPO_BAIXA", 161, 14, Alignment::Left},
+      {"Liquidação", "DATA_BAIXA", 176, 16, Alignment::Left},
   };
   n = 0;
   for (const Coluna& c : titulos) {
@@ -547,7 +547,7 @@ report::Document TF_Consulta_Nota_Saida_Impressao::Documento() {
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
-    font.setPixelSize(h / 9);
+    font.setPixelSize(h / 11);
     p.setFont(font);
     p.setPen(QColor(200, 0, 0, 90));
     p.translate(w / 2.0, h / 2.0);
