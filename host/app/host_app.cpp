@@ -9,6 +9,7 @@
 #include "host/app/host_session.h"
 #include "host/app/module_loader.h"
 #include "host/app/soap_command.h"
+#include "host/app/nota_command.h"
 
 #ifdef VORNA_HOST_MIRROR
 #include "host/mirror/espelho_command.h"
@@ -79,7 +80,7 @@ HostOptions Parse(const std::vector<std::string>& args) {
   if (o.command.empty()) throw UsageError("falta o comando");
   const std::string& c = o.command[0];
   if (c != "consulta" && c != "erro" && c != "screenshot" && c != "relatorio" && c != "espelho" &&
-      c != "estado" && c != "soap")
+      c != "estado" && c != "soap" && c != "detalhe" && c != "impressao")
     throw UsageError("comando desconhecido: " + c);
   if (c == "consulta" && o.command.size() > 1)
     throw UsageError("argumento inesperado para consulta: " + o.command[1]);
@@ -164,6 +165,11 @@ int RunCommand(const HostOptions& o, bool automatico, HostSession& session, Modu
   }
   if (c == "soap")
     return RunSoapCommand(module.Handle(), {o.command.begin() + 1, o.command.end()}, out, err);
+  if (c == "detalhe" || c == "impressao") {
+    const int rc = RunNotaCommand(o.command, module.Handle(), out, err);
+    PrintRecord(module, out);
+    return rc;
+  }
   std::string output, error;
   const int rc = module.Ferramenta(o.command, output, error);
   out << output;
@@ -187,6 +193,8 @@ std::string HostUsage() {
          "  estado                                estado do módulo e idioma ativo\n"
          "  soap wsdl|envelope INTERFACE [OPERACAO] [--saida ARQUIVO]\n"
          "                                        WSDL ou envelope das ligações SOAP do módulo\n"
+         "  detalhe --nota SEQ --saida ARQUIVO.png desenha o detalhe da nota fiscal\n"
+         "  impressao --nota SEQ --saida ARQUIVO.pdf grava o espelho impresso da nota\n"
          "\n"
          "O banco de demonstração é criado quando não existe. Sem tela (DISPLAY ou\n"
          "WAYLAND_DISPLAY), ou com --automatico, as janelas modais do módulo são fechadas\n"

@@ -12,6 +12,7 @@
 #include "module/bridge/module_library.h"
 #include "module/bridge/tool_command.h"
 #include "module/contract/module_exports.h"
+#include "module/invoices/nota_saida_arquivos.h"
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
 #include "platform/ui/application.h"
@@ -148,6 +149,26 @@ void vorna_respostas_automaticas(int on) {
 const char* vorna_janelas_registradas(void) {
   AtBoundary([] { RecordCopy() = vorna::module::bridge::AutoAnswer::RecordText(); });
   return RecordCopy().c_str();
+}
+
+int vorna_detalhe_nota(double sequencial, const char* arquivo) {
+  int result = 1;
+  AtBoundary([&] {
+    ModuleLibrary::CheckUsable();
+    vorna::module::DesenhaDetalheNota(sequencial, arquivo ? arquivo : "");
+    result = 0;
+  });
+  return result;
+}
+
+int vorna_impressao_nota(double sequencial, const char* arquivo) {
+  int result = 1;
+  AtBoundary([&] {
+    ModuleLibrary::CheckUsable();
+    vorna::module::GravaImpressaoNota(sequencial, arquivo ? arquivo : "");
+    result = 0;
+  });
+  return result;
 }
 
 }  // extern "C"

@@ -86,6 +86,13 @@ VORNA_MODULE_EXPORT const char* vorna_janelas_registradas(void);
 VORNA_MODULE_EXPORT int vorna_soap(int argc, const char* const* argv);
 VORNA_MODULE_EXPORT const char* vorna_soap_saida(void);
 
+// Development aid for the host's commands: the invoice detail screen of the invoice `sequencial`
+// (its SEQUENCIAL_NOTA_SAIDA) drawn into the PNG file `arquivo`, and its printout written as
+// the PDF file `arquivo`. Return 0 on success and 1 on failure, an unknown invoice included
+// (message in vorna_ultimo_erro()).
+VORNA_MODULE_EXPORT int vorna_detalhe_nota(double sequencial, const char* arquivo);
+VORNA_MODULE_EXPORT int vorna_impressao_nota(double sequencial, const char* arquivo);
+
 // Types for dlsym.
 typedef void (*VornaDBSyncProc)(void*, void*, void*);
 typedef void (*VornaLibExitProc)(void);
@@ -95,6 +102,7 @@ typedef const char* (*VornaUltimoErroProc)(void);
 typedef int (*VornaFerramentaProc)(int, const char* const*);
 typedef const char* (*VornaTextoProc)(void);
 typedef void (*VornaRespostasAutomaticasProc)(int);
+typedef int (*VornaNotaArquivoProc)(double, const char*);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -226,8 +226,10 @@ TEST_F(ModuleTest, OnlyTheContractIsExported) {
                                        "ex_impressao_nota_espelho_orvinata",
                                        "ex_impressao_nota_espelho_selmuro",
                                        "ex_impressaonotaespelhotuplo",
+                                       "vorna_detalhe_nota",
                                        "vorna_ferramenta",
                                        "vorna_ferramenta_saida",
+                                       "vorna_impressao_nota",
                                        "vorna_janelas_registradas",
                                        "vorna_respostas_automaticas",
                                        "vorna_ultimo_erro"};
