@@ -232,6 +232,8 @@ TEST_F(ModuleTest, OnlyTheContractIsExported) {
                                        "vorna_impressao_nota",
                                        "vorna_janelas_registradas",
                                        "vorna_respostas_automaticas",
+                                       "vorna_soap",
+                                       "vorna_soap_saida",
                                        "vorna_ultimo_erro"};
   // Sanitizer builds add their own entry points; only ours are checked by name.
   std::vector<std::string> ours;
