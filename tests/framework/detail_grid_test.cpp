@@ -446,7 +446,7 @@ TEST_F(DetailTest, EnterDependsOnTheKindOfControl) {
 TEST_F(DetailTest, RightsErrorStopsBeforeTheScreenShows) {
   sql::Routine falha;
   falha.name = "VORNA.PKG_VORNA.GET_NO_UPDATE";
-  falha.result = sql::FieldType::Integer;
+  falha.result = sql::StorageType::Integer;
   falha.body = [](sql::Connection&, std::span<const core::Variant>) -> core::Variant {
     throw sql::OracleError::Make(20010, "Direitos do usuário indisponíveis");
   };
