@@ -24,7 +24,8 @@ const char* const kUsage =
     "  vorna-db query DBFILE \"STATEMENT\" [--param NAME=VALUE[:TYPE]]... [--types]\n"
     "  vorna-db exec DBFILE FILE.sql\n"
     "  vorna-db set-clock-offset DBFILE SECONDS\n"
-    "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n";
+    "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n"
+    "exec: the script is one transaction, committed at its end (rolled back on error).\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
