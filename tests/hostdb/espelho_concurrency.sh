@@ -6,7 +6,7 @@ set -euo pipefail
 tool=$1
 host=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'touch "$work/stop"; wait; rm -rf "$work"' EXIT
 db=$work/demo.db
 "$tool" create "$db" --invoices 80 --seed 3 --password-file "$db.rolepw" >/dev/null
 export QT_QPA_PLATFORM=offscreen
@@ -28,6 +28,13 @@ if cmp -s "$work/a.txt" "$work/b.txt"; then
   echo "the two invoice sets print alike; the check would prove nothing" >&2
   exit 1
 fi
+# A third session keeps writing other keys under key 1 all the while.
+{
+  echo "DELETE VORNA.CLAUSULA_IN WHERE CHAVE = 1;"
+  echo "$keys" | sed -n '21,60p' | sed 's/.*/INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, &);/'
+} >"$work/other.sql"
+(while [[ ! -e $work/stop ]]; do "$tool" exec "$db" "$work/other.sql" >/dev/null; done) &
+other=$!
 for round in 1 2 3 4; do
   run "$a" "$work/a$round.txt" &
   pa=$!
@@ -43,6 +50,8 @@ for round in 1 2 3 4; do
     fi
   done
 done
+touch "$work/stop"
+wait "$other"
 # Nothing of either run stays behind in the file.
 left=$("$tool" query "$db" "SELECT COUNT(*) FROM VORNA.CLAUSULA_IN" | tail -n 1)
 [[ $left == 0 ]] || { echo "work table rows left: $left" >&2; exit 1; }
