@@ -159,8 +159,8 @@ TEST_F(ToolTest, ExecRunsAScript) {
          "BEGIN\n  VORNA.PKG_VORNA.SET_EMPRESA(2);\nEND;\n/\n";
   }
   ASSERT_EQ(Tool("exec " + dir_ + "/a.db " + dir_ + "/script.sql").status, 0);
-  const Result r =
-      Tool("query " + dir_ + "/a.db \"SELECT COUNT(*) N FROM VORNA.VORNA_SESSION WHERE NAME = 'EXEC'\"");
+  const Result r = Tool("query " + dir_ +
+                        "/a.db \"SELECT COUNT(*) N FROM VORNA.VORNA_SESSION WHERE NAME = 'EXEC'\"");
   EXPECT_EQ(r.out, "N\n2\n");
 }
 
