@@ -97,7 +97,10 @@ class Connection {
   virtual std::int64_t Execute(const std::string& oracle_sql,
                                const std::map<std::string, core::Variant>& params = {}) = 0;
   // Runs a script: statements separated by a line holding only "/" or by ";" at line end
-  // (a BEGIN ... END; block runs as one statement).
+  // (a BEGIN ... END; block runs as one statement). The statements join one transaction,
+  // committed at the script's end unless the script rolled it back; a failing statement
+  // stops the script and rolls back its uncommitted work. Inside Begin() the script joins
+  // the caller's transaction and neither commits nor, on failure, rolls it back.
   virtual void ExecuteScript(const std::string& script) = 0;
 
   virtual void RegisterRoutine(Routine routine) = 0;
@@ -115,6 +118,11 @@ class Connection {
   virtual const void* Owner() const = 0;
   virtual void SetOwner(const void* owner) = 0;
 
+  // Outside Begin() ... Commit()/Rollback() every statement commits on its own (a block is
+  // one statement). Inside, statements join one transaction; COMMIT or ROLLBACK statements
+  // end it and the next statement starts another, until Commit() or Rollback(). A failing
+  // statement undoes only its own work. Global temporary tables declared ON COMMIT DELETE
+  // ROWS are emptied at every commit.
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;

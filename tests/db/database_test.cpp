@@ -192,5 +192,33 @@ TEST_F(DatabaseTest, TransactionsRunOnTheConnectionInUse) {
   EXPECT_THROW(db_->StartTransaction(), EDatabaseError);
 }
 
+TEST_F(DatabaseTest, TransactionHoldsUntilCommitOrRollback) {
+  db_->StartTransaction();
+  auto del = MakeQuery("DELETE VORNA.ITEM WHERE ID = :id");
+  del->ParamByName("id").SetAsFloat(1);
+  del->ExecSQL();
+  // A failing statement undoes itself only.
+  auto dup = MakeQuery("INSERT INTO VORNA.ITEM (ID, NOME) VALUES (2, 'Dup')");
+  EXPECT_THROW(dup->ExecSQL(), std::exception);
+  EXPECT_TRUE(db_->InTransaction());
+  EXPECT_EQ(Scalar("select count(*) from VORNA.ITEM").AsInteger(), 2);
+  // A block's ROLLBACK ends the transaction's work so far; the next statement starts anew
+  // and the component's Commit still ends it.
+  MakeQuery("BEGIN DELETE VORNA.ITEM WHERE ID = 2; ROLLBACK; END;")->ExecSQL();
+  EXPECT_EQ(Scalar("select count(*) from VORNA.ITEM").AsInteger(), 3);
+  EXPECT_TRUE(db_->InTransaction());
+  del->ParamByName("id").SetAsFloat(3);
+  del->ExecSQL();
+  db_->Rollback();
+  EXPECT_FALSE(db_->InTransaction());
+  EXPECT_EQ(Scalar("select count(*) from VORNA.ITEM").AsInteger(), 3);
+
+  db_->StartTransaction();
+  del->ExecSQL();
+  db_->Commit();
+  EXPECT_FALSE(db_->InTransaction());
+  EXPECT_EQ(Scalar("select count(*) from VORNA.ITEM").AsInteger(), 2);
+}
+
 }  // namespace
 }  // namespace vorna::db

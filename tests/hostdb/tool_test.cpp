@@ -154,13 +154,13 @@ TEST_F(ToolTest, ErrorsGoToStandardErrorWithTheirOracleText) {
 TEST_F(ToolTest, ExecRunsAScript) {
   {
     std::ofstream s(dir_ + "/script.sql");
-    s << "INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (7, 1);\n"
-         "INSERT INTO VORNA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (7, 2);\n"
+    s << "INSERT INTO VORNA.VORNA_SESSION (NAME, N_VALUE) VALUES ('EXEC', 1);\n"
+         "INSERT INTO VORNA.VORNA_SESSION (NAME, N_VALUE) VALUES ('EXEC', 2);\n"
          "BEGIN\n  VORNA.PKG_VORNA.SET_EMPRESA(2);\nEND;\n/\n";
   }
   ASSERT_EQ(Tool("exec " + dir_ + "/a.db " + dir_ + "/script.sql").status, 0);
-  const Result r =
-      Tool("query " + dir_ + "/a.db \"SELECT COUNT(*) N FROM VORNA.CLAUSULA_IN WHERE CHAVE = 7\"");
+  const Result r = Tool("query " + dir_ +
+                        "/a.db \"SELECT COUNT(*) N FROM VORNA.VORNA_SESSION WHERE NAME = 'EXEC'\"");
   EXPECT_EQ(r.out, "N\n2\n");
 }
 

@@ -27,7 +27,8 @@ const char* const kUsage =
     "  vorna-db exec DBFILE FILE.sql\n"
     "  vorna-db set-clock-offset DBFILE SECONDS\n"
     "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n"
-    "query opens the file read-only; exec runs statements that change it.\n";
+    "query opens the file read-only; exec runs statements that change it.\n"
+    "exec: the script is one transaction, committed at its end (rolled back on error).\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;

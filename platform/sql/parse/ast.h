@@ -189,10 +189,13 @@ struct CallStmt {
   bool has_parens = false;
 };
 
+enum class Temporary { No, PreserveRows, DeleteRows };
+
 struct CreateTableStmt {
   std::vector<NamePart> table;
   std::vector<ColumnDef> columns;
   std::vector<Constraint> constraints;
+  Temporary temporary = Temporary::No;  // GLOBAL TEMPORARY ... ON COMMIT
 };
 
 struct CreateIndexStmt {

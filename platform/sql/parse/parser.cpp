@@ -291,7 +291,22 @@ class Parser {
     }
     if (AcceptKw("UNIQUE")) unique = true;
     AcceptKw("FORCE");
-    if (AcceptKw("TABLE")) {
+    if (!or_replace && !unique && AcceptKw("GLOBAL")) {
+      ExpectKw("TEMPORARY");
+      ExpectKw("TABLE");
+      ParseCreateTable(st);
+      // Oracle's default is ON COMMIT DELETE ROWS.
+      auto& ct = st.As<CreateTableStmt>();
+      ct.temporary = Temporary::DeleteRows;
+      if (AcceptKw("ON")) {
+        ExpectKw("COMMIT");
+        if (AcceptKw("PRESERVE"))
+          ct.temporary = Temporary::PreserveRows;
+        else
+          ExpectKw("DELETE");
+        ExpectKw("ROWS");
+      }
+    } else if (AcceptKw("TABLE")) {
       ParseCreateTable(st);
     } else if (AcceptKw("INDEX")) {
       ParseCreateIndex(st, unique);

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "platform/core/datetime.h"
+#include "platform/core/text.h"
 #include "platform/sql/functions/oracle_functions.h"
 #include "platform/sql/parse/lexer.h"
 #include "platform/sql/parse/parser.h"
 #include "platform/sql/parse/script_splitter.h"
 #include "platform/sql/run/error_mapping.h"
-#include "platform/core/text.h"
 
 namespace vorna::sql {
 
@@ -293,10 +293,10 @@ class StatementImpl : public Statement {
         return 0;
       }
       case StmtKind::Commit:
-        conn_->Commit();
+        conn_->EndTransaction(true);
         return 0;
       case StmtKind::Rollback:
-        conn_->Rollback();
+        conn_->EndTransaction(false);
         return 0;
       case StmtKind::Null:
         return 0;
@@ -306,6 +306,7 @@ class StatementImpl : public Statement {
       case StmtKind::Call:
         if (stmt_) {
           CheckBound();
+          conn_->JoinTransaction();
           sqlite3_reset(stmt_);
           ApplyBinds(stmt_);
           return RunToEnd(stmt_);
@@ -360,6 +361,7 @@ class StatementImpl : public Statement {
 
   void Start() {
     CheckBound();
+    conn_->JoinTransaction();
     sqlite3_reset(stmt_);
     ApplyBinds(stmt_);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -385,21 +387,20 @@ class StatementImpl : public Statement {
     return changes;
   }
 
-  // Blocks and DDL: every statement in order inside a savepoint, undone as a whole on failure.
+  // Blocks and DDL: every statement in order inside a savepoint, undone as a whole on failure
+  // (Oracle's statement-level rollback). COMMIT and ROLLBACK inside a block end the whole
+  // transaction, the block's work before them included.
   std::int64_t RunSequence() {
     CheckBound();
     const bool is_block = t_->kind == ast::StmtKind::Block;
+    conn_->JoinTransaction();
     conn_->Exec("SAVEPOINT vorna_stmt");
     std::int64_t total = 0;
     try {
       for (const auto& sql : t_->sql) {
         if (sql == "COMMIT" || sql == "ROLLBACK") {
-          // Ends the block's savepoint together with the transaction.
-          conn_->Exec("RELEASE vorna_stmt");
-          if (sql == "COMMIT")
-            conn_->Commit();
-          else
-            conn_->Rollback();
+          conn_->EndTransaction(sql == "COMMIT");  // the savepoint goes with the transaction
+          conn_->JoinTransaction();
           conn_->Exec("SAVEPOINT vorna_stmt");
           continue;
         }
@@ -422,7 +423,10 @@ class StatementImpl : public Statement {
       throw;
     }
     conn_->Exec("RELEASE vorna_stmt");
-    if (t_->ddl) conn_->catalog().Invalidate();
+    if (t_->ddl) {
+      conn_->catalog().Invalidate();
+      conn_->LoadTemporaryTables(false);
+    }
     return is_block ? (total > 0 ? total : 1) : 0;
   }
 
@@ -548,7 +552,9 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path, bool read_
     throw OracleError::Make(12154,
                             "TNS:could not resolve the connect identifier specified (" + msg + ")");
   }
-  return std::make_shared<ConnectionImpl>(db, path);
+  auto conn = std::make_shared<ConnectionImpl>(db, path);
+  conn->LoadTemporaryTables(true);
+  return conn;
 }
 
 ConnectionImpl::ConnectionImpl(sqlite3* db, std::string path)
@@ -664,8 +670,27 @@ std::int64_t ConnectionImpl::Execute(const std::string& oracle_sql,
   return st->Execute();
 }
 
+// A script's statements join one transaction, which its end commits (SQL*Plus's default).
+// On a failure the script stops; the work it left uncommitted is rolled back unless the
+// caller had a transaction open, which then stays open with the failing statement undone.
 void ConnectionImpl::ExecuteScript(const std::string& script) {
-  for (const auto& text : SplitScript(script)) Prepare(text)->Execute();
+  std::vector<std::string> texts = SplitScript(script);
+  if (explicit_) {
+    for (const auto& text : texts) Prepare(text)->Execute();
+    return;
+  }
+  Begin();
+  try {
+    for (const auto& text : texts) Prepare(text)->Execute();
+  } catch (...) {
+    try {
+      Rollback();
+    } catch (...) {
+      explicit_ = false;  // the statement's error is the one to report
+    }
+    throw;
+  }
+  Commit();
 }
 
 void ConnectionImpl::RegisterRoutine(Routine routine) {
@@ -687,15 +712,66 @@ void ConnectionImpl::RegisterRoutine(Routine routine) {
 }
 
 void ConnectionImpl::Begin() {
-  if (!InTransaction()) Exec("BEGIN");
+  if (sqlite3_get_autocommit(db_)) {
+    ClearDeleteRowsTables();
+    Exec("BEGIN");
+  }
+  explicit_ = true;
 }
 
 void ConnectionImpl::Commit() {
-  if (InTransaction()) Exec("COMMIT");
+  EndTransaction(true);
+  explicit_ = false;
 }
 
 void ConnectionImpl::Rollback() {
-  if (InTransaction()) Exec("ROLLBACK");
+  explicit_ = false;
+  EndTransaction(false);
+}
+
+void ConnectionImpl::EndTransaction(bool commit) {
+  if (sqlite3_get_autocommit(db_)) return;
+  if (commit) {
+    ClearDeleteRowsTables();
+    Exec("COMMIT");
+  } else {
+    Exec("ROLLBACK");
+  }
+}
+
+void ConnectionImpl::JoinTransaction() {
+  if (!sqlite3_get_autocommit(db_)) return;
+  ClearDeleteRowsTables();  // rows of the last autocommitted statement
+  if (explicit_) Exec("BEGIN");
+}
+
+void ConnectionImpl::ClearDeleteRowsTables() {
+  for (const auto& t : delete_rows_tables_) Exec("DELETE FROM temp." + QuoteIdent(t));
+}
+
+void ConnectionImpl::LoadTemporaryTables(bool replay) {
+  delete_rows_tables_.clear();
+  sqlite3_stmt* s = nullptr;
+  std::string sql = std::string("SELECT name, kind, on_commit, ddl FROM main.\"") +
+                    Catalog::kTemporaryTable + "\" ORDER BY rowid";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    return;  // no global temporary table declared in this file
+  }
+  std::vector<std::string> ddl;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    auto text = [s](int i) {
+      const unsigned char* t = sqlite3_column_text(s, i);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    if (text(1) == "TABLE" && text(2) == "DELETE") delete_rows_tables_.push_back(text(0));
+    ddl.push_back(text(3));
+  }
+  int rc = sqlite3_finalize(s);
+  if (rc != SQLITE_OK) ThrowSqlite(nullptr);
+  if (!replay) return;
+  for (const auto& d : ddl) Exec(d);
+  catalog_.Invalidate();
 }
 
 }  // namespace vorna::sql

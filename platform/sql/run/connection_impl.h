@@ -47,7 +47,9 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   void Begin() override;
   void Commit() override;
   void Rollback() override;
-  bool InTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+  // Open from Begin() until Commit()/Rollback(), whatever COMMIT or ROLLBACK statements run
+  // in between (the next statement then starts a new engine transaction).
+  bool InTransaction() const override { return explicit_ || sqlite3_get_autocommit(db_) == 0; }
   sqlite3* Raw() override { return db_; }
   const std::string& Path() const override { return path_; }
 
@@ -57,6 +59,15 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   void Exec(const std::string& sql, const Translation* t = nullptr);
   [[noreturn]] void ThrowSqlite(const Translation* t);
   void RunRole(const std::string& role, const std::string& password);
+  // Called before a statement runs: inside Begin() ... Commit() a new engine transaction
+  // starts when the previous one ended; outside, ON COMMIT DELETE ROWS tables are emptied
+  // once the previous statement's work was committed.
+  void JoinTransaction();
+  // COMMIT or ROLLBACK as a statement: ends the engine transaction, keeps Begin()'s mode.
+  void EndTransaction(bool commit);
+  // Creates this connection's copies of the global temporary tables declared in the file
+  // (replay = true) and rereads which of them are ON COMMIT DELETE ROWS.
+  void LoadTemporaryTables(bool replay);
   // A routine failure waiting to be rethrown in its Oracle form.
   std::optional<OracleError> pending_error;
   std::size_t cache_hits() const { return cache_hits_; }
@@ -65,6 +76,7 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
  private:
   TranslationPtr TranslateCached(const std::string& text);
   void EnsureDual();
+  void ClearDeleteRowsTables();
 
   sqlite3* db_;
   std::string path_;
@@ -75,6 +87,8 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   std::function<void(const std::string&, const std::string&)> role_handler_;
   std::map<std::string, std::unique_ptr<RoutineSlot>> routines_;
   int routine_generation_ = 0;
+  bool explicit_ = false;                        // between Begin() and Commit()/Rollback()
+  std::vector<std::string> delete_rows_tables_;  // ON COMMIT DELETE ROWS
 
   // LRU of translations by statement text.
   struct CacheEntry {

@@ -92,16 +92,19 @@ const CatalogTable* Catalog::Find(const std::string& name) {
 
   std::optional<CatalogTable> found;
   std::string real_name, type;
+  bool temporary = false;
   {
     Stmt st(db_,
-            "SELECT name, type FROM (SELECT name, type, 0 t FROM sqlite_master UNION ALL "
-            "SELECT name, type, 1 FROM sqlite_temp_master) WHERE type IN ('table','view') AND "
-            "(name = ?1 OR upper(name) = upper(?1)) ORDER BY t, name = ?1 DESC LIMIT 1");
+            "SELECT name, type, tmp FROM (SELECT name, type, 1 tmp FROM temp.sqlite_master "
+            "UNION ALL SELECT name, type, 0 FROM main.sqlite_master) WHERE type IN "
+            "('table','view') AND (name = ?1 OR upper(name) = upper(?1)) "
+            "ORDER BY name = ?1 DESC, tmp DESC LIMIT 1");
     if (st.s) {
       sqlite3_bind_text(st.s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       if (sqlite3_step(st.s) == SQLITE_ROW) {
         real_name = st.Text(0);
         type = st.Text(1);
+        temporary = sqlite3_column_int(st.s, 2) != 0;
       }
     }
   }
@@ -109,6 +112,7 @@ const CatalogTable* Catalog::Find(const std::string& name) {
     CatalogTable t;
     t.name = real_name;
     t.is_view = type == "view";
+    t.temporary = temporary;
     {
       Stmt st(db_, "PRAGMA table_info(" + Quote(real_name) + ")");
       while (st.s && sqlite3_step(st.s) == SQLITE_ROW) {

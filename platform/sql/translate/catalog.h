@@ -25,6 +25,7 @@ struct CatalogColumn {
 struct CatalogTable {
   std::string name;  // SQLite name, "SCHEMA.TABLE"
   bool is_view = false;
+  bool temporary = false;  // a global temporary table (the connection's temp schema)
   std::vector<CatalogColumn> columns;
 };
 
@@ -45,6 +46,9 @@ class Catalog {
  public:
   static constexpr const char* kColumnsTable = "vorna_sql$columns";
   static constexpr const char* kConstraintsTable = "vorna_sql$constraints";
+  // Global temporary tables and their indexes, replayed into each connection's temp schema
+  // on open: (name, kind TABLE|INDEX, on_commit PRESERVE|DELETE, ddl).
+  static constexpr const char* kTemporaryTable = "vorna_sql$temporary";
 
   explicit Catalog(sqlite3* db) : db_(db) {}
   ~Catalog();

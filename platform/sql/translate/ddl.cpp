@@ -41,6 +41,19 @@ char KindLetter(ConstraintKind kind) {
   return 'C';
 }
 
+const std::string kTemporary = std::string("\"") + Catalog::kTemporaryTable + "\"";
+
+// A global temporary table lives in each connection's temp schema; the file keeps its
+// declaration so that every connection opening the file creates its own copy.
+void DeclareTemporary(std::vector<std::string>& out, const std::string& name, const char* kind,
+                      const char* on_commit, const std::string& ddl) {
+  out.push_back("CREATE TABLE IF NOT EXISTS main." + kTemporary +
+                " (name TEXT, kind TEXT, on_commit TEXT, ddl TEXT)");
+  out.push_back("DELETE FROM main." + kTemporary + " WHERE name = " + SqlString(name));
+  out.push_back("INSERT INTO main." + kTemporary + " VALUES (" + SqlString(name) + ", '" + kind +
+                "', '" + on_commit + "', " + SqlString(ddl) + ")");
+}
+
 std::string ColumnList(const std::vector<std::string>& cols) {
   std::string r = "(";
   for (std::size_t i = 0; i < cols.size(); ++i) r += (i ? ", " : "") + QuoteIdent(cols[i]);
@@ -74,7 +87,8 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
     if (c.kind == ConstraintKind::PrimaryKey)
       for (const auto& col : c.columns) pk_columns.insert(col);
 
-  std::string sql = "CREATE TABLE " + QuoteIdent(table) + " (";
+  const bool temporary = st.temporary != Temporary::No;
+  std::string sql = (temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") + QuoteIdent(table) + " (";
   std::set<std::string> seen;
   for (std::size_t i = 0; i < st.columns.size(); ++i) {
     const auto& c = st.columns[i];
@@ -99,6 +113,9 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
         sql += "UNIQUE " + ColumnList(c.columns);
         break;
       case ConstraintKind::ForeignKey: {
+        if (temporary)
+          throw OracleError::Make(
+              14455, "attempt to create referential integrity constraint on temporary table");
         std::string ref = TableNameOf(c.ref_table);
         if (ref != table && !catalog_.Find(ref))
           throw OracleError::Make(942, "table or view does not exist");
@@ -126,6 +143,10 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
                      "\" WHERE tbl = " + SqlString(table));
   out_.sql.push_back(sql);
   for (auto& m : meta) out_.sql.push_back(m);
+  if (temporary)
+    DeclareTemporary(out_.sql, table, "TABLE",
+                     st.temporary == Temporary::DeleteRows ? "DELETE" : "PRESERVE",
+                     "CREATE TEMP TABLE IF NOT EXISTS" + sql.substr(17));
 }
 
 void Emitter::EmitCreateIndex(const CreateIndexStmt& st) {
@@ -146,6 +167,10 @@ void Emitter::EmitCreateIndex(const CreateIndexStmt& st) {
   }
   sql += ")";
   out_.sql.push_back(sql);
+  if (t.temporary)  // the engine puts it in the table's temp schema
+    DeclareTemporary(out_.sql, name, "INDEX", "",
+                     "CREATE " + std::string(st.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS" +
+                         sql.substr(sql.find("INDEX") + 5));
   if (st.unique) {
     EnsureMetaTables();
     out_.sql.push_back("INSERT INTO \"" + std::string(Catalog::kConstraintsTable) + "\" VALUES (" +
@@ -189,6 +214,9 @@ void Emitter::EmitDrop(const DropStmt& st) {
   std::string name = TableNameOf(st.name);
   if (st.what == DropKind::Index) {
     out_.sql.push_back("DROP INDEX " + QuoteIdent(name));
+    out_.sql.push_back("CREATE TABLE IF NOT EXISTS main." + kTemporary +
+                       " (name TEXT, kind TEXT, on_commit TEXT, ddl TEXT)");
+    out_.sql.push_back("DELETE FROM main." + kTemporary + " WHERE name = " + SqlString(name));
     return;
   }
   const CatalogTable* t = catalog_.Find(name);
@@ -201,6 +229,10 @@ void Emitter::EmitDrop(const DropStmt& st) {
                      "\" WHERE object = " + SqlString(t->name));
   out_.sql.push_back(std::string("DELETE FROM \"") + Catalog::kConstraintsTable +
                      "\" WHERE tbl = " + SqlString(t->name));
+  if (t->temporary)  // its indexes went with it
+    out_.sql.push_back("DELETE FROM main." + kTemporary + " WHERE name = " + SqlString(t->name) +
+                       " OR instr(ddl, " + SqlString(" ON " + QuoteIdent(t->name) + " (") +
+                       ") > 0");
 }
 
 }  // namespace vorna::sql
