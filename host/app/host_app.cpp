@@ -11,6 +11,7 @@
 
 #include "host/app/host_session.h"
 #include "host/app/module_loader.h"
+#include "host/app/nota_command.h"
 
 #ifdef VORNA_HOST_MIRROR
 #include "host/mirror/espelho_command.h"
@@ -80,7 +81,7 @@ HostOptions Parse(const std::vector<std::string>& args) {
   if (o.command.empty()) throw UsageError("falta o comando");
   const std::string& c = o.command[0];
   if (c != "consulta" && c != "erro" && c != "screenshot" && c != "relatorio" && c != "espelho" &&
-      c != "estado")
+      c != "estado" && c != "detalhe" && c != "impressao")
     throw UsageError("comando desconhecido: " + c);
   if (c == "consulta" && o.command.size() > 1)
     throw UsageError("argumento inesperado para consulta: " + o.command[1]);
@@ -131,6 +132,11 @@ int RunCommand(const HostOptions& o, HostSession& session, ModuleLoader& module,
     return 1;
 #endif
   }
+  if (c == "detalhe" || c == "impressao") {
+    const int rc = RunNotaCommand(o.command, module.Handle(), out, err);
+    PrintRecord(module, out);
+    return rc;
+  }
   std::string output, error;
   const int rc = module.Ferramenta(o.command, output, error);
   out << output;
@@ -153,6 +159,8 @@ std::string HostUsage() {
          "  relatorio ...                         relatórios do módulo\n"
          "  espelho ...                           impressão do espelho da nota\n"
          "  estado                                estado do módulo e idioma ativo\n"
+         "  detalhe --nota SEQ --saida ARQUIVO.png desenha o detalhe da nota fiscal\n"
+         "  impressao --nota SEQ --saida ARQUIVO.pdf grava o espelho impresso da nota\n"
          "\n"
          "O banco de demonstração é criado quando não existe. Sem tela (DISPLAY ou\n"
          "WAYLAND_DISPLAY), ou com --automatico, as janelas modais do módulo são fechadas\n"

@@ -11,6 +11,7 @@
 #include "module/bridge/module_library.h"
 #include "module/bridge/tool_command.h"
 #include "module/contract/module_exports.h"
+#include "module/invoices/nota_saida_arquivos.h"
 #include "platform/core/datetime.h"
 #include "platform/ui/application.h"
 
@@ -141,6 +142,26 @@ void vorna_teste_relogio_local(double days) {
       vorna::core::Clock::Set([fixed] { return fixed; });
     }
   });
+}
+
+int vorna_detalhe_nota(double sequencial, const char* arquivo) {
+  int result = 1;
+  AtBoundary([&] {
+    ModuleLibrary::CheckUsable();
+    vorna::module::DesenhaDetalheNota(sequencial, arquivo ? arquivo : "");
+    result = 0;
+  });
+  return result;
+}
+
+int vorna_impressao_nota(double sequencial, const char* arquivo) {
+  int result = 1;
+  AtBoundary([&] {
+    ModuleLibrary::CheckUsable();
+    vorna::module::GravaImpressaoNota(sequencial, arquivo ? arquivo : "");
+    result = 0;
+  });
+  return result;
 }
 
 }  // extern "C"

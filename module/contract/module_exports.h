@@ -79,6 +79,13 @@ VORNA_MODULE_EXPORT const char* vorna_janelas_registradas(void);
 // a negative value or NaN gives back the machine clock. Hosts never call it.
 VORNA_MODULE_EXPORT void vorna_teste_relogio_local(double days);
 
+// Development aid for the host's commands: the invoice detail screen of the invoice `sequencial`
+// (its SEQUENCIAL_NOTA_SAIDA) drawn into the PNG file `arquivo`, and its printout written as
+// the PDF file `arquivo`. Return 0 on success and 1 on failure, an unknown invoice included
+// (message in vorna_ultimo_erro()).
+VORNA_MODULE_EXPORT int vorna_detalhe_nota(double sequencial, const char* arquivo);
+VORNA_MODULE_EXPORT int vorna_impressao_nota(double sequencial, const char* arquivo);
+
 // Types for dlsym.
 typedef void (*VornaDBSyncProc)(void*, void*, void*);
 typedef void (*VornaLibExitProc)(void);
@@ -89,6 +96,7 @@ typedef int (*VornaFerramentaProc)(int, const char* const*);
 typedef const char* (*VornaTextoProc)(void);
 typedef void (*VornaRespostasAutomaticasProc)(int);
 typedef void (*VornaRelogioLocalProc)(double);
+typedef int (*VornaNotaArquivoProc)(double, const char*);
 
 #ifdef __cplusplus
 }  // extern "C"

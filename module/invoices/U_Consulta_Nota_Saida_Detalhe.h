@@ -69,7 +69,6 @@ class TF_Consulta_Nota_Saida_Detalhe : public TF_DetailGrid2 {
  private:
   ui::DBText* AddTexto(QWidget* parent, const QString& caption, const QString& field, int row,
                        int column, bool captionIsField = false);
-  void Rebind();
 
   db::DataSource* data_source1_ = nullptr;
   std::vector<ui::DBText*> textos_;

@@ -49,6 +49,13 @@ class TF_Consulta_Nota_Saida_Impressao : public TF_Relatorio_Default {
   void Q_Item_NotaAfterOpen(db::Query& DataSet);
   void Q_TituloAfterOpen(db::Query& DataSet);
 
+  // Lays the report out and adds the state mark to each page; what preview and PDF print.
+  report::Document Documento();
+  // Previews Documento(); false without pages.
+  bool Mostra(QWidget* parent = nullptr);
+  // Writes Documento() as PDF; false, writing nothing, without pages.
+  bool GravaPdf(const std::string& path);
+
   // The mark printed across each page: "CANCELADA", "DENEGADA" or empty, from the invoice's
   // state when Q_Nota_Saida opened.
   const std::string& Marca() const { return marca_; }

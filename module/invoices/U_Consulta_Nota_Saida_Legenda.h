@@ -39,6 +39,9 @@ class TF_Consulta_Nota_Saida_Legenda : public TF_Single_Form {
   // Chooses an entry as a click would: calls OnEscolheEstado and closes the window.
   void EscolheEstado(const QString& estado);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct Entrada {
     QString estado;

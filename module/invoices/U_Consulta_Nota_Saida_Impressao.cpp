@@ -1,0 +1,584 @@
+// TF_Consulta_Nota_Saida_Impressao: statements, bands and print-time rules of the invoice
+// printout.
+#include "module/invoices/U_Consulta_Nota_Saida_Impressao.h"
+
+#include <QPainter>
+
+#include "platform/report/output.h"
+#include "platform/report/units.h"
+
+namespace vorna::module {
+
+using report::Alignment;
+using report::BandKind;
+using report::FontSpec;
+using report::ScreenToMm;
+
+const char* const TF_Consulta_Nota_Saida_Impressao::kSqlNotaSaida =
+    R"(select /*PRG#4307*/ nota_saida.sequencial_nota_saida,
+       nota_saida.nota_saida,
+       nota_saida.sequencial_pedido,
+       nota_saida.especie,
+       nota_saida.serie,
+       nota_saida.data_saida,
+       nota_saida.data_emissao,
+       nota_saida.total_produtos,
+       nota_saida.valor_total,
+       nota_saida.frete,
+       nota_saida.quantidade_volumes,
+       nota_saida.especie_volumes,
+       nota_saida.marca,
+       nota_saida.situacao,
+       nota_saida.prorrogacao_vencimento,
+       nota_saida.desconto_valor,
+       nota_saida.sequencial_romaneio,
+       nota_saida.tipo_frete,
+       nota_saida.peso_bruto,
+       nota_saida.peso_liquido,
+       nota_saida.origem,
+       decode(cliente.codigo_cliente, null, 'Fornecedor :', 'Cliente :') Label_cliente_fornecedor,
+       nvl(cliente.codigo_cliente, fornecedor.codigo_fornecedor) codigo_cliente_fornecedor,
+       nvl(cliente.razao_social, fornecedor.razao_social) razao_cliente_fornecedor,
+       nvl(cliente.nome_fantazia, fornecedor.nome_fantasia) nome_cliente_fornecedor,
+       decode(cliente.endereco,null,fornecedor.endereco ||' '|| fornecedor.numero,cliente.endereco ||' '|| cliente.numero) endereco_cliente_fornecedor,
+       nvl(cliente.bairro, fornecedor.bairro) bairro_cliente_fornecedor,
+       nvl(cliente.cgc, fornecedor.cgc) cgc_cliente_fornecedor,
+       nvl(cliente.inscricao_estadual, fornecedor.inscricao_estadual) inscricao_cliente_fornecedor,
+       nvl(cliente.e_mail, fornecedor.e_mail) e_mail_cliente_fornecedor,
+       nvl(cliente.fone, fornecedor.fone) fone_cliente_fornecedor,
+       nvl(cliente.fax, fornecedor.fax) fax_cliente_fornecedor,
+       nvl(cliente.cidade||' - '||cliente.uf, fornecedor.cidade||' - '||fornecedor.uf) cidade_uf_cliente_fornecedor,
+       nvl(cliente.cep, fornecedor.cep) cep_cliente_fornecedor,
+       transportadora.sequencial_transportadora,
+       transportadora.razao_social razao_social_transportadora,
+       transportadora.endereco ||' '|| transportadora.numero endereco_transportadora,
+       transportadora.bairro bairro_transportadora,
+       transportadora.cidade cidade_transportadora,
+       transportadora.cidade||' - '||transportadora.uf cidade_uf_transportadora,
+       transportadora.cep cep_transportadora,
+       transportadora.uf uf_transportadora,
+       transportadora.cgc cgc_tranportadora,
+       transportadora.inscricao_estadual inscricao_estadual_transp,
+       transportadora.telefone fone_transportadora,
+       transportadora.fax fax_transportadora,
+       nvl(transportadora.placa_veiculo, romaneio.placa_veiculo) placa_veiculo,
+       pedido.numero_pedido,
+       representante.codigo_representante || ' - ' || representante.nome_fantasia || ' ' || representante.fone agente,
+       especie_cobranca.descricao descricao_especie_cobranca,
+       trim(substr(vorna_ven.codigo_natureza(nota_saida.sequencial_nota_saida),1,10)||' - '||substr(vorna_ven.descricao_natureza(nota_saida.sequencial_nota_saida),1,30)) natureza_operacao,
+       vorna_fis.aliquota_icms(nota_saida.sequencial_nota_saida) aliquota_icms,
+       vorna_fis.base_icms(nota_saida.sequencial_nota_saida) base_icms,
+       vorna_fis.valor_icms(nota_saida.sequencial_nota_saida) imposto_icms,
+       decode(setor_entrega.codigo_setor_entrega, null, '', setor_entrega.codigo_setor_entrega || ' - ' || setor_entrega.descricao) descricao_setor_entega,
+       decode(funcionario.codigo_funcionario, null, '', funcionario.codigo_funcionario  || ' - ' || funcionario.nome) descricao_motorista
+  from vorna_mat.nota_saida,
+       vorna_fin.cliente,
+       vorna_mat.fornecedor,
+       vorna_ven.transportadora,
+       vorna_ven.romaneio,
+       vorna_ven.pedido,
+       vorna_fin.representante,
+       vorna_fin.especie_cobranca,
+       vorna_ven.setor_entrega,
+       vorna_rh.funcionario
+ where nota_saida.sequencial_nota_saida   = :sequencial_nota_saida
+   and nota_saida.sequencial_nota_saida > 0
+   and nota_saida.codigo_cliente = cliente.codigo_cliente(+)
+   and nota_saida.codigo_fornecedor = fornecedor.codigo_fornecedor(+)
+   and nota_saida.sequencial_transportadora = transportadora.sequencial_transportadora(+)
+   and nota_saida.sequencial_romaneio = romaneio.sequencial_romaneio(+)
+   and nota_saida.sequencial_pedido = pedido.sequencial_pedido(+)
+   and pedido.codigo_representante = representante.codigo_representante(+)
+   and pedido.id_especie_cobranca = especie_cobranca.id_especie_cobranca(+)
+   and romaneio.id_setor_entrega = setor_entrega.id_setor_entrega(+)
+   and romaneio.codigo_motorista = funcionario.codigo_funcionario(+))";
+
+const char* const TF_Consulta_Nota_Saida_Impressao::kSqlTitulo =
+    R"(SELECT /*PRG#4307*/ t.data_emissao,
+       t.valor,
+       t.numero_titulo,
+       t.codigo_tipo_baixa,
+       t.data_baixa,
+       e.codigo_especie,
+       t.data_vencimento,
+       vorna_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber) valor_aberto,
+       vorna_fin.pkg_titulo_receber.valor_recebido(t.sequencial_titulo_receber) valor_recebido,
+       c.descricao descricao_especie_cobranca
+  FROM vorna_fin.titulo_receber t,
+       vorna_fin.relacionamento_titulo_receber r,
+       vorna_mat.nota_saida n,
+       vorna_fin.especie_titulo e,
+       vorna_fin.especie_cobranca c
+ WHERE r.sequencial_pedido = :sequencial_pedido
+   AND t.sequencial_titulo_receber = r.sequencial_titulo_receber
+   AND n.sequencial_nota_saida = :sequencial_nota_saida
+   AND TRIM(substr(t.numero_titulo, 1, length(t.numero_titulo)-2)) = to_char(n.nota_saida)
+   AND t.id_especie_titulo = e.id_especie_titulo(+)
+   AND t.id_especie_cobranca = c.id_especie_cobranca(+)
+ ORDER BY t.data_emissao)";
+
+const char* const TF_Consulta_Nota_Saida_Impressao::kSqlItemNota = R"(select /*PRG#4307*/ * from (
+select * from (
+select item_saida_produto.quantidade,
+       item_saida_produto.peso,
+       item_saida_produto.valor_unitario,
+       item_saida_produto.desconto,
+       produto.codigo_produto,
+       '('||trim(grupo_icms.codigo_grupo_icms)||')'||decode(produto_p.substituicao_pis_cofins,0,' ','*')||produto.descricao_faturamento || '   ' || produto.embalagem nome_produto,
+       classificacao_fiscal.codigo_classificacao classificacao_fiscal,
+       produto_p.codigo_situacao_tributaria,
+       produto.codigo_unidade_medida,
+       item_saida_produto.aliquota_icms,
+       round (decode(item_saida_produto.tipo_unidade_medida,'P',(item_saida_produto.peso * item_saida_produto.valor_unitario), (item_saida_produto.quantidade * item_saida_produto.valor_unitario)) - (decode(item_saida_produto.tipo_unidade_medida,'P',(item_saida_produto.peso * item_saida_produto.valor_unitario), (item_saida_produto.quantidade * item_saida_produto.valor_unitario)) * (item_saida_produto.desconto/100)),2) valor_total_produto,
+       unidade_medida.descricao descricao_unidade,
+       produto.sequencial_linha
+  from vorna_ven.item_saida_produto,
+       vorna_mat.nota_saida,
+       vorna_ven.pedido,
+       vorna_ven.produto,
+       vorna_ven.produto produto_p,
+       vorna_mat.material,
+       vorna_fis.grupo_icms,
+       vorna_fis.classificacao_fiscal,
+       vorna_mat.unidade_medida
+ where item_saida_produto.sequencial_nota_saida = :sequencial_nota
+   and nota_saida.sequencial_nota_saida = item_saida_produto.sequencial_nota_saida
+   and pedido.sequencial_pedido(+) = nota_saida.sequencial_pedido
+   and produto.sequencial_produto = item_saida_produto.sequencial_produto
+   and material.sequencial_material = produto.sequencial_material
+   and produto_p.sequencial_material = produto.sequencial_material
+   and produto_p.quantidade_caixa = 1
+   and produto_p.codigo_unidade_medida = material.codigo_unidade_medida
+   and grupo_icms.sequencial_grupo_icms = produto.sequencial_grupo_icms
+   and classificacao_fiscal.id_classificacao_fiscal(+) = produto_p.id_classificacao_fiscal
+   and unidade_medida.codigo_unidade_medida = produto.codigo_unidade_medida
+union all
+select distinct 0 quantidade,
+       0 peso,
+       nvl(MAX(nota_saida_desconto.percentual),0) valor_unitario,
+       0 desconto,
+       null codigo_produto,
+       ('Desconto de ' || MAX(ITEM_GRUPO_ICMS.ALIQUOTA) || '% (Art. 84 do anexo I do RICMS)') nome_produto,
+       null classificacao_fiscal,
+       null codigo_situacao_tributaria,
+       null codigo_unidade_medida,
+       0 aliquota_icms,
+       MAX(nota_saida_desconto.valor) valor_total_produto,
+       null descricao_unidade,
+       null sequencial_linha
+  from vorna_mat.nota_saida,
+       vorna_ven.pedido,
+       vorna_ven.categoria_pedido,
+       vorna_fin.cliente,
+       vorna_fis.estado,
+       vorna_mat.nota_saida_desconto,
+       vorna_ven.item_saida_produto,
+       vorna_ven.produto,
+       vorna_fis.item_grupo_icms
+ where nota_saida.sequencial_nota_saida = :sequencial_nota
+   and pedido.sequencial_pedido = nota_saida.sequencial_pedido
+   and categoria_pedido.sequencial_categoria_pedido = pedido.sequencial_categoria_pedido
+   and categoria_pedido.valida_suframa = 1
+   and cliente.codigo_cliente = pedido.codigo_cliente
+   and cliente.suframa is not null
+   and cliente.data_validade_suframa >= nota_saida.data_emissao
+   and estado.uf = cliente.uf
+   and nota_saida_desconto.sequencial_nota_saida = nota_saida.sequencial_nota_saida
+   and nota_saida_desconto.tipo = 'SF'
+   and item_saida_produto.sequencial_nota_saida = nota_saida.sequencial_nota_saida
+   and produto.sequencial_produto = item_saida_produto.sequencial_produto
+   and item_grupo_icms.sequencial_grupo_icms = produto.sequencial_grupo_icms
+   and item_grupo_icms.codigo_regiao_uf = estado.codigo_regiao_uf
+   and item_grupo_icms.sequencial_categoria_pedido = pedido.sequencial_categoria_pedido
+having count(*) > 0
+order by descricao_unidade, sequencial_linha, codigo_produto)
+union all
+select 0 quantidade,
+       0 peso,
+       nvl(percentual,0) valor_unitario,
+       0 desconto,
+       null codigo_produto,
+       decode(tipo, 'PR', 'Desconto Promocional', 'ES', 'Desconto Especial', 'CO', 'Desconto Concedido', 'TR', 'Desconto Promocional **' ,'') nome_produto,
+       null classificacao_fiscal,
+       null codigo_situacao_tributaria,
+       null codigo_unidade_medida,
+       0 aliquota_icms,
+       valor valor_total_produto,
+       null descricao_unidade,
+       null sequencial_linha
+  from vorna_mat.nota_saida_desconto
+ where sequencial_nota_saida = :sequencial_nota
+   and tipo <> 'SF'
+union all
+select * from (
+select item_nota_servico.quantidade,
+       item_nota_servico.peso,
+       item_nota_servico.valor_unitario,
+       0 desconto,
+       produto.codigo_produto,
+       item_nota_servico.descricao nome_produto,
+       classificacao_fiscal.codigo_classificacao classificacao_fiscal,
+       item_nota_servico.codigo_situacao_tributaria,
+       item_nota_servico.codigo_unidade_medida,
+       0 aliquota_icms,
+       item_nota_servico.valor_total valor_total_produto,
+       null descricao_unidade,
+       null sequencial_linha
+  from vorna_mat.item_nota_servico,
+       vorna_ven.produto,
+       vorna_fis.classificacao_fiscal
+ where item_nota_servico.sequencial_nota_saida = :sequencial_nota
+   and sequencial_item_nota_servico = produto.sequencial_produto(+)
+   and produto.id_classificacao_fiscal = classificacao_fiscal.id_classificacao_fiscal(+)
+ order by item_nota_servico.descricao)))";
+
+namespace {
+
+constexpr double kLinha = 4.5;  // mm between text lines of a band
+
+report::Label* Rotulo(report::Band* band, const std::string& name, const std::string& caption,
+                      double left, double top, bool bold = false) {
+  report::Label* l = band->AddLabel(name, caption);
+  l->SetLeft(left);
+  l->SetTop(top);
+  l->SetHeight(4.2);
+  if (bold)
+    l->SetFont(FontSpec{"Arial", 8.0, true});
+  else
+    l->SetFont(FontSpec{"Arial", 8.0});
+  return l;
+}
+
+report::DataField* Campo(report::Band* band, report::DataSet* ds, const std::string& field,
+                         double left, double top, double width, Alignment align = Alignment::Left) {
+  report::DataField* f = band->AddDataField("QRDB" + field, ds, field);
+  f->SetBounds(left, top, width, 4.2);
+  f->SetAutoSize(false);
+  f->SetAlignment(align);
+  f->SetFont(FontSpec{"Arial", 8.0});
+  return f;
+}
+
+}  // namespace
+
+TF_Consulta_Nota_Saida_Impressao::TF_Consulta_Nota_Saida_Impressao() {
+  auto nova = [](const char* name, const char* sql) {
+    auto* q = new db::Query();
+    q->setObjectName(QString::fromLatin1(name));
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText(sql);
+    return q;
+  };
+  Q_Nota_Saida = nova("Q_Nota_Saida", kSqlNotaSaida);
+  Q_Titulo = nova("Q_Titulo", kSqlTitulo);
+  Q_Item_Nota = nova("Q_Item_Nota", kSqlItemNota);
+  Q_Nota_Saida->AfterOpen = [this](db::Query& q) { Q_Nota_SaidaAfterOpen(q); };
+  Q_Titulo->AfterOpen = [this](db::Query& q) { Q_TituloAfterOpen(q); };
+  Q_Item_Nota->AfterOpen = [this](db::Query& q) { Q_Item_NotaAfterOpen(q); };
+  ds_nota_ = std::make_unique<report::QueryDataSet>(*Q_Nota_Saida);
+  ds_titulo_ = std::make_unique<report::QueryDataSet>(*Q_Titulo);
+  ds_item_ = std::make_unique<report::QueryDataSet>(*Q_Item_Nota);
+  SetDataSet(ds_nota_.get());
+  SetTitle("Espelho da Nota Fiscal");
+  MontaBandas();
+}
+
+TF_Consulta_Nota_Saida_Impressao::~TF_Consulta_Nota_Saida_Impressao() {
+  delete Q_Item_Nota;
+  delete Q_Titulo;
+  delete Q_Nota_Saida;
+}
+
+void TF_Consulta_Nota_Saida_Impressao::MontaBandas() {
+  QRLabel1->SetCaption("Espelho da Nota Fiscal");
+  QRLabel1->SetFont(FontSpec{"Arial", 14.0});
+  QRLabel1->SetLeft(60.0);
+  QRLabel1->SetWidth(130.0);
+  QRBand2->SetBeforePrint([this](report::Band& b, bool& p) { QRBand2BeforePrint(b, p); });
+
+  report::DataSet* nota = ds_nota_.get();
+  // The invoice: two columns of caption and value.
+  QRBand1 = AddBand(BandKind::Detail, "QRBand1", 9 * kLinha + 2);
+  struct Par {
+    const char* caption;
+    const char* field;
+  };
+  const Par esquerda[] = {{"Nota :", "NOTA_SAIDA"},
+                          {nullptr, "RAZAO_CLIENTE_FORNECEDOR"},
+                          {"C.N.P.J.", "CGC_CLIENTE_FORNECEDOR"},
+                          {"Inscrição Estadual :", "INSCRICAO_CLIENTE_FORNECEDOR"},
+                          {"Endereço :", "ENDERECO_CLIENTE_FORNECEDOR"},
+                          {"Bairro :", "BAIRRO_CLIENTE_FORNECEDOR"},
+                          {"CEP :", "CEP_CLIENTE_FORNECEDOR"},
+                          {"Cidade :", "CIDADE_UF_CLIENTE_FORNECEDOR"},
+                          {"Fone :", "FONE_CLIENTE_FORNECEDOR"}};
+  const Par direita[] = {{"Natureza Operação :", "NATUREZA_OPERACAO"},
+                         {"Data Emissão :", "DATA_EMISSAO"},
+                         {"Data Saída :", "DATA_SAIDA"},
+                         {"Pedido :", "NUMERO_PEDIDO"},
+                         {"Romaneio :", "SEQUENCIAL_ROMANEIO"},
+                         {"Agente :", "AGENTE"},
+                         {"Espécie Cobrança :", "DESCRICAO_ESPECIE_COBRANCA"}};
+  int n = 0;
+  for (const Par& p : esquerda) {
+    const double top = 1 + n * kLinha;
+    if (p.caption != nullptr) {
+      Rotulo(QRBand1, "QRLabelNota" + std::to_string(n), p.caption, 0, top, n == 0);
+    } else {
+      Campo(QRBand1, nota, "LABEL_CLIENTE_FORNECEDOR", 0, top, 28)
+          ->SetFont(FontSpec{"Arial", 8.0, true});
+    }
+    report::DataField* f = Campo(QRBand1, nota, p.field, 29, top, 76);
+    if (n == 0) f->SetFont(FontSpec{"Arial", 8.0, true});
+    ++n;
+  }
+  n = 0;
+  for (const Par& p : direita) {
+    const double top = 1 + n * kLinha;
+    Rotulo(QRBand1, "QRLabelDir" + std::to_string(n), p.caption, 108, top);
+    Campo(QRBand1, nota, p.field, 137, top, 53);
+    ++n;
+  }
+
+  // Titles.
+  report::DataSet* titulo = ds_titulo_.get();
+  QRSubDetail3 = AddSubDetail("QRSubDetail3", kLinha, titulo);
+  GroupHeaderBand2 = AddBand(BandKind::GroupHeader, "GroupHeaderBand2", kLinha + 3);
+  GroupFooterBand1 = AddBand(BandKind::GroupFooter, "GroupFooterBand1", 2);
+  QRSubDetail3->SetHeader(GroupHeaderBand2);
+  QRSubDetail3->SetFooter(GroupFooterBand1);
+  struct Coluna {
+    const char* caption;
+    const char* field;
+    double left, width;
+    Alignment align;
+  };
+  const Coluna titulos[] = {
+      {"Número Título", "NUMERO_TITULO", 0, 24, Alignment::Left},
+      {"Esp.", "CODIGO_ESPECIE", 25, 9, Alignment::Left},
+      {"Espécie Cobrança", "DESCRICAO_ESPECIE_COBRANCA", 35, 30, Alignment::Left},
+      {"Emissão", "DATA_EMISSAO", 66, 17, Alignment::Left},
+      {"Vencimento", "DATA_VENCIMENTO", 84, 17, Alignment::Left},
+      {"Valor", "VALOR", 102, 18, Alignment::Right},
+      {"Valor Aberto", "VALOR_ABERTO", 121, 18, Alignment::Right},
+      {"Valor Recebido", "VALOR_RECEBIDO", 140, 20, Alignment::Right},
+      {"Tipo Baixa", "CODIGO_TIPO_BAIXA", 162, 11, Alignment::Left},
+      {"Liquidação", "DATA_BAIXA", 174, 16, Alignment::Left},
+  };
+  n = 0;
+  for (const Coluna& c : titulos) {
+    report::Label* h =
+        Rotulo(GroupHeaderBand2, "QRLabelTit" + std::to_string(n++), c.caption, c.left, 2, true);
+    h->SetAutoSize(false);
+    h->SetWidth(c.width);
+    h->SetAlignment(c.align);
+    Campo(QRSubDetail3, titulo, c.field, c.left, 0, c.width, c.align);
+  }
+  GroupHeaderBand2->AddHorizontalLine("QRShapeTit", kLinha + 2.5);
+
+  // Items.
+  report::DataSet* item = ds_item_.get();
+  QRSubDetail1 = AddSubDetail("QRSubDetail1", kLinha, item);
+  GroupHeaderBand3 = AddBand(BandKind::GroupHeader, "GroupHeaderBand3", kLinha + 5);
+  GroupFooterBand2 = AddBand(BandKind::GroupFooter, "GroupFooterBand2", 3);
+  QRSubDetail1->SetHeader(GroupHeaderBand3);
+  QRSubDetail1->SetFooter(GroupFooterBand2);
+  GroupHeaderBand3->SetBeforePrint(
+      [this](report::Band& b, bool& p) { GroupHeaderBand3BeforePrint(b, p); });
+  // Screen positions as designed; the unit and quantity move at print time.
+  const Coluna itens[] = {
+      {"Item", nullptr, 0, 8, Alignment::Left},
+      {"Produto", "CODIGO_PRODUTO", ScreenToMm(32), 12, Alignment::Left},
+      {"Descrição", "NOME_PRODUTO", ScreenToMm(80), ScreenToMm(232), Alignment::Left},
+      {"Unid.", "CODIGO_UNIDADE_MEDIDA", ScreenToMm(316), ScreenToMm(32), Alignment::Left},
+      {"Quantidade", "QUANTIDADE", ScreenToMm(351), ScreenToMm(58), Alignment::Right},
+      {"Peso", "PESO", ScreenToMm(412), ScreenToMm(52), Alignment::Right},
+      {"Unitário", "VALOR_UNITARIO", ScreenToMm(467), ScreenToMm(52), Alignment::Right},
+      {"Desconto", "DESCONTO", ScreenToMm(522), ScreenToMm(48), Alignment::Right},
+      {"Total", "VALOR_TOTAL_PRODUTO", ScreenToMm(573), ScreenToMm(62), Alignment::Right},
+      {"%Icms", "ALIQUOTA_ICMS", ScreenToMm(638), ScreenToMm(78), Alignment::Right},
+  };
+  for (const Coluna& c : itens) {
+    const std::string nome = c.field ? std::string("QRLabel") + c.field : "QRLabelItem";
+    report::Label* h = Rotulo(GroupHeaderBand3, nome, c.caption, c.left, 3, true);
+    h->SetAutoSize(false);
+    h->SetWidth(c.width);
+    h->SetAlignment(c.align);
+    if (c.field == nullptr) {
+      contador_item = QRSubDetail1->AddExpression("contador_item", "COUNT", "00");
+      contador_item->SetBounds(c.left, 0, c.width, 4.2);
+      contador_item->SetAutoSize(false);
+      contador_item->SetFont(FontSpec{"Arial", 8.0});
+    } else {
+      Campo(QRSubDetail1, item, c.field, c.left, 0, c.width, c.align);
+    }
+  }
+  GroupHeaderBand3->AddHorizontalLine("QRShapeItens", kLinha + 4.5);
+  GroupFooterBand2->AddHorizontalLine("QRShape3", 1.0);
+
+  // Summary: totals, carrier, volumes.
+  SummaryBand1 = AddBand(BandKind::Summary, "SummaryBand1", 10 * kLinha);
+  const Par totais[] = {{"Total do Produtos :", "TOTAL_PRODUTOS"},
+                        {"Total da Nota :", "VALOR_TOTAL"},
+                        {"Base ICMS :", "BASE_ICMS"},
+                        {"Valor Frete :", "FRETE"},
+                        {"Valor ICMS :", "IMPOSTO_ICMS"}};
+  n = 0;
+  for (const Par& p : totais) {
+    const double left = (n % 3) * 64.0;
+    const double top = 1 + (n / 3) * kLinha;
+    Rotulo(SummaryBand1, "QRLabelTot" + std::to_string(n), p.caption, left, top, true);
+    Campo(SummaryBand1, nota, p.field, left + 29, top, 30, Alignment::Right);
+    ++n;
+  }
+  SummaryBand1->AddHorizontalLine("QRShapeTot", 2 * kLinha + 1.5);
+  const Par transporte[] = {{"Transportadora :", "RAZAO_SOCIAL_TRANSPORTADORA"},
+                            {"Endereço :", "ENDERECO_TRANSPORTADORA"},
+                            {"Cidade :", "CIDADE_UF_TRANSPORTADORA"},
+                            {"C.N.P.J. :", "CGC_TRANPORTADORA"},
+                            {"I.E. :", "INSCRICAO_ESTADUAL_TRANSP"},
+                            {"Placa :", "PLACA_VEICULO"},
+                            {"Setor Entrega :", "DESCRICAO_SETOR_ENTEGA"},
+                            {"Motorista :", "DESCRICAO_MOTORISTA"}};
+  const Par volumes[] = {{"Quantidade :", "QUANTIDADE_VOLUMES"},
+                         {"Espécie :", "ESPECIE_VOLUMES"},
+                         {"Marca :", "MARCA"},
+                         {"Peso Bruto :", "PESO_BRUTO"},
+                         {"Peso Líquido :", "PESO_LIQUIDO"}};
+  n = 0;
+  for (const Par& p : transporte) {
+    const double top = 2 * kLinha + 3 + n * kLinha;
+    Rotulo(SummaryBand1, "QRLabelTra" + std::to_string(n), p.caption, 0, top);
+    Campo(SummaryBand1, nota, p.field, 26, top, 100);
+    ++n;
+  }
+  n = 0;
+  for (const Par& p : volumes) {
+    const double top = 2 * kLinha + 3 + n * kLinha;
+    Rotulo(SummaryBand1, "QRLabelVol" + std::to_string(n), p.caption, 135, top);
+    Campo(SummaryBand1, nota, p.field, 157, top, 33, n >= 3 ? Alignment::Right : Alignment::Left);
+    ++n;
+  }
+}
+
+void TF_Consulta_Nota_Saida_Impressao::AbreNota(double sequencial_nota_saida,
+                                                double sequencial_pedido) {
+  Q_Nota_Saida->Close();
+  Q_Nota_Saida->ParamByName("sequencial_nota_saida").SetAsFloat(sequencial_nota_saida);
+  Q_Nota_Saida->Open();
+  Q_Item_Nota->Close();
+  Q_Item_Nota->ParamByName("sequencial_nota").SetAsFloat(sequencial_nota_saida);
+  Q_Item_Nota->Open();
+  Q_Titulo->Close();
+  Q_Titulo->ParamByName("sequencial_pedido").SetAsFloat(sequencial_pedido);
+  Q_Titulo->ParamByName("sequencial_nota_saida").SetAsFloat(sequencial_nota_saida);
+  Q_Titulo->Open();
+}
+
+void TF_Consulta_Nota_Saida_Impressao::QRBand2BeforePrint(report::Band&, bool&) {
+  // The logo is read the first time only (the image's tag marks it).
+  if (QRImage1->Visible()) CarregaLogotipo();
+  QRLabel1->SetCaption("Espelho da Nota Fiscal : " +
+                       Q_Nota_Saida->FieldByName("NOTA_SAIDA").AsString());
+}
+
+void TF_Consulta_Nota_Saida_Impressao::GroupHeaderBand3BeforePrint(report::Band&, bool&) {
+  contador_item->Reset();
+}
+
+void TF_Consulta_Nota_Saida_Impressao::F_Relatorio_DefaultBeforePrint(bool& print) {
+  TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(print);
+  auto move = [this](const char* field, double left) {
+    FindItem(std::string("QRLabel") + field)->SetLeft(ScreenToMm(left));
+    FindItem(std::string("QRDB") + field)->SetLeft(ScreenToMm(left));
+  };
+  const bool com_peso = Q_Item_Nota->Active() && !Q_Item_Nota->IsEmpty() &&
+                        Q_Item_Nota->FieldByName("PESO").AsFloat() != 0;
+  FindItem("QRLabelPESO")->SetEnabled(com_peso);
+  FindItem("QRDBPESO")->SetEnabled(com_peso);
+  if (com_peso) {
+    move("CODIGO_UNIDADE_MEDIDA", 316);
+    move("QUANTIDADE", 351);
+    FindItem("QRDBNOME_PRODUTO")->SetWidth(ScreenToMm(232));
+  } else {
+    move("CODIGO_UNIDADE_MEDIDA", 363);
+    move("QUANTIDADE", 397);
+    FindItem("QRDBNOME_PRODUTO")->SetWidth(ScreenToMm(250));
+  }
+}
+
+void TF_Consulta_Nota_Saida_Impressao::Q_Nota_SaidaAfterOpen(db::Query& q) {
+  for (const char* f : {"VALOR_TOTAL", "TOTAL_PRODUTOS", "IMPOSTO_ICMS", "FRETE", "BASE_ICMS"})
+    q.FieldByName(f).SetDisplayFormat("#,###,###,##0.00");
+  for (const char* f : {"PESO_BRUTO", "PESO_LIQUIDO"})
+    q.FieldByName(f).SetDisplayFormat("##,##0.00");
+  marca_.clear();
+  if (!q.IsEmpty()) {
+    const std::string situacao = q.FieldByName("SITUACAO").AsString();
+    if (situacao == "C") marca_ = "CANCELADA";
+    if (situacao == "R") marca_ = "DENEGADA";
+  }
+}
+
+void TF_Consulta_Nota_Saida_Impressao::Q_Item_NotaAfterOpen(db::Query& q) {
+  for (const char* f :
+       {"VALOR_UNITARIO", "VALOR_TOTAL_PRODUTO", "ALIQUOTA_ICMS", "QUANTIDADE", "PESO", "DESCONTO"})
+    q.FieldByName(f).SetDisplayFormat(",0.00");
+}
+
+void TF_Consulta_Nota_Saida_Impressao::Q_TituloAfterOpen(db::Query& q) {
+  for (const char* f : {"VALOR", "VALOR_ABERTO", "VALOR_RECEBIDO"})
+    q.FieldByName(f).SetDisplayFormat(",0.00");
+}
+
+report::Document TF_Consulta_Nota_Saida_Impressao::Documento() {
+  report::Document doc = Layout();
+  if (marca_.empty()) return doc;
+  // The mark: a large diagonal word in translucent red over the whole page, drawn as a
+  // picture so that every output (preview, PDF, printer) carries it.
+  constexpr double kDpi = 100.0;
+  const int w = static_cast<int>(doc.page_width * kDpi / report::kMmPerInch);
+  const int h = static_cast<int>(doc.page_height * kDpi / report::kMmPerInch);
+  QImage marca(w, h, QImage::Format_ARGB32_Premultiplied);
+  marca.fill(Qt::transparent);
+  {
+    QPainter p(&marca);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(h / 9);
+    p.setFont(font);
+    p.setPen(QColor(200, 0, 0, 90));
+    p.translate(w / 2.0, h / 2.0);
+    p.rotate(-55.0);
+    const QString texto = QString::fromStdString(marca_);
+    const QRectF caixa(-h, -h / 8.0, 2.0 * h, h / 4.0);
+    p.drawText(caixa, Qt::AlignCenter, texto);
+  }
+  for (report::Page& page : doc.pages) {
+    report::Element e;
+    e.kind = report::ElementKind::Image;
+    e.rect = QRectF(0, 0, doc.page_width, doc.page_height);
+    e.image = marca;
+    e.item = "Marca";
+    page.elements.push_back(e);
+  }
+  return doc;
+}
+
+bool TF_Consulta_Nota_Saida_Impressao::Mostra(QWidget* parent) {
+  report::Document doc = Documento();
+  if (doc.pages.empty()) return false;
+  report::ShowPreview(std::move(doc), parent);
+  return true;
+}
+
+bool TF_Consulta_Nota_Saida_Impressao::GravaPdf(const std::string& path) {
+  report::Document doc = Documento();
+  if (doc.pages.empty()) return false;
+  report::WritePdf(doc, path);
+  return true;
+}
+
+}  // namespace vorna::module

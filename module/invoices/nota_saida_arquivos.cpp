@@ -1,0 +1,81 @@
+// The detail screen and the printout of one invoice written to files.
+#include "module/invoices/nota_saida_arquivos.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include "module/invoices/U_Consulta_Nota_Saida_Detalhe.h"
+#include "module/invoices/U_Consulta_Nota_Saida_Impressao.h"
+#include "platform/core/errors.h"
+#include "platform/db/data_source.h"
+#include "platform/ui/modal_hook.h"
+
+namespace vorna::module {
+
+namespace {
+
+std::string Numero(double sequencial) {
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%.0f", sequencial);
+  return texto;
+}
+
+}  // namespace
+
+std::unique_ptr<db::Query> AbreNotaSaida(double sequencial) {
+  auto q = std::make_unique<db::Query>();
+  q->setObjectName(QStringLiteral("Q_Nota_Saida"));
+  q->SetDatabaseName("Data_Base");
+  // The printout's invoice with the state in words, as the query screen's row carries it.
+  q->SQL().SetText(
+      std::string(
+          "select x.*,\n"
+          "       decode(x.situacao, 'C', 'Cancelada', 'R', 'Denegada', 'G', 'Gerada',\n"
+          "              'I', decode((select count(*) from vorna_ven.devolucao_cliente_nota d\n"
+          "                            where d.sequencial_nota_saida = x.sequencial_nota_saida),\n"
+          "                          0, 'Impressa', 'Devolvida')) descricao_situacao\n"
+          "  from (\n") +
+      TF_Consulta_Nota_Saida_Impressao::kSqlNotaSaida + "\n) x");
+  q->ParamByName("sequencial_nota_saida").SetAsFloat(sequencial);
+  q->Open();
+  if (q->IsEmpty())
+    throw core::Exception("Nota fiscal de saída " + Numero(sequencial) + " não encontrada.");
+  return q;
+}
+
+void DesenhaDetalheNota(double sequencial, const std::string& arquivo, int largura, int altura) {
+  std::unique_ptr<db::Query> nota = AbreNotaSaida(sequencial);
+  db::DataSource fonte;
+  fonte.SetDataSet(nota.get());
+  auto* detalhe = ui::Form::Create<TF_Consulta_Nota_Saida_Detalhe>(nullptr, &fonte);
+  QImage imagem;
+  try {
+    detalhe->setWindowState(Qt::WindowNoState);
+    detalhe->resize(largura, altura);
+    ui::ModalHook hook;
+    hook.Expect(
+        [&](ui::Form& form) {
+          imagem = form.grab().toImage();
+          form.SetModalResult(ui::mrOk);
+        },
+        QStringLiteral("F_Consulta_Nota_Saida_Detalhe"));
+    detalhe->ConsultaRegistro(*nota);
+  } catch (...) {
+    detalhe->Free();
+    throw;
+  }
+  detalhe->Free();
+  if (imagem.isNull()) throw core::Exception("A janela de detalhe não pôde ser desenhada.");
+  if (!imagem.save(QString::fromStdString(arquivo), "PNG"))
+    throw core::Exception("Não foi possível gravar a imagem em " + arquivo + ".");
+}
+
+void GravaImpressaoNota(double sequencial, const std::string& arquivo) {
+  const double pedido = AbreNotaSaida(sequencial)->FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
+  TF_Consulta_Nota_Saida_Impressao relatorio;
+  relatorio.AbreNota(sequencial, pedido);
+  if (!relatorio.GravaPdf(arquivo))
+    throw core::Exception("O espelho da nota " + Numero(sequencial) + " não tem páginas.");
+}
+
+}  // namespace vorna::module
