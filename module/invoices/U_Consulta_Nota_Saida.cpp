@@ -442,8 +442,9 @@ void TF_Consulta_Nota_Saida::b_ClienteClick(QObject*) {
 }
 
 void TF_Consulta_Nota_Saida::nEdit1Exit(QObject*) {
+  // The edit shows 0 for an empty text once it has had the focus; 0 also means every customer.
   const QString texto = nEdit1->Text().trimmed();
-  if (texto.isEmpty()) {
+  if (texto.isEmpty() || nEdit1->Value() == 0) {
     Label3->SetCaption(QStringLiteral("< Todos >"));
     return;
   }

@@ -17,6 +17,7 @@
 #include "module/invoices/U_Consulta_Nota_Saida_Detalhe.h"
 #include "module/invoices/U_Consulta_Nota_Saida_Legenda.h"
 #include "platform/core/datetime.h"
+#include "platform/core/format.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "tests/errors/errors_fixture.h"
@@ -105,6 +106,7 @@ class ConsultaTelaTest : public testing_support::ErrorsTest {
 };
 
 TEST_F(ConsultaTelaTest, FirstOpeningIsEmptyWithTodaysFilter) {
+  Exec("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(1); END;");
   TF_Consulta_Nota_Saida& t = Abre();
   EXPECT_EQ(t.Caption(), "Consulta Notas Fiscais");
   ASSERT_TRUE(t.Q_Nota_Saida->Active());
@@ -114,13 +116,14 @@ TEST_F(ConsultaTelaTest, FirstOpeningIsEmptyWithTodaysFilter) {
   EXPECT_EQ(t.DataInicialEd->Date().ToLinear(), hoje);
   EXPECT_EQ(t.DataFinalEd->Date().ToLinear(), hoje);
   const std::int32_t empresa = Valor("SELECT VORNA.PKG_VORNA.GET_EMPRESA FROM DUAL").AsInteger();
+  ASSERT_EQ(empresa, 1);
   EXPECT_EQ(t.edEmpresa->AsInteger(), empresa);
   EXPECT_EQ(t.L_Empresa->Caption().toStdString(),
             Valor("SELECT RAZAO_SOCIAL FROM VORNA_FIS.EMPRESA WHERE CODIGO_EMPRESA = " +
                   std::to_string(empresa))
                 .AsString());
   EXPECT_EQ(t.Label3->Caption(), "< Todos >");
-  EXPECT_EQ(t.nEdit1->Text(), "");
+  EXPECT_EQ(t.nEdit1->Value(), 0);
   EXPECT_EQ(t.SpinEdit1->Value(), 0);
   // The statement is the stored one, every block on, its parameters cleared.
   EXPECT_EQ(t.Q_Nota_Saida->SQL().Text().rfind("SELECT /*PRG#4304*/", 0), 0u);
@@ -210,6 +213,7 @@ TEST_F(ConsultaTelaTest, EndDateWithATimeOfDayFallsOutside) {
 
 TEST_F(ConsultaTelaTest, CompanyAndCustomerNames) {
   TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
   t.edEmpresa->SetValue(0);
   t.edEmpresaExit(t.edEmpresa);
   EXPECT_EQ(t.L_Empresa->Caption(), "< Todas >");
@@ -226,6 +230,9 @@ TEST_F(ConsultaTelaTest, CompanyAndCustomerNames) {
   t.SpinEdit1->setFocus();  // leaving the field names the customer
   EXPECT_EQ(t.Label3->Caption().toStdString(), razao);
   t.nEdit1->SetText(QString());
+  t.nEdit1Exit(t.nEdit1);
+  EXPECT_EQ(t.Label3->Caption(), "< Todos >");
+  t.nEdit1->SetText(QStringLiteral("0"));
   t.nEdit1Exit(t.nEdit1);
   EXPECT_EQ(t.Label3->Caption(), "< Todos >");
   t.nEdit1->SetText(QStringLiteral("987654"));
