@@ -430,12 +430,14 @@ TEST_F(ConsultaTelaTest, ExportDoesNothingOnAClosedOrEmptyQueryAndWritesRows) {
   EXPECT_EQ(dialogs.ShownDialogs().back().text, "Exportação do grid concluída.");
   // Read back by a reader we did not write: the header and one line per invoice.
   QProcess py;
-  py.start("python3", {"-c",
-                       "import sys, openpyxl\n"
-                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                       "print(ws.max_row)\n"
-                       "print('|'.join(str(c.value) for c in ws[1]))\n",
-                       arquivo});
+  // Debian's interpreter carries python3-openpyxl; another python3 may come first on PATH.
+  py.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+           {"-c",
+            "import sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+            "print(ws.max_row)\n"
+            "print('|'.join(str(c.value) for c in ws[1]))\n",
+            arquivo});
   ASSERT_TRUE(py.waitForFinished(60000));
   if (py.exitCode() != 0) GTEST_SKIP() << "openpyxl: " << py.readAllStandardError().toStdString();
   const QStringList linhas = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
