@@ -190,8 +190,9 @@ TEST_F(ModuleTest, MirrorExportsReachTheirLayouts) {
   void* none = nullptr;
   calvero(&none);
   EXPECT_EQ(std::string(ultimo_erro()), "");
-  EXPECT_THAT(Janelas(),
-              ElementsAre(std::string("janela F_Erro|Mensagem|Formulário do espelho não informado.")));
+  EXPECT_THAT(
+      Janelas(),
+      ElementsAre(std::string("janela F_Erro|Mensagem|Formulário do espelho não informado.")));
 
   const std::pair<const char*, const char*> exports[] = {
       {"ex_impressao_nota_espelho_brastelune", "brastelune"},

@@ -16,7 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Run {
+struct Saida {
   int code = -1;
   std::string out, err;
 };
@@ -30,14 +30,14 @@ class ConsultaHostTest : public ::testing::Test {
     std::filesystem::copy_file(src, db_);
     std::filesystem::copy_file(src + ".rolepw", db_ + ".rolepw");
   }
-  Run Host(const QStringList& args) {
+  Saida Host(const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(VORNA_HOST_PATH, QStringList{"--db", QString::fromStdString(db_)} + args);
     EXPECT_TRUE(p.waitForFinished(300000));
-    Run r;
+    Saida r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput().toStdString();
     r.err = p.readAllStandardError().toStdString();
@@ -48,7 +48,7 @@ class ConsultaHostTest : public ::testing::Test {
 };
 
 TEST_F(ConsultaHostTest, DemoDrawsTheScreenAndExports) {
-  const Run r = Host({"screenshot", "consulta", "--saida", dir_.path()});
+  const Saida r = Host({"screenshot", "consulta", "--saida", dir_.path()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("consulta: "));
   for (const char* f : {"consulta_inicial.png", "consulta_notas.png", "consulta_detalhe.png",
@@ -74,7 +74,7 @@ TEST_F(ConsultaHostTest, ABrokenDatabaseFailsTheCommandWithTheReason) {
     auto conn = testing_support::OpenDemo(db_);
     conn->Execute("DROP TABLE VORNA_VEN.CATEGORIA_PEDIDO");
   }
-  const Run r = Host({"screenshot", "consulta", "--saida", dir_.path()});
+  const Saida r = Host({"screenshot", "consulta", "--saida", dir_.path()});
   EXPECT_EQ(r.code, 1);
   EXPECT_THAT(r.err, HasSubstr("ORA-00942"));
 }
