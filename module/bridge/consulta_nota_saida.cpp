@@ -82,18 +82,19 @@ void DemonstraConsulta(const std::string& pasta, std::string& out) {
   QCoreApplication::processEvents();
   GravaImagem(tela->grab().toImage(), dir + "/consulta_inicial.png");
 
-  // Every company over the whole year of the demo data, sorted by state so that the
-  // cancelled and denied invoices come first.
+  // Every company over the weeks around the first denied invoice, sorted by state so that
+  // the cancelled and denied invoices come first.
   tela->edEmpresa->SetValue(0);
   tela->edEmpresaExit(tela->edEmpresa);
   const auto periodo = std::make_unique<db::Query>();
   periodo->SetDatabaseName("Data_Base");
   periodo->SQL().SetText(
-      "SELECT MIN(DATA_EMISSAO) INICIO, MAX(DATA_EMISSAO) FIM FROM VORNA_MAT.NOTA_SAIDA");
+      "SELECT NVL(MIN(DECODE(SITUACAO, 'R', DATA_EMISSAO)), MIN(DATA_EMISSAO)) DIA "
+      "FROM VORNA_MAT.NOTA_SAIDA");
   periodo->Open();
-  tela->DataInicialEd->SetDate(periodo->FieldByName("INICIO").AsDateTime());
-  tela->DataFinalEd->SetDate(
-      core::DateTime::FromLinear(std::floor(periodo->FieldByName("FIM").AsDateTime().ToLinear())));
+  const double dia = std::floor(periodo->FieldByName("DIA").AsDateTime().ToLinear());
+  tela->DataInicialEd->SetDate(core::DateTime::FromLinear(dia - 30));
+  tela->DataFinalEd->SetDate(core::DateTime::FromLinear(dia + 30));
   tela->b_executaClick(tela->b_executa);
   OrdenaPorCampo(*tela->Q_Nota_Saida, QStringLiteral("DESCRICAO_SITUACAO"));
   tela->cxGrid1DBTableView1->SetFocusedRow(std::min(3, tela->Q_Nota_Saida->RecordCount() - 1));

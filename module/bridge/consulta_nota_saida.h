@@ -24,9 +24,9 @@ inline constexpr const char* kMensagemRelogio =
 void ConsultaNotaSaida(bool modal);
 
 // Runs the screen on the attached database without a person: draws it empty, filled with
-// every invoice of the data's period (sorted by state), its detail and its legend into PNG
-// files in `pasta`, and exports the grid to consulta_notas.xlsx there. Appends what it did
-// to `out`.
+// the invoices of the weeks around the first denied one (sorted by state), its detail and its
+// legend into PNG files in `pasta`, and exports the grid to consulta_notas.xlsx there. Appends what
+// it did to `out`.
 void DemonstraConsulta(const std::string& pasta, std::string& out);
 
 // The mirror print in the named layout ("calvero", "brastelune", "tuplo", "orvinata",
