@@ -1,7 +1,10 @@
 // The host's run: options, session, module and command.
 #include "host/app/host_app.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QWidget>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -131,6 +134,15 @@ class PreviewAnswer {
   bool on_;
 };
 #endif
+bool HaJanelaVisivel() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) return true;
+  return false;
+}
+
+void EsperaJanelasFechadas() {
+  while (HaJanelaVisivel()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 void PrintRecord(ModuleLoader& module, std::ostream& out) {
   const std::string record = module.JanelasRegistradas();
@@ -142,6 +154,11 @@ int RunCommand(const HostOptions& o, bool automatico, HostSession& session, Modu
   const std::string& c = o.command[0];
   if (c == "consulta") {
     const std::string error = module.Consulta(!o.nao_modal);
+    // A screen shown without a modal loop lives on its own: with a person in front of it, the
+    // host keeps handling events until every window is closed.
+    if (error.empty() && o.nao_modal && !o.automatico &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+      EsperaJanelasFechadas();
     PrintRecord(module, out);
     if (!error.empty()) {
       err << Printable(error) << "\n";
@@ -188,6 +205,7 @@ std::string HostUsage() {
          "  erro --mensagem TEXTO                 levanta um erro no tratamento do módulo\n"
          "  screenshot erro|inconsistencias --saida ARQUIVO.png [--mensagem TEXTO]\n"
          "                                        desenha uma janela do módulo num PNG\n"
+         "  screenshot consulta --saida PASTA     a consulta sem pessoa: imagens e planilha\n"
          "  relatorio ...                         relatórios do módulo\n"
          "  espelho ...                           impressão do espelho da nota\n"
          "  estado                                estado do módulo e idioma ativo\n"

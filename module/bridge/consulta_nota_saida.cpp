@@ -6,9 +6,21 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+
+#include "module/framework/C_EntryGrid2.h"
+#include "module/invoices/U_Consulta_Nota_Saida.h"
 #include "module/session/rotinas.h"
 #include "platform/core/errors.h"
+#include "platform/db/query.h"
+#include "platform/gridexport/spreadsheet_writer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/modal_hook.h"
 
 namespace vorna::module::bridge {
 
@@ -20,18 +32,98 @@ bool RelogiosConferem(core::DateTime servidor, core::DateTime local) {
 }
 
 void ConsultaNotaSaida(bool modal) {
-  if (modal) {
-    const core::DateTime servidor = DataHoraServidor();
-    const core::DateTime local = core::Clock::Now();
-    if (!RelogiosConferem(servidor, local)) {
-      ui::Dialogs::Current().MessageBox(QString::fromUtf8(kMensagemRelogio),
-                                        QStringLiteral("Aviso"), ui::MB_OK | ui::MB_ICONWARNING);
-      return;
+  auto* tela = ui::Application::Instance().CreateForm<TF_Consulta_Nota_Saida>();
+  if (!modal) {
+    try {
+      tela->Show();
+    } catch (...) {
+      tela->Free();  // a screen that could not open is not left behind
+      throw;
     }
+    return;
   }
-  throw core::Exception(
-      "A tela de consulta de notas fiscais de saída (TF_Consulta_Nota_Saida) não faz parte "
-      "desta versão do módulo.");
+  // The modal screen is freed on every path, also when the clock check or the showing fails.
+  struct Libera {
+    QPointer<TF_Consulta_Nota_Saida> f;
+    ~Libera() {
+      if (f) f->Free();
+    }
+  } libera{tela};
+  const core::DateTime servidor = DataHoraServidor();
+  const core::DateTime local = core::Clock::Now();
+  if (!RelogiosConferem(servidor, local)) {
+    ui::Dialogs::Current().MessageBox(QString::fromUtf8(kMensagemRelogio), QStringLiteral("Aviso"),
+                                      ui::MB_OK | ui::MB_ICONWARNING);
+    return;
+  }
+  tela->ShowModal();
+}
+
+namespace {
+
+void GravaImagem(const QImage& image, const QString& arquivo) {
+  if (image.isNull() || !image.save(arquivo))
+    throw core::Exception("Não foi possível gravar a imagem " + arquivo.toStdString());
+}
+
+}  // namespace
+
+void DemonstraConsulta(const std::string& pasta, std::string& out) {
+  const QString dir = QString::fromStdString(pasta);
+  QPointer<TF_Consulta_Nota_Saida> tela =
+      ui::Application::Instance().CreateForm<TF_Consulta_Nota_Saida>();
+  struct Libera {
+    QPointer<TF_Consulta_Nota_Saida>& f;
+    ~Libera() {
+      if (f) f->Free();
+    }
+  } libera{tela};
+  tela->Show();
+  QCoreApplication::processEvents();
+  GravaImagem(tela->grab().toImage(), dir + "/consulta_inicial.png");
+
+  // Every company over the weeks around the first denied invoice, sorted by state so that
+  // the cancelled and denied invoices come first.
+  tela->edEmpresa->SetValue(0);
+  tela->edEmpresaExit(tela->edEmpresa);
+  const auto periodo = std::make_unique<db::Query>();
+  periodo->SetDatabaseName("Data_Base");
+  periodo->SQL().SetText(
+      "SELECT NVL(MIN(DECODE(SITUACAO, 'R', DATA_EMISSAO)), MIN(DATA_EMISSAO)) DIA "
+      "FROM VORNA_MAT.NOTA_SAIDA");
+  periodo->Open();
+  const double dia = std::floor(periodo->FieldByName("DIA").AsDateTime().ToLinear());
+  tela->DataInicialEd->SetDate(core::DateTime::FromLinear(dia - 30));
+  tela->DataFinalEd->SetDate(core::DateTime::FromLinear(dia + 30));
+  tela->b_executaClick(tela->b_executa);
+  OrdenaPorCampo(*tela->Q_Nota_Saida, QStringLiteral("DESCRICAO_SITUACAO"));
+  tela->cxGrid1DBTableView1->SetFocusedRow(std::min(3, tela->Q_Nota_Saida->RecordCount() - 1));
+  QCoreApplication::processEvents();
+  GravaImagem(tela->grab().toImage(), dir + "/consulta_notas.png");
+  out += "consulta: " + std::to_string(tela->Q_Nota_Saida->RecordCount()) + " notas; " +
+         tela->TextoRodape().toStdString() + "\n";
+
+  {
+    ui::ModalHook hook;
+    hook.Expect([&](ui::Form& f) {
+      QCoreApplication::processEvents();
+      GravaImagem(f.grab().toImage(), dir + "/consulta_detalhe.png");
+      f.SetModalResult(ui::mrOk);
+    });
+    tela->B_NovoClick(tela->B_Novo);
+    hook.Expect([&](ui::Form& f) {
+      QCoreApplication::processEvents();
+      GravaImagem(f.grab().toImage(), dir + "/consulta_legenda.png");
+      f.SetModalResult(ui::mrOk);
+    });
+    tela->B_LegendaClick(tela->B_Legenda);
+  }
+  const QString planilha = dir + "/consulta_notas.xlsx";
+  gridexport::WriteXlsx(planilha.toStdString(), *tela->cxGrid1DBTableView1->ExportSource());
+  out +=
+      "imagens: consulta_inicial.png consulta_notas.png consulta_detalhe.png "
+      "consulta_legenda.png; planilha: consulta_notas.xlsx (em " +
+      pasta + ")\n";
 }
 
 void ImpressaoNotaEspelho(const std::string& layout, void* formVariableAddress) {

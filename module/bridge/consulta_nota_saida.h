@@ -17,9 +17,17 @@ bool RelogiosConferem(core::DateTime servidor, core::DateTime local);
 inline constexpr const char* kMensagemRelogio =
     "Data/hora do servidor é muito diferente do computador local.";
 
-// Opens the query screen (modally only after the clock check). Throws what the screen's
-// opening throws; runs inside the application object's event handling.
+// Creates the query screen (owned by the application object). Modal: the clock check, then
+// ShowModal, and the screen is freed whatever happens. Not modal: shown, and the call returns
+// at once; the screen lives on until it is closed and released, or until LibExit. Throws what
+// the screen's opening throws; runs inside the application object's event handling.
 void ConsultaNotaSaida(bool modal);
+
+// Runs the screen on the attached database without a person: draws it empty, filled with
+// the invoices of the weeks around the first denied one (sorted by state), its detail and its
+// legend into PNG files in `pasta`, and exports the grid to consulta_notas.xlsx there. Appends what
+// it did to `out`.
+void DemonstraConsulta(const std::string& pasta, std::string& out);
 
 // The mirror print in the named layout ("calvero", "brastelune", "tuplo", "orvinata",
 // "selmuro"), with the address of the host's form variable.

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "module/bridge/active_language.h"
+#include "module/bridge/consulta_nota_saida.h"
 #include "module/bridge/module_library.h"
 #include "module/errors/U_Erro.h"
 #include "module/errors/U_ProcessarContabilizacaoInconsistencia.h"
@@ -154,8 +155,13 @@ void RunToolCommand(const std::vector<std::string>& args, std::string& out) {
   if (cmd == "screenshot") {
     if (o.positional.size() != 1 || o.saida.empty())
       throw UsageError(
-          "uso: screenshot erro|inconsistencias --saida ARQUIVO.png [--mensagem TEXTO]");
+          "uso: screenshot erro|inconsistencias --saida ARQUIVO.png [--mensagem TEXTO] | "
+          "screenshot consulta --saida PASTA");
     const std::string& janela = o.positional[0];
+    if (janela == "consulta") {
+      DemonstraConsulta(o.saida, out);
+      return;
+    }
     if (janela == "erro")
       SavePicture(PictureOfError(o.tem_mensagem ? o.mensagem : kMensagemExemplo), o.saida);
     else if (janela == "inconsistencias")

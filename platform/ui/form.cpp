@@ -91,7 +91,10 @@ void Form::ApplyWindowFlags() {
 
 void Form::SetFontSpec(const QString& family, int pointSize) {
   QFont f = font();
-  f.setFamily(family == QLatin1String("MS Sans Serif") ? QStringLiteral("Sans Serif") : family);
+  // A heap copy: Qt's font cache keeps the family, and a literal's text would vanish with a
+  // plug-in library that is unloaded.
+  f.setFamily(family == QLatin1String("MS Sans Serif") ? QString::fromLatin1("Sans Serif")
+                                                       : QString(family.data(), family.size()));
   f.setStyleHint(QFont::SansSerif);
   f.setPointSize(pointSize);
   setFont(f);

@@ -1,7 +1,9 @@
 // The module library through its exports, loaded with dlopen: DBSync's parameter rows and
 // language, errors that reach the host, the clock check of the modal query opening, the
 // features not in this build, LibExit, and which symbols the library shows.
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,9 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr const char* kNotInBuild =
-    "A tela de consulta de notas fiscais de saída (TF_Consulta_Nota_Saida) não faz parte desta "
-    "versão do módulo.";
+constexpr const char* kTelaConsulta = "janela F_Consulta_Nota_Saida|Consulta Notas Fiscais|";
 constexpr const char* kClockWarning =
     "mensagem 48|Aviso|Data/hora do servidor é muito diferente do computador local.";
 
@@ -129,23 +129,64 @@ TEST_F(ConsultaTest, ModalClockCheckAtThreeHours) {
     consulta(nullptr, 1);
     EXPECT_EQ(std::string(ultimo_erro()), "");
     if (c.passes)
-      EXPECT_THAT(Janelas(), ElementsAre(std::string("janela F_Erro|Mensagem|") + kNotInBuild))
-          << c.offset;
+      EXPECT_THAT(Janelas(), ElementsAre(kTelaConsulta)) << c.offset;
     else
       EXPECT_THAT(Janelas(), ElementsAre(kClockWarning)) << c.offset;
   }
 }
 
-TEST_F(ConsultaTest, NonModalMakesNoClockCheck) {
+// The module's query screen among the windows of the process (the module shares the host's
+// QApplication).
+QWidget* TelaConsulta() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "F_Consulta_Nota_Saida") return w;
+  return nullptr;
+}
+
+TEST_F(ConsultaTest, ModalScreenIsFreedAfterwards) {
+  ASSERT_EQ(Sync(), "");
+  Clocks(0);
+  consulta(nullptr, 1);
+  EXPECT_EQ(std::string(ultimo_erro()), "");
+  EXPECT_THAT(Janelas(), ElementsAre(kTelaConsulta));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TelaConsulta(), nullptr);
+}
+
+TEST_F(ConsultaTest, NonModalMakesNoClockCheckAndOutlivesTheExport) {
   ASSERT_EQ(Sync(), "");
   Clocks(86400);
   consulta(nullptr, 0x100);  // a Boolean is its low byte: false
-  EXPECT_THAT(Janelas(), ElementsAre(std::string("janela F_Erro|Mensagem|") + kNotInBuild));
+  EXPECT_EQ(std::string(ultimo_erro()), "");
+  EXPECT_TRUE(Janelas().empty());
+  QWidget* tela = TelaConsulta();
+  ASSERT_NE(tela, nullptr);
+  EXPECT_TRUE(tela->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(TelaConsulta(), tela);
+  // LibExit takes it down with the module.
+  lib_exit();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TelaConsulta(), nullptr);
+}
+
+TEST_F(ConsultaTest, DatabaseErrorsReachTheErrorDialog) {
+  ASSERT_EQ(Sync(), "");
+  Clocks(0);
+  conn_->Execute("DROP TABLE VORNA_VEN.CATEGORIA_PEDIDO");
+  consulta(nullptr, 1);
+  EXPECT_EQ(std::string(ultimo_erro()), "");
+  // The first opening fails inside the screen's showing: the error dialog, then the screen.
+  EXPECT_THAT(Janelas(), ElementsAre(HasSubstr("janela F_Erro|"), kTelaConsulta));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TelaConsulta(), nullptr);
 }
 
 TEST_F(ConsultaTest, BeforeDBSyncTheErrorIsShownPlainly) {
   consulta(nullptr, 0);
-  EXPECT_THAT(Janelas(), ElementsAre(std::string("mensagem 16|Erro|") + kNotInBuild));
+  const auto shown = Janelas();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_THAT(shown[0], HasSubstr("mensagem 16|Erro|"));
 }
 
 TEST_F(ModuleTest, MirrorExportsReachTheirLayouts) {

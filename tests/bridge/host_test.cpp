@@ -103,7 +103,7 @@ TEST_F(HostTest, ScreenshotsOfTheModulesWindows) {
 TEST_F(HostTest, QueryLanguageAndExitCodes) {
   ProcessRun r = Host({"consulta", "--idioma", "3"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("TF_Consulta_Nota_Saida"));
+  EXPECT_THAT(r.out, HasSubstr("janela F_Consulta_Nota_Saida|Consulta Notas Fiscais|"));
   r = Host({"estado", "--idioma", "2"});
   EXPECT_THAT(r.out, HasSubstr("idioma: 2"));
 

@@ -1,0 +1,531 @@
+// TF_Consulta_Nota_Saida.
+#include "module/invoices/U_Consulta_Nota_Saida.h"
+
+#include <QWidget>
+#include <cmath>
+#include <memory>
+
+#include "module/controls/NumEdit.h"
+#include "module/dialogs/U_PesquisaGlobal.h"
+#include "module/invoices/U_Consulta_Nota_Saida_Detalhe.h"
+#include "module/invoices/U_Consulta_Nota_Saida_Legenda.h"
+#include "module/invoices/consulta_nota_saida_linhas.h"
+#include "module/session/alterna_blocos_sql.h"
+#include "module/session/exporta_grid_excel.h"
+#include "module/session/rotinas.h"
+#include "platform/core/format.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/shortcut.h"
+
+namespace vorna::module {
+
+const char* const kSqlConsultaNotaSaida = R"SQL(SELECT /*PRG#4304*/
+       NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,
+       NOTA_SAIDA.NOTA_SAIDA,
+       NOTA_SAIDA.SEQUENCIAL_PEDIDO,
+       NOTA_SAIDA.ESPECIE,
+       NOTA_SAIDA.SERIE,
+       NOTA_SAIDA.DATA_SAIDA,
+       NOTA_SAIDA.DATA_EMISSAO,
+       NOTA_SAIDA.TOTAL_PRODUTOS,
+       NOTA_SAIDA.VALOR_TOTAL,
+       NOTA_SAIDA.FRETE,
+       NOTA_SAIDA.QUANTIDADE_VOLUMES,
+       NOTA_SAIDA.ESPECIE_VOLUMES,
+       NOTA_SAIDA.MARCA,
+       NOTA_SAIDA.SITUACAO,
+       CASE WHEN NOTA_SAIDA.SITUACAO = 'I' AND EXISTS (SELECT 1 FROM VORNA_VEN.DEVOLUCAO_CLIENTE_NOTA DCN
+                                                      WHERE DCN.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) THEN 'Devolvida'
+            ELSE DECODE(NOTA_SAIDA.SITUACAO, 'I', 'Impressa', 'C', 'Cancelada', 'R', 'Denegada', 'G', 'Gerada', NULL)
+       END DESCRICAO_SITUACAO,
+       case when (nota_saida.situacao in ('C','R')) then nota_saida.data_cancelamento else NULL end DATA_CANCELAMENTO,
+       CASE WHEN (nota_saida.situacao IN ('C','R')) THEN nota_saida.usuario_cancelamento ELSE '' END USUARIO_CANCELAMENTO,
+       NOTA_SAIDA.PRORROGACAO_VENCIMENTO,
+       NOTA_SAIDA.DESCONTO_VALOR,
+       NOTA_SAIDA.SEQUENCIAL_ROMANEIO,
+       NOTA_SAIDA.TIPO_FRETE,
+       NOTA_SAIDA.PESO_BRUTO,
+       NOTA_SAIDA.PESO_LIQUIDO,
+       NOTA_SAIDA.ORIGEM,
+       DECODE(CLIENTE.CODIGO_CLIENTE, NULL, 'Fornecedor', 'Cliente') LABEL_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CODIGO_CLIENTE, FORNECEDOR.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,
+       TO_CHAR(NVL(CLIENTE.CODIGO_CLIENTE, FORNECEDOR.CODIGO_FORNECEDOR)) || ' - ' || NVL(CLIENTE.RAZAO_SOCIAL, FORNECEDOR.RAZAO_SOCIAL) RAZAO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.NOME_FANTAZIA, FORNECEDOR.NOME_FANTASIA) NOME_CLIENTE_FORNECEDOR,
+       DECODE(CLIENTE.ENDERECO,NULL,FORNECEDOR.ENDERECO ||' '|| FORNECEDOR.NUMERO,CLIENTE.ENDERECO ||' '|| CLIENTE.NUMERO) ENDERECO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.BAIRRO, FORNECEDOR.BAIRRO) BAIRRO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CGC, FORNECEDOR.CGC) CGC_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.INSCRICAO_ESTADUAL, FORNECEDOR.INSCRICAO_ESTADUAL) INSCRICAO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.E_MAIL, FORNECEDOR.E_MAIL) E_MAIL_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.FONE, FORNECEDOR.FONE) FONE_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.FAX, FORNECEDOR.FAX) FAX_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CIDADE||' - '||CLIENTE.UF, FORNECEDOR.CIDADE||' - '||FORNECEDOR.UF) CIDADE_UF_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CEP, FORNECEDOR.CEP) CEP_CLIENTE_FORNECEDOR,
+       TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA,
+       SUBSTR(ETR.CODIGO_ENTIDADE||' - '|| TRANSPORTADORA.RAZAO_SOCIAL,1,32)||'   '||ETR.FONE RAZAO_SOCIAL_TRANSPORTADORA,
+       TRANSPORTADORA.ENDERECO ||' '|| TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA,
+       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA,
+       TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA,
+       TRANSPORTADORA.CEP CEP_TRANSPORTADORA,
+       TRANSPORTADORA.UF UF_TRANSPORTADORA,
+       TRANSPORTADORA.CGC CGC_TRANPORTADORA,
+       TRANSPORTADORA.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,
+       TRANSPORTADORA.TELEFONE FONE_TRANSPORTADORA,
+       TRANSPORTADORA.FAX FAX_TRANSPORTADORA,
+       NVL(TRANSPORTADORA.PLACA_VEICULO, ROMANEIO.PLACA_VEICULO) PLACA_VEICULO,
+       PEDIDO.NUMERO_PEDIDO,
+       SUBSTR(REPRESENTANTE.CODIGO_REPRESENTANTE || ' - ' || REPRESENTANTE.NOME_FANTASIA,1,22) || ' ' || REPRESENTANTE.FONE AGENTE,
+       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
+       TRIM(SUBSTR(VORNA_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA),1,10)||' - '||SUBSTR(VORNA_VEN.DESCRICAO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA),1,30)) NATUREZA_OPERACAO,
+       VORNA_FIS.ALIQUOTA_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,
+       VORNA_FIS.BASE_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,
+       VORNA_FIS.VALOR_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,
+       DECODE(SETOR_ENTREGA.CODIGO_SETOR_ENTREGA, NULL, '', SETOR_ENTREGA.CODIGO_SETOR_ENTREGA || ' - ' || SETOR_ENTREGA.DESCRICAO) DESCRICAO_SETOR_ENTEGA,
+       DECODE(FUNCIONARIO.CODIGO_FUNCIONARIO, NULL, '', SUBSTR(FUNCIONARIO.CODIGO_FUNCIONARIO  || ' - ' || FUNCIONARIO.NOME,1,40)||'  '||EFU.FONE) DESCRICAO_MOTORISTA,
+       :NOTA_SAIDA P_NOTA_SAIDA,
+       :DATA_INICIAL P_DATA_INICIAL,
+       :DATA_FINAL P_DATA_FINAL,
+       :EMPRESA P_EMPRESA,
+       :CODIGO_CLIENTE
+  FROM VORNA_FIN.CLIENTE,
+       VORNA_MAT.FORNECEDOR,
+       VORNA_VEN.TRANSPORTADORA,
+       VORNA_VEN.ENTIDADE ETR,
+       VORNA_MAT.NOTA_SAIDA,
+       VORNA_VEN.PEDIDO,
+       VORNA_FIN.REPRESENTANTE,
+       VORNA_FIN.ESPECIE_COBRANCA,
+       VORNA_VEN.CATEGORIA_PEDIDO,
+       VORNA_VEN.ROMANEIO,
+       VORNA_VEN.SETOR_ENTREGA,
+       VORNA_RH.FUNCIONARIO,
+       VORNA_VEN.ENTIDADE EFU
+ WHERE ROMANEIO.CODIGO_MOTORISTA                   = FUNCIONARIO.CODIGO_FUNCIONARIO (+)
+   AND FUNCIONARIO.ID_ENTIDADE                     = EFU.ID_ENTIDADE(+)
+   AND ROMANEIO.ID_SETOR_ENTREGA                   = SETOR_ENTREGA.ID_SETOR_ENTREGA (+)
+   AND ROMANEIO.SEQUENCIAL_ROMANEIO(+)             = NOTA_SAIDA.SEQUENCIAL_ROMANEIO
+   AND CLIENTE.CODIGO_CLIENTE(+)                   = NOTA_SAIDA.CODIGO_CLIENTE
+   AND FORNECEDOR.CODIGO_FORNECEDOR(+)             = NOTA_SAIDA.CODIGO_FORNECEDOR
+   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA(+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA
+   AND TRANSPORTADORA.ID_ENTIDADE                  = ETR.ID_ENTIDADE (+)
+   AND PEDIDO.SEQUENCIAL_PEDIDO(+)                 = NOTA_SAIDA.SEQUENCIAL_PEDIDO
+   AND REPRESENTANTE.CODIGO_REPRESENTANTE(+)       = PEDIDO.CODIGO_REPRESENTANTE
+   AND ESPECIE_COBRANCA.ID_ESPECIE_COBRANCA(+)     = PEDIDO.ID_ESPECIE_COBRANCA
+   AND NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO      = CATEGORIA_PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO(+)
+   AND CATEGORIA_PEDIDO.LIVRO_FISCAL               = 1
+/*NOTA_SAIDA(I)*/     AND NOTA_SAIDA.NOTA_SAIDA               = :NOTA_SAIDA /*NOTA_SAIDA(F)*/
+/*DATA_EMISSAO(I)*/   AND NOTA_SAIDA.DATA_EMISSAO             BETWEEN :DATA_INICIAL AND :DATA_FINAL /*DATA_EMISSAO(F)*/
+/*EMPRESA(I)*/        AND NOTA_SAIDA.CODIGO_EMPRESA           = :EMPRESA /*EMPRESA(F)*/
+/*CODIGO_CLIENTE(I)*/ AND NOTA_SAIDA.CODIGO_CLIENTE           = :CODIGO_CLIENTE /*CODIGO_CLIENTE(F)*/)SQL";
+
+namespace {
+
+const std::vector<std::string> kBlocos = {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA",
+                                          "CODIGO_CLIENTE"};
+
+QString Utf8(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+ui::TColor CorDaSituacao(const QString& situacao) {
+  if (situacao == QLatin1String(kSituacaoCancelada)) return ui::clRed;
+  if (situacao == QLatin1String(kSituacaoDenegada)) return kCorDenegada;
+  return ui::clWindowText;
+}
+
+TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* owner) : TF_EntryGrid2(owner) {
+  setObjectName(QStringLiteral("F_Consulta_Nota_Saida"));
+  SetCaption(QStringLiteral("Consulta Notas Fiscais"));
+  SetClientSize(1003, 466);
+  SetPopupMenu(nullptr);
+
+  B_Novo->SetCaption(QStringLiteral("&Detalhes"));
+  B_Novo->SetHint(QStringLiteral("Exibe os detalhes da nota fiscal"));
+  B_Novo->SetSize(113, 26);
+  B_Novo->OnClick = [this](QObject* s) { B_NovoClick(s); };
+  for (ui::SpeedButton* b : {B_Altera, B_Exclui}) {
+    b->SetEnabled(false);
+    b->SetVisible(false);
+  }
+  B_Print->SetVisible(false);
+  Novo1->SetCaption(QStringLiteral("&Detalhes da Nota"));
+  Novo1->SetShortCut(16452);
+  Altera1->SetEnabled(false);
+  Altera1->SetVisible(false);
+  Altera1->SetShortCut(0);
+  for (ui::MenuItem* m : {Exclui1, Imprime1, Permisses1}) {
+    m->SetEnabled(false);
+    m->SetVisible(false);
+  }
+
+  DataSource1 = new db::DataSource(this);
+  DataSource1->setObjectName(QStringLiteral("DataSource1"));
+  Q_Nota_Saida = new db::Query(this);
+  Q_Nota_Saida->setObjectName(QStringLiteral("Q_Nota_Saida"));
+  Q_Nota_Saida->SetDatabaseName("Data_Base");
+  Q_Nota_Saida->SetCachedUpdates(true);
+  Q_Nota_Saida->SQL().SetText(kSqlConsultaNotaSaida);
+  Q_Nota_Saida->BeforeOpen = [this](db::Query& q) { Q_Nota_SaidaBeforeOpen(q); };
+  Q_Nota_Saida->AfterOpen = [this](db::Query& q) { Q_Nota_SaidaAfterOpen(q); };
+  DataSource1->SetDataSet(Q_Nota_Saida);
+
+  ToolButton1 = new ui::ToolDivider(ToolBar1, QStringLiteral("ToolButton1"), 8);
+  B_Legenda =
+      new ui::SpeedButton(ToolBar1, QStringLiteral("B_Legenda"), QStringLiteral("&Legenda"));
+  B_Legenda->SetHint(QStringLiteral("Legenda das cores na grid"));
+  B_Legenda->SetSize(95, 26);
+  B_Legenda->SetFlat(true);
+  B_Legenda->SetFontStyle(true, ui::clNavy);
+  B_Legenda->OnClick = [this](QObject* s) { B_LegendaClick(s); };
+
+  Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
+  Panel1->resize(width(), 118);
+  Panel1->SetAlign(ui::Align::Top);
+  ui::SetPopupMenu(Panel1, PopupMenu1);
+
+  auto rotulo = [this](const char* name, const QString& caption, int x, int y) {
+    auto* l = new ui::Label(Panel1, QString::fromLatin1(name), caption);
+    l->setGeometry(x, y, 70, 18);
+    return l;
+  };
+  auto nome = [this](const char* name, int x, int y) {
+    auto* l = new ui::Label(Panel1, QString::fromLatin1(name));
+    l->SetFontStyle(true, ui::clNavy);
+    l->setGeometry(x, y, 520, 18);
+    return l;
+  };
+  auto botao = [this](const char* name, const QString& caption, int x, int y, int w) {
+    auto* b = new ui::SpeedButton(Panel1, QString::fromLatin1(name), caption);
+    b->setGeometry(x, y, w, 24);
+    return b;
+  };
+
+  L1 = rotulo("L1", QStringLiteral("Empresa"), 12, 14);
+  edEmpresa = new ui::CurrencyEdit(Panel1, QStringLiteral("edEmpresa"));
+  edEmpresa->setGeometry(90, 11, 80, 22);
+  edEmpresa->SetDecimalPlaces(0);
+  edEmpresa->SetDisplayFormat(QStringLiteral("0"));
+  edEmpresa->SetZeroEmpty(false);
+  b_empresa = botao("b_empresa", QStringLiteral("..."), 174, 10, 26);
+  b_empresa->SetHint(QStringLiteral("Pesquisa empresas (F3)"));
+  L_Empresa = nome("L_Empresa", 208, 14);
+
+  L2 = rotulo("L2", Utf8("Emissão"), 12, 42);
+  DataInicialEd = new ui::DateEdit(Panel1, QStringLiteral("DataInicialEd"));
+  DataInicialEd->setGeometry(90, 39, 90, 22);
+  DataFinalEd = new ui::DateEdit(Panel1, QStringLiteral("DataFinalEd"));
+  DataFinalEd->setGeometry(186, 39, 90, 22);
+  b_executa = botao("b_executa", QStringLiteral("&Executa"), 284, 38, 90);
+  b_executa->SetHint(QStringLiteral("Executa a consulta"));
+  b_executa->SetFontStyle(true, ui::clNavy);
+
+  Label2 = rotulo("Label2", QStringLiteral("Cliente"), 12, 70);
+  nEdit1 = new TNumEdit(Panel1, QStringLiteral("nEdit1"));
+  nEdit1->setGeometry(90, 67, 80, 22);
+  nEdit1->SetDecimals(0);
+  nEdit1->SetShowSeparator(true);
+  nEdit1->SetAlignment(ui::Alignment::Right);
+  b_Cliente = botao("b_Cliente", QStringLiteral("..."), 174, 66, 26);
+  b_Cliente->SetHint(QStringLiteral("Pesquisa clientes (F3)"));
+  Label3 = nome("Label3", 208, 70);
+
+  Label1 = rotulo("Label1", Utf8("&Nota Saída"), 12, 98);
+  SpinEdit1 = new ui::CurrencyEdit(Panel1, QStringLiteral("SpinEdit1"));
+  SpinEdit1->setGeometry(90, 95, 80, 22);
+  SpinEdit1->SetDecimalPlaces(0);
+  SpinEdit1->SetDisplayFormat(QStringLiteral("0"));
+  SpinEdit1->SetZeroEmpty(false);
+  Label1->SetFocusControl(SpinEdit1);
+  Panel1->resize(width(), 124);
+
+  QWidget::setTabOrder(edEmpresa, DataInicialEd);
+  QWidget::setTabOrder(DataInicialEd, DataFinalEd);
+  QWidget::setTabOrder(DataFinalEd, nEdit1);
+  QWidget::setTabOrder(nEdit1, SpinEdit1);
+
+  pmlbuttonsSaida = new ui::Panel(this, QStringLiteral("pmlbuttonsSaida"));
+  pmlbuttonsSaida->resize(width(), 30);
+  pmlbuttonsSaida->SetAlign(ui::Align::Bottom);
+  btnExportaExcel = new ui::SpeedButton(pmlbuttonsSaida, QStringLiteral("btnExportaExcel"),
+                                        QStringLiteral("Excel"));
+  btnExportaExcel->SetHint(QStringLiteral("Exportar"));
+  btnExportaExcel->setGeometry(4, 3, 80, 24);
+  btnExportaExcel->OnClick = [this](QObject* s) { btnExportaExcelClick(s); };
+  L_Rodape = new ui::Label(pmlbuttonsSaida, QStringLiteral("L_Rodape"));
+  L_Rodape->SetAlignment(ui::Alignment::Right);
+  L_Rodape->SetFontStyle(true, ui::clNavy);
+  L_Rodape->setGeometry(100, 6, 880, 18);
+
+  cxGrid1 = new ui::Grid(this, QStringLiteral("cxGrid1"));
+  cxGrid1->SetAlign(ui::Align::Client);
+  cxGrid1Level1 = new ui::GridLevel(cxGrid1, QStringLiteral("cxGrid1Level1"));
+  cxGrid1DBTableView1 = new ui::TableView(cxGrid1, QStringLiteral("cxGrid1DBTableView1"));
+  cxGrid1Level1->SetGridView(cxGrid1DBTableView1);
+  linhas_ = new LinhasPorSituacao(DataSource1, this);
+  cxGrid1DBTableView1->SetRowSource(linhas_);
+  cxGrid1DBTableView1->SetColumnAutoWidth(true);
+  ui::SetPopupMenu(cxGrid1DBTableView1, PopupMenu1);
+  struct Coluna {
+    ui::TableColumn** member;
+    const char* caption;
+    const char* field;
+    int width;
+  };
+  const Coluna colunas[] = {
+      {&cxGrid1DBTableView1Column1, "Nota Saída", "NOTA_SAIDA", 90},
+      {&cxGrid1DBTableView1Column2, "Pedido", "NUMERO_PEDIDO", 65},
+      {&cxGrid1DBTableView1Column3, "Romaneio", "SEQUENCIAL_ROMANEIO", 80},
+      {&cxGrid1DBTableView1Column4, "C.N.P.J.", "CGC_CLIENTE_FORNECEDOR", 100},
+      {&cxGrid1DBTableView1Column5, "Cliente / Fornecedor", "RAZAO_CLIENTE_FORNECEDOR", 135},
+      {&cxGrid1DBTableView1Column6, "Emissão", "DATA_EMISSAO", 75},
+      {&cxGrid1DBTableView1Column7, "Saída", "DATA_SAIDA", 75},
+      {&cxGrid1DBTableView1Column8, "Valor Total", "VALOR_TOTAL", 85},
+      {&cxGrid1DBTableView1Column9, "Situação", "DESCRICAO_SITUACAO", 70},
+      {&cxGrid1DBTableView1Column10, "Data Cancelamento", "DATA_CANCELAMENTO", 130},
+      {&cxGrid1DBTableView1Column11, "Usuário Cancelamento", "USUARIO_CANCELAMENTO", 140},
+  };
+  int n = 1;
+  for (const Coluna& c : colunas) {
+    auto* col =
+        cxGrid1DBTableView1->CreateColumn(QStringLiteral("cxGrid1DBTableView1Column%1").arg(n++));
+    col->SetCaption(Utf8(c.caption));
+    col->SetFieldName(QString::fromLatin1(c.field));
+    col->SetWidth(c.width);
+    col->SetHeaderAlignment(ui::Alignment::Center);
+    *c.member = col;
+  }
+  cxGrid1DBTableView1->OnCustomDrawCell = [this](ui::TableView* v, ui::CellCanvas& c,
+                                                 const ui::CellViewInfo& i, bool& d) {
+    cxGrid1DBTableView1CustomDrawCell(v, c, i, d);
+  };
+  cxGrid1DBTableView1->OnDblClick = [this](QObject* s) { cxGrid1DBTableView1DblClick(s); };
+
+  Legenda1 =
+      new ui::MenuItem(PopupMenu1, QStringLiteral("Legenda1"), QStringLiteral("Legenda"), 16460);
+  Legenda1->OnClick = [this](QObject* s) { Legenda1Click(s); };
+
+  b_empresa->OnClick = [this](QObject* s) { b_empresaClick(s); };
+  edEmpresa->OnExit = [this](QObject* s) { edEmpresaExit(s); };
+  edEmpresa->OnKeyDown = [this](QObject* s, int& k, ui::ShiftState sh) {
+    edEmpresaKeyDown(s, k, sh);
+  };
+  b_executa->OnClick = [this](QObject* s) { b_executaClick(s); };
+  b_Cliente->OnClick = [this](QObject* s) { b_ClienteClick(s); };
+  nEdit1->OnExit = [this](QObject* s) { nEdit1Exit(s); };
+  nEdit1->OnKeyDown = [this](QObject* s, int& k, ui::ShiftState sh) { nEdit1KeyDown(s, k, sh); };
+
+  connect(linhas_, &ui::RowSource::Reset, this, [this] { AtualizaRodape(); });
+  AtualizaRodape();
+}
+
+void TF_Consulta_Nota_Saida::FormCreate(QObject* Sender) {
+  TF_EntryGrid2::FormCreate(Sender);
+  F_Detalhe = ui::Form::Create<TF_Consulta_Nota_Saida_Detalhe>(this, DataSource1);
+  MainTable = Q_Nota_Saida;
+  cxGridTV = cxGrid1DBTableView1;
+}
+
+void TF_Consulta_Nota_Saida::FormShow(QObject* Sender) {
+  nEdit1->SetText(QString());
+  edEmpresa->SetValue(EmpresaAtual().AsInteger());
+  edEmpresaExit(edEmpresa);
+  DataInicialEd->SetDate(core::DateTime::FromLinear(std::floor(DataHoraServidor().ToLinear())));
+  DataFinalEd->SetDate(core::DateTime::FromLinear(std::floor(DataHoraServidor().ToLinear())));
+  Q_Nota_Saida->ParamByName("nota_saida").SetAsFloat(-1);
+  TF_EntryGrid2::FormShow(Sender);
+  nEdit1Exit(nEdit1);
+  nEdit1->setFocus();
+}
+
+void TF_Consulta_Nota_Saida::FormDestroy(QObject* Sender) {
+  TF_EntryGrid2::FormDestroy(Sender);
+  if (F_Detalhe) F_Detalhe->Free();
+}
+
+void TF_Consulta_Nota_Saida::B_NovoClick(QObject*) {
+  if (!F_Detalhe) return;
+  F_Detalhe->MainTable = Q_Nota_Saida;
+  F_Detalhe->SetDataSource1(DataSource1);
+  F_Detalhe->ShowModal();
+}
+
+void TF_Consulta_Nota_Saida::cxGrid1DBTableView1DblClick(QObject* Sender) { B_NovoClick(Sender); }
+
+void TF_Consulta_Nota_Saida::B_LegendaClick(QObject*) {
+  TF_Consulta_Nota_Saida_Legenda* f =
+      ui::Application::Instance().CreateForm<TF_Consulta_Nota_Saida_Legenda>();
+  struct Solta {
+    TF_Consulta_Nota_Saida_Legenda* f;
+    ~Solta() { f->Release(); }
+  } solta{f};
+  f->SetContagens(ContagemPorSituacao());
+  QString escolhido;
+  bool escolheu = false;
+  f->OnEscolheEstado = [&](const QString& estado) {
+    escolhido = estado;
+    escolheu = true;
+  };
+  f->ShowModal();
+  if (escolheu) FiltraSituacao(escolhido);
+}
+
+void TF_Consulta_Nota_Saida::Legenda1Click(QObject*) { B_Legenda->Click(); }
+
+std::map<QString, int> TF_Consulta_Nota_Saida::ContagemPorSituacao() const {
+  std::map<QString, int> n;
+  if (!Q_Nota_Saida->Active()) return n;
+  const int campo = Q_Nota_Saida->FieldByName("DESCRICAO_SITUACAO").Index();
+  for (int i = 0; i < Q_Nota_Saida->RecordCount(); ++i)
+    ++n[QString::fromStdString(Q_Nota_Saida->RowValue(i, campo).AsString())];
+  return n;
+}
+
+void TF_Consulta_Nota_Saida::FiltraSituacao(const QString& situacao) {
+  linhas_->SetSituacao(situacao);
+}
+
+QString TF_Consulta_Nota_Saida::SituacaoFiltrada() const { return linhas_->Situacao(); }
+
+void TF_Consulta_Nota_Saida::edEmpresaKeyDown(QObject*, int& Key, ui::ShiftState) {
+  if (Key == ui::VK_F3) b_empresa->Click();
+}
+
+void TF_Consulta_Nota_Saida::b_empresaClick(QObject*) {
+  if (!b_empresa->Enabled()) return;
+  edEmpresa->setFocus();
+  TF_PesquisaGlobal* p = F_PesquisaGlobal;
+  if (!p) return;
+  p->Query->SQL().Clear();
+  p->Query->SQL().Add(
+      "SELECT /*PRG#4304*/ Razao_Social \"Razão Social\", Codigo_Empresa \"Código\"");
+  p->Query->SQL().Add("  FROM VORNA_FIS.Empresa");
+  p->Query->SQL().Add(" WHERE Razao_Social like :wordsearch");
+  p->ResultField = 2;
+  p->WordSearch = true;
+  const core::Variant v = p->Open();
+  if (v.IsNull()) return;
+  edEmpresa->SetValue(static_cast<double>(v.AsInteger()));
+  edEmpresaExit(edEmpresa);
+}
+
+void TF_Consulta_Nota_Saida::edEmpresaExit(QObject*) {
+  const long long codigo = edEmpresa->AsInteger();
+  if (codigo != 0) {
+    const core::Variant nome = BuscaValor("VORNA_FIS.Empresa", "Razao_Social", "Codigo_Empresa", "",
+                                          core::Variant(static_cast<double>(codigo)));
+    L_Empresa->SetCaption(QString::fromStdString(nome.AsString()));
+  } else {
+    L_Empresa->SetCaption(QStringLiteral("< Todas >"));
+  }
+}
+
+void TF_Consulta_Nota_Saida::nEdit1KeyDown(QObject*, int& Key, ui::ShiftState) {
+  if (Key == ui::VK_F3) b_Cliente->Click();
+}
+
+void TF_Consulta_Nota_Saida::b_ClienteClick(QObject*) {
+  nEdit1->setFocus();
+  TF_PesquisaGlobal* p = F_PesquisaGlobal;
+  if (!p) return;
+  p->Query->SQL().Clear();
+  p->Query->SQL().Add(
+      "SELECT /*PRG#4304*/ Codigo_CLIENTE \"Código\",razao_social \"Razão Social\" ");
+  p->Query->SQL().Add("FROM VORNA_FIN.Cliente");
+  p->Query->SQL().Add("WHERE razao_social like :wordsearch ");
+  p->ResultField = 1;
+  p->WordSearch = true;
+  const core::Variant v = p->Open();
+  if (v.IsNull()) return;
+  nEdit1->SetText(QString::fromStdString(v.AsString()));
+  nEdit1Exit(nEdit1);
+}
+
+void TF_Consulta_Nota_Saida::nEdit1Exit(QObject*) {
+  // The edit shows 0 for an empty text once it has had the focus; 0 also means every customer.
+  const QString texto = nEdit1->Text().trimmed();
+  if (texto.isEmpty() || nEdit1->Value() == 0) {
+    Label3->SetCaption(QStringLiteral("< Todos >"));
+    return;
+  }
+  // The key is bound as the number the edit holds (never spliced into the statement).
+  const core::Variant nome = BuscaValor("VORNA_FIN.CLIENTE", "Razao_Social", "Codigo_Cliente", "",
+                                        core::Variant(nEdit1->Value()));
+  Label3->SetCaption(QString::fromStdString(nome.AsString()));
+}
+
+void TF_Consulta_Nota_Saida::b_executaClick(QObject*) {
+  ui::CursorGuard cursor;
+  linhas_->SetSituacao(QString());
+  Q_Nota_Saida->Close();
+  Q_Nota_Saida->Open();
+}
+
+void TF_Consulta_Nota_Saida::Q_Nota_SaidaBeforeOpen(db::Query& DataSet) {
+  db::Param* marca = DataSet.Params().FindParam("nota_saida");
+  if (marca && !marca->IsNull() && marca->AsFloat() == -1) {
+    for (const char* p : {"nota_saida", "empresa", "data_inicial", "data_final", "codigo_cliente"})
+      if (db::Param* q = DataSet.Params().FindParam(p)) q->Clear();
+    return;
+  }
+  const double empresa = static_cast<double>(edEmpresa->AsInteger());
+  const double nota = SpinEdit1->Value();
+  const double cliente = nEdit1->Text().trimmed().isEmpty() ? 0.0 : nEdit1->Value();
+  // Bound before the blocks are switched: the statement keeps the values of the names that
+  // remain, and all five stay in its select list.
+  DataSet.ParamByName("empresa").SetAsFloat(empresa);
+  DataSet.ParamByName("data_inicial").SetAsDate(DataInicialEd->Date());
+  DataSet.ParamByName("data_final").SetAsDate(DataFinalEd->Date());
+  DataSet.ParamByName("nota_saida").SetAsFloat(nota);
+  DataSet.ParamByName("codigo_cliente").SetAsFloat(cliente);
+  AlternaBlocosSQL(DataSet, kBlocos, false);
+  if (nota != 0) {
+    AlternaBlocosSQL(DataSet, {"NOTA_SAIDA"}, true);
+    return;
+  }
+  AlternaBlocosSQL(DataSet, {"DATA_EMISSAO"}, true);
+  if (empresa != 0) AlternaBlocosSQL(DataSet, {"EMPRESA"}, true);
+  if (cliente != 0) AlternaBlocosSQL(DataSet, {"CODIGO_CLIENTE"}, true);
+}
+
+void TF_Consulta_Nota_Saida::Q_Nota_SaidaAfterOpen(db::Query& DataSet) {
+  for (const char* f : {"VALOR_TOTAL", "TOTAL_PRODUTOS", "IMPOSTO_ICMS", "FRETE", "BASE_ICMS"})
+    DataSet.FieldByName(f).SetDisplayFormat("#,###,###,##0.00");
+  for (const char* f : {"PESO_BRUTO", "PESO_LIQUIDO"})
+    DataSet.FieldByName(f).SetDisplayFormat("##,##0.00");
+}
+
+void TF_Consulta_Nota_Saida::cxGrid1DBTableView1CustomDrawCell(ui::TableView*,
+                                                               ui::CellCanvas& ACanvas,
+                                                               const ui::CellViewInfo& AViewInfo,
+                                                               bool& ADone) {
+  if (AViewInfo.selected) return;
+  ACanvas.fontColor = ui::ToQColor(CorDaSituacao(AViewInfo.DisplayText(8)));
+  ADone = false;
+}
+
+void TF_Consulta_Nota_Saida::btnExportaExcelClick(QObject*) {
+  if (!Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty()) return;
+  ExportaGridExcel(*cxGrid1);
+}
+
+QString TF_Consulta_Nota_Saida::TextoRodape() const {
+  if (!Q_Nota_Saida->Active()) return QString();
+  const int n = linhas_->RowCount();
+  const int campo = linhas_->FieldIndex(QStringLiteral("VALOR_TOTAL"));
+  double soma = 0;
+  for (int i = 0; i < n; ++i) {
+    const core::Variant v = linhas_->Value(i, campo);
+    if (!v.IsNull()) soma += v.AsFloat();
+  }
+  QString texto = QStringLiteral("%1 %2   |   Valor Total: %3")
+                      .arg(n)
+                      .arg(n == 1 ? QStringLiteral("nota") : QStringLiteral("notas"))
+                      .arg(QString::fromStdString(core::FormatFloat("#,###,###,##0.00", soma)));
+  if (!linhas_->Situacao().isEmpty()) texto += Utf8("   |   Situação: ") + linhas_->Situacao();
+  return texto;
+}
+
+void TF_Consulta_Nota_Saida::AtualizaRodape() { L_Rodape->SetCaption(TextoRodape()); }
+
+}  // namespace vorna::module

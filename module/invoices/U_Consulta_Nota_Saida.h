@@ -1,0 +1,121 @@
+// TF_Consulta_Nota_Saida: the outgoing-invoice query screen. It lists the company's invoices
+// that count for the fiscal book, filtered by company, emission period, customer or invoice
+// number (optional blocks of the stored statement, switched before every opening), shows each
+// invoice's state in words and colour, and opens the detail, the colour legend and the
+// spreadsheet export. Under the grid a footer shows the row count and the sum of the totals.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <map>
+
+#include "module/framework/C_EntryGrid2.h"
+#include "platform/core/datetime.h"
+#include "platform/ui/currency_edit.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/table_view.h"
+
+namespace vorna::db {
+class DataSource;
+class Query;
+}  // namespace vorna::db
+
+namespace vorna::module {
+
+class TNumEdit;
+class TF_Consulta_Nota_Saida_Detalhe;
+class LinhasPorSituacao;
+
+// The stored statement of Q_Nota_Saida (all four optional blocks on).
+extern const char* const kSqlConsultaNotaSaida;
+
+// The state texts that colour a row, and their colours.
+inline constexpr const char* kSituacaoCancelada = "Cancelada";
+inline constexpr const char* kSituacaoDenegada = "Denegada";
+inline constexpr ui::TColor kCorDenegada = 10853917;
+// The font colour of a row by its state text (exact comparison); clWindowText for others.
+ui::TColor CorDaSituacao(const QString& situacao);
+
+class TF_Consulta_Nota_Saida : public TF_EntryGrid2 {
+  Q_OBJECT
+
+ public:
+  explicit TF_Consulta_Nota_Saida(QWidget* owner = nullptr);
+
+  db::DataSource* DataSource1;
+  db::Query* Q_Nota_Saida;
+  ui::SpeedButton* B_Legenda;
+  ui::Panel* Panel1;
+  ui::Label* Label1;
+  ui::SpeedButton* b_empresa;
+  ui::Label* L_Empresa;
+  ui::Label* L1;
+  ui::Label* L2;
+  ui::SpeedButton* b_executa;
+  ui::CurrencyEdit* edEmpresa;
+  ui::CurrencyEdit* SpinEdit1;
+  ui::ToolDivider* ToolButton1;
+  ui::DateEdit* DataInicialEd;
+  ui::DateEdit* DataFinalEd;
+  TNumEdit* nEdit1;
+  ui::Label* Label2;
+  ui::SpeedButton* b_Cliente;
+  ui::Label* Label3;
+  ui::TableView* cxGrid1DBTableView1;
+  ui::GridLevel* cxGrid1Level1;
+  ui::Grid* cxGrid1;
+  ui::TableColumn* cxGrid1DBTableView1Column1;
+  ui::TableColumn* cxGrid1DBTableView1Column2;
+  ui::TableColumn* cxGrid1DBTableView1Column3;
+  ui::TableColumn* cxGrid1DBTableView1Column4;
+  ui::TableColumn* cxGrid1DBTableView1Column5;
+  ui::TableColumn* cxGrid1DBTableView1Column6;
+  ui::TableColumn* cxGrid1DBTableView1Column7;
+  ui::TableColumn* cxGrid1DBTableView1Column8;
+  ui::TableColumn* cxGrid1DBTableView1Column9;
+  ui::TableColumn* cxGrid1DBTableView1Column10;
+  ui::TableColumn* cxGrid1DBTableView1Column11;
+  ui::Panel* pmlbuttonsSaida;
+  ui::SpeedButton* btnExportaExcel;
+  ui::MenuItem* Legenda1;
+  // The footer under the grid: rows shown and the sum of their totals.
+  ui::Label* L_Rodape;
+
+  // The detail screen, owned by this screen for its whole life.
+  QPointer<TF_Consulta_Nota_Saida_Detalhe> F_Detalhe;
+
+  void FormCreate(QObject* Sender) override;
+  void FormShow(QObject* Sender) override;
+  void FormDestroy(QObject* Sender) override;
+  void B_NovoClick(QObject* Sender);
+  void B_LegendaClick(QObject* Sender);
+  void Legenda1Click(QObject* Sender);
+  void b_empresaClick(QObject* Sender);
+  void edEmpresaExit(QObject* Sender);
+  void edEmpresaKeyDown(QObject* Sender, int& Key, ui::ShiftState Shift);
+  void b_executaClick(QObject* Sender);
+  void b_ClienteClick(QObject* Sender);
+  void nEdit1Exit(QObject* Sender);
+  void nEdit1KeyDown(QObject* Sender, int& Key, ui::ShiftState Shift);
+  void Q_Nota_SaidaBeforeOpen(db::Query& DataSet);
+  void Q_Nota_SaidaAfterOpen(db::Query& DataSet);
+  void cxGrid1DBTableView1CustomDrawCell(ui::TableView* Sender, ui::CellCanvas& ACanvas,
+                                         const ui::CellViewInfo& AViewInfo, bool& ADone);
+  void cxGrid1DBTableView1DblClick(QObject* Sender);
+  void btnExportaExcelClick(QObject* Sender);
+
+  // Shows only the rows in the state `situacao` (exact text; empty: every row). The legend's
+  // choice lands here; a new opening shows every row again.
+  void FiltraSituacao(const QString& situacao);
+  QString SituacaoFiltrada() const;
+  // Rows of the current result by state text (every row of the query, whatever is shown).
+  std::map<QString, int> ContagemPorSituacao() const;
+  // The footer's text: rows shown, the sum of their totals, and the state shown.
+  QString TextoRodape() const;
+
+ private:
+  void AtualizaRodape();
+  LinhasPorSituacao* linhas_ = nullptr;
+};
+
+}  // namespace vorna::module

@@ -1,0 +1,473 @@
+// The outgoing-invoice query screen on the demo database: the first opening, every row of the
+// filter table against counts of a plain statement, the names of company and customer, the
+// lookups on F3, the row colours, the detail and the legend by button, key and double-click,
+// the footer, the export and a failing query.
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "module/controls/NumEdit.h"
+#include "module/dialogs/U_PesquisaGlobal.h"
+#include "module/invoices/U_Consulta_Nota_Saida.h"
+#include "module/invoices/U_Consulta_Nota_Saida_Detalhe.h"
+#include "module/invoices/U_Consulta_Nota_Saida_Legenda.h"
+#include "platform/core/datetime.h"
+#include "platform/core/format.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "tests/errors/errors_fixture.h"
+
+namespace vorna::module {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Liberador {
+  void operator()(ui::Form* f) const { f->Free(); }
+};
+
+core::DateTime Dia(int y, int m, int d) { return core::DateTime::FromParts({y, m, d, 0, 0, 0, 0}); }
+
+class ConsultaTelaTest : public testing_support::ErrorsTest {
+ protected:
+  void SetUp() override {
+    ErrorsTest::SetUp();
+    F_PesquisaGlobal = ui::Form::Create<TF_PesquisaGlobal>(nullptr);
+    ui::Application::Instance().SetOnException(
+        [this](QObject*, const std::exception& e) { erros_.push_back(e.what()); });
+  }
+  void TearDown() override {
+    tela_.reset();
+    if (F_PesquisaGlobal) F_PesquisaGlobal->Free();
+    ui::Application::Instance().SetOnException(nullptr);
+    ErrorsTest::TearDown();
+  }
+
+  TF_Consulta_Nota_Saida& Abre() {
+    tela_.reset(ui::Form::Create<TF_Consulta_Nota_Saida>(nullptr));
+    tela_->show();  // FormShow runs here
+    return *tela_;
+  }
+
+  // Filters as a person would: the controls, then the run button.
+  void Filtra(double nota, double empresa, const QString& cliente, core::DateTime de,
+              core::DateTime ate) {
+    TF_Consulta_Nota_Saida& t = *tela_;
+    t.SpinEdit1->SetValue(nota);
+    t.edEmpresa->SetValue(empresa);
+    t.nEdit1->SetText(cliente);
+    t.DataInicialEd->SetDate(de);
+    t.DataFinalEd->SetDate(ate);
+    t.b_executa->Click();
+  }
+
+  // Invoices of the fiscal book that meet `condicao` (a plain statement, bound values).
+  int Conta(const std::string& condicao,
+            const std::vector<std::pair<std::string, core::Variant>>& p) {
+    db::Query q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(
+        "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA N, VORNA_VEN.CATEGORIA_PEDIDO C "
+        "WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO "
+        "AND C.LIVRO_FISCAL = 1 AND " +
+        condicao);
+    for (const auto& [nome, valor] : p) q.ParamByName(nome).SetValue(valor);
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+  core::Variant Valor(const std::string& sql) {
+    db::Query q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(sql);
+    q.Open();
+    return q.Fields(0).Value();
+  }
+  void Exec(const std::string& sql) {
+    db::Query q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(sql);
+    q.ExecSQL();
+  }
+  // The first grid row whose state reads `situacao` (-1 without one).
+  int LinhaDe(const QString& situacao) {
+    ui::TableView* v = tela_->cxGrid1DBTableView1;
+    for (int r = 0; r < v->RowCount(); ++r)
+      if (v->DisplayText(r, 8) == situacao) return r;
+    return -1;
+  }
+
+  std::unique_ptr<TF_Consulta_Nota_Saida, Liberador> tela_;
+  std::vector<std::string> erros_;
+};
+
+TEST_F(ConsultaTelaTest, FirstOpeningIsEmptyWithTodaysFilter) {
+  Exec("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(1); END;");
+  TF_Consulta_Nota_Saida& t = Abre();
+  EXPECT_EQ(t.Caption(), "Consulta Notas Fiscais");
+  ASSERT_TRUE(t.Q_Nota_Saida->Active());
+  EXPECT_EQ(t.Q_Nota_Saida->RecordCount(), 0);
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), 0);
+  const double hoje = std::floor(core::Clock::Now().ToLinear());
+  EXPECT_EQ(t.DataInicialEd->Date().ToLinear(), hoje);
+  EXPECT_EQ(t.DataFinalEd->Date().ToLinear(), hoje);
+  const std::int32_t empresa = Valor("SELECT VORNA.PKG_VORNA.GET_EMPRESA FROM DUAL").AsInteger();
+  ASSERT_EQ(empresa, 1);
+  EXPECT_EQ(t.edEmpresa->AsInteger(), empresa);
+  EXPECT_EQ(t.L_Empresa->Caption().toStdString(),
+            Valor("SELECT RAZAO_SOCIAL FROM VORNA_FIS.EMPRESA WHERE CODIGO_EMPRESA = " +
+                  std::to_string(empresa))
+                .AsString());
+  EXPECT_EQ(t.Label3->Caption(), "< Todos >");
+  EXPECT_EQ(t.nEdit1->Value(), 0);
+  EXPECT_EQ(t.SpinEdit1->Value(), 0);
+  // The statement is the stored one, every block on, its parameters cleared.
+  EXPECT_EQ(t.Q_Nota_Saida->SQL().Text().rfind("SELECT /*PRG#4304*/", 0), 0u);
+  EXPECT_THAT(t.Q_Nota_Saida->SQL().Text(), HasSubstr("/*CODIGO_CLIENTE(I)*/"));
+  EXPECT_TRUE(t.Q_Nota_Saida->ParamByName("NOTA_SAIDA").IsNull());
+  EXPECT_TRUE(erros_.empty());
+}
+
+TEST_F(ConsultaTelaTest, EveryRowOfTheFilterTable) {
+  Abre();
+  const core::DateTime de = Dia(2026, 1, 1), ate = Dia(2026, 12, 31);
+  const core::Variant vde(de), vate(ate);
+  // The busiest customer and an invoice number of the fiscal book.
+  const double cliente =
+      Valor(
+          "SELECT CODIGO_CLIENTE FROM (SELECT CODIGO_CLIENTE, COUNT(*) N FROM "
+          "VORNA_MAT.NOTA_SAIDA WHERE CODIGO_CLIENTE IS NOT NULL GROUP BY CODIGO_CLIENTE "
+          "ORDER BY N DESC) WHERE ROWNUM = 1")
+          .AsFloat();
+  const double nota = Valor(
+                          "SELECT MAX(N.NOTA_SAIDA) FROM VORNA_MAT.NOTA_SAIDA N, "
+                          "VORNA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                          "N.SEQUENCIAL_CATEGORIA_PEDIDO AND C.LIVRO_FISCAL = 1")
+                          .AsFloat();
+  const QString cli = QString::number(static_cast<long long>(cliente));
+  const std::string periodo = "N.DATA_EMISSAO BETWEEN :DE AND :ATE";
+  struct Caso {
+    const char* nome;
+    double nota, empresa;
+    QString cliente;
+    core::DateTime de, ate;
+    int esperado;
+  };
+  const Caso casos[] = {
+      // An invoice number ignores period, company and customer.
+      {"nota", nota, 99, QStringLiteral("77777"), Dia(2001, 1, 1), Dia(2001, 1, 2),
+       Conta("N.NOTA_SAIDA = :N", {{"N", core::Variant(nota)}})},
+      {"periodo", 0, 0, QString(), de, ate, Conta(periodo, {{"DE", vde}, {"ATE", vate}})},
+      {"periodo e empresa", 0, 1, QString(), de, ate,
+       Conta(periodo + " AND N.CODIGO_EMPRESA = 1", {{"DE", vde}, {"ATE", vate}})},
+      {"periodo e cliente", 0, 0, cli, de, ate,
+       Conta(periodo + " AND N.CODIGO_CLIENTE = :C",
+             {{"DE", vde}, {"ATE", vate}, {"C", core::Variant(cliente)}})},
+      {"periodo, empresa e cliente", 0, 1, cli, de, ate,
+       Conta(periodo + " AND N.CODIGO_EMPRESA = 1 AND N.CODIGO_CLIENTE = :C",
+             {{"DE", vde}, {"ATE", vate}, {"C", core::Variant(cliente)}})},
+      {"cliente zero e todos", 0, 0, QStringLiteral("0"), de, ate,
+       Conta(periodo, {{"DE", vde}, {"ATE", vate}})},
+      {"empresa desconhecida", 0, 999, QString(), de, ate, 0},
+      {"meio do ano", 0, 0, QString(), Dia(2026, 4, 1), Dia(2026, 6, 30),
+       Conta(periodo,
+             {{"DE", core::Variant(Dia(2026, 4, 1))}, {"ATE", core::Variant(Dia(2026, 6, 30))}})},
+  };
+  for (const Caso& c : casos) {
+    Filtra(c.nota, c.empresa, c.cliente, c.de, c.ate);
+    ASSERT_TRUE(tela_->Q_Nota_Saida->Active()) << c.nome;
+    EXPECT_EQ(tela_->Q_Nota_Saida->RecordCount(), c.esperado) << c.nome;
+    EXPECT_EQ(tela_->cxGrid1DBTableView1->RowCount(), c.esperado) << c.nome;
+  }
+  // The counts mean something: the demo data fill each filtered case.
+  EXPECT_GT(casos[0].esperado, 0);
+  EXPECT_GT(casos[2].esperado, casos[4].esperado);
+  EXPECT_GT(casos[4].esperado, 0);
+  EXPECT_GT(casos[1].esperado, casos[2].esperado);
+  // The blocks of the last opening: the period only; the statement holds no typed value.
+  const std::string sql = tela_->Q_Nota_Saida->SQL().Text();
+  EXPECT_THAT(sql, HasSubstr("/*DATA_EMISSAO(I)*/"));
+  EXPECT_THAT(sql, HasSubstr("/*EMPRESA(R)"));
+  EXPECT_THAT(sql, HasSubstr("/*NOTA_SAIDA(R)"));
+  EXPECT_THAT(sql, ::testing::Not(HasSubstr("2026")));
+  EXPECT_TRUE(erros_.empty());
+}
+
+TEST_F(ConsultaTelaTest, EndDateWithATimeOfDayFallsOutside) {
+  Abre();
+  const core::Variant com_hora = Valor(
+      "SELECT MAX(DATA_EMISSAO) FROM VORNA_MAT.NOTA_SAIDA WHERE TO_CHAR(DATA_EMISSAO, "
+      "'HH24:MI') <> '00:00'");
+  if (com_hora.IsNull()) GTEST_SKIP() << "the demo data have no emission with a time of day";
+  const core::DateTime dia =
+      core::DateTime::FromLinear(std::floor(com_hora.AsDateTime().ToLinear()));
+  Filtra(0, 0, QString(), dia, dia);
+  const int sem = tela_->Q_Nota_Saida->RecordCount();
+  Filtra(0, 0, QString(), dia, dia.AddDays(1));
+  EXPECT_GT(tela_->Q_Nota_Saida->RecordCount(), sem);
+}
+
+TEST_F(ConsultaTelaTest, CompanyAndCustomerNames) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  t.edEmpresa->SetValue(0);
+  t.edEmpresaExit(t.edEmpresa);
+  EXPECT_EQ(t.L_Empresa->Caption(), "< Todas >");
+  t.edEmpresa->SetValue(999);
+  t.edEmpresaExit(t.edEmpresa);
+  EXPECT_EQ(t.L_Empresa->Caption(), "");
+  const std::string razao = Valor(
+                                "SELECT RAZAO_SOCIAL FROM VORNA_FIN.CLIENTE WHERE CODIGO_CLIENTE = "
+                                "(SELECT MIN(CODIGO_CLIENTE) FROM VORNA_FIN.CLIENTE)")
+                                .AsString();
+  const long long codigo = Valor("SELECT MIN(CODIGO_CLIENTE) FROM VORNA_FIN.CLIENTE").AsInteger();
+  t.nEdit1->setFocus();
+  QTest::keyClicks(t.nEdit1, QString::number(codigo));
+  t.SpinEdit1->setFocus();  // leaving the field names the customer
+  EXPECT_EQ(t.Label3->Caption().toStdString(), razao);
+  t.nEdit1->SetText(QString());
+  t.nEdit1Exit(t.nEdit1);
+  EXPECT_EQ(t.Label3->Caption(), "< Todos >");
+  t.nEdit1->SetText(QStringLiteral("0"));
+  t.nEdit1Exit(t.nEdit1);
+  EXPECT_EQ(t.Label3->Caption(), "< Todos >");
+  t.nEdit1->SetText(QStringLiteral("987654"));
+  t.nEdit1Exit(t.nEdit1);
+  EXPECT_EQ(t.Label3->Caption(), "");
+}
+
+TEST_F(ConsultaTelaTest, LookupsOnF3FillTheFieldsAndCancelLeavesThem) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  modal.Expect(
+      [](ui::Form& f) {
+        auto& p = static_cast<TF_PesquisaGlobal&>(f);
+        EXPECT_THAT(p.Query->SQL().Text(), HasSubstr("FROM VORNA_FIS.Empresa"));
+        p.Query->Last();  // the last company of the list
+        f.SetModalResult(ui::mrOk);
+      },
+      "F_PesquisaGlobal");
+  t.edEmpresa->setFocus();
+  QTest::keyClick(t.edEmpresa, Qt::Key_F3);
+  const long long ultima = Valor(
+                               "SELECT CODIGO_EMPRESA FROM VORNA_FIS.EMPRESA WHERE RAZAO_SOCIAL = "
+                               "(SELECT MAX(RAZAO_SOCIAL) FROM VORNA_FIS.EMPRESA)")
+                               .AsInteger();
+  EXPECT_EQ(t.edEmpresa->AsInteger(), ultima);
+  EXPECT_FALSE(t.L_Empresa->Caption().isEmpty());
+  EXPECT_NE(t.L_Empresa->Caption(), "< Todas >");
+
+  modal.Expect([](ui::Form& f) { f.SetModalResult(ui::mrCancel); }, "F_PesquisaGlobal");
+  t.nEdit1->setFocus();
+  t.nEdit1->SetText(QStringLiteral("5"));
+  QTest::keyClick(t.nEdit1, Qt::Key_F3);
+  EXPECT_EQ(t.nEdit1->Text(), "5");
+  EXPECT_EQ(modal.Pending(), 0u);
+  EXPECT_TRUE(erros_.empty());
+}
+
+TEST_F(ConsultaTelaTest, RowColoursByStateAndTheSelectedRow) {
+  EXPECT_EQ(CorDaSituacao("Cancelada"), ui::clRed);
+  EXPECT_EQ(CorDaSituacao("Denegada"), 10853917u);
+  EXPECT_EQ(CorDaSituacao("cancelada"), ui::clWindowText);
+  for (const char* s : {"Impressa", "Devolvida", "Gerada", ""})
+    EXPECT_EQ(CorDaSituacao(s), ui::clWindowText) << s;
+
+  TF_Consulta_Nota_Saida& t = Abre();
+  Filtra(0, 0, QString(), Dia(2025, 1, 1), Dia(2026, 12, 31));
+  ui::TableView* v = t.cxGrid1DBTableView1;
+  struct Caso {
+    const char* situacao;
+    QColor cor;
+  };
+  const Caso casos[] = {{"Cancelada", QColor(255, 0, 0)},
+                        {"Denegada", QColor(29, 158, 165)},
+                        {"Impressa", ui::ToQColor(ui::clWindowText)},
+                        {"Devolvida", ui::ToQColor(ui::clWindowText)},
+                        {"Gerada", ui::ToQColor(ui::clWindowText)}};
+  for (const Caso& c : casos) {
+    const int linha = LinhaDe(c.situacao);
+    ASSERT_GE(linha, 0) << c.situacao;
+    for (int coluna : {0, 4, 8}) {
+      ui::CellCanvas canvas;
+      canvas.fontColor = QColor(1, 2, 3);
+      ui::CellViewInfo info;
+      info.view = v;
+      info.row = linha;
+      info.column = coluna;
+      bool done = false;
+      t.cxGrid1DBTableView1CustomDrawCell(v, canvas, info, done);
+      EXPECT_EQ(canvas.fontColor, c.cor) << c.situacao << " " << coluna;
+      EXPECT_FALSE(done);
+    }
+    // Cancellation date and user only for the cancelled and denied.
+    const bool cancelamento =
+        c.situacao == std::string("Cancelada") || c.situacao == std::string("Denegada");
+    EXPECT_EQ(!v->Value(linha, 9).IsNull(), cancelamento) << c.situacao;
+    EXPECT_EQ(!v->DisplayText(linha, 10).isEmpty(), cancelamento) << c.situacao;
+  }
+  // A selected cancelled row keeps the grid's colours.
+  const int cancelada = LinhaDe("Cancelada");
+  v->SetFocusedRow(cancelada);
+  EXPECT_TRUE(v->IsRowSelected(cancelada));
+  ui::CellCanvas canvas;
+  canvas.fontColor = QColor(1, 2, 3);
+  canvas.brush = QColor(4, 5, 6);
+  ui::CellViewInfo info;
+  info.view = v;
+  info.row = cancelada;
+  info.column = 0;
+  info.selected = true;
+  bool done = false;
+  t.cxGrid1DBTableView1CustomDrawCell(v, canvas, info, done);
+  EXPECT_EQ(canvas.fontColor, QColor(1, 2, 3));
+  EXPECT_EQ(canvas.brush, QColor(4, 5, 6));
+}
+
+TEST_F(ConsultaTelaTest, DetailByButtonKeyAndDoubleClick) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  Filtra(0, 0, QString(), Dia(2025, 1, 1), Dia(2026, 12, 31));
+  ASSERT_GT(t.cxGrid1DBTableView1->RowCount(), 3);
+  t.cxGrid1DBTableView1->SetFocusedRow(2);
+  const double esperado = t.Q_Nota_Saida->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsFloat();
+  int vistas = 0;
+  auto confere = [&](ui::Form& f) {
+    auto* d = qobject_cast<TF_Consulta_Nota_Saida_Detalhe*>(&f);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->MainTable, t.Q_Nota_Saida);
+    EXPECT_EQ(d->MainTable->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsFloat(), esperado);
+    ++vistas;
+    f.SetModalResult(ui::mrOk);
+  };
+  modal.Expect(confere).Expect(confere).Expect(confere);
+  t.B_Novo->Click();
+  t.cxGrid1DBTableView1->setFocus();
+  QTest::keyClick(t.cxGrid1DBTableView1, Qt::Key_D, Qt::ControlModifier);
+  // A double-click opens the detail even when the insert right disabled the button.
+  t.B_Novo->SetEnabled(false);
+  t.cxGrid1DBTableView1DblClick(t.cxGrid1DBTableView1);
+  EXPECT_EQ(vistas, 3);
+  EXPECT_EQ(t.F_Detalhe->parent(), &t);
+}
+
+TEST_F(ConsultaTelaTest, LegendCountsAndChoosingAStateFiltersTheGrid) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  Filtra(0, 0, QString(), Dia(2025, 1, 1), Dia(2026, 12, 31));
+  const int todas = t.cxGrid1DBTableView1->RowCount();
+  const int canceladas =
+      Conta("N.SITUACAO = 'C' AND N.DATA_EMISSAO BETWEEN :DE AND :ATE",
+            {{"DE", core::Variant(Dia(2025, 1, 1))}, {"ATE", core::Variant(Dia(2026, 12, 31))}});
+  ASSERT_GT(canceladas, 0);
+  modal.Expect(
+      [&](ui::Form& f) {
+        auto& l = static_cast<TF_Consulta_Nota_Saida_Legenda&>(f);
+        EXPECT_EQ(l.Contagens().at("Cancelada"), canceladas);
+        l.EscolheEstado(QStringLiteral("Cancelada"));
+      },
+      "");
+  t.cxGrid1DBTableView1->setFocus();
+  QTest::keyClick(t.cxGrid1DBTableView1, Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(t.SituacaoFiltrada(), "Cancelada");
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), canceladas);
+  for (int r = 0; r < canceladas; ++r)
+    EXPECT_EQ(t.cxGrid1DBTableView1->DisplayText(r, 8), "Cancelada");
+  EXPECT_THAT(t.TextoRodape().toStdString(), HasSubstr(std::to_string(canceladas) + " nota"));
+  EXPECT_THAT(t.TextoRodape().toStdString(), HasSubstr("Cancelada"));
+  // The detail shows the row chosen in the filtered grid.
+  t.cxGrid1DBTableView1->SetFocusedRow(canceladas - 1);
+  EXPECT_EQ(t.Q_Nota_Saida->FieldByName("DESCRICAO_SITUACAO").AsString(), "Cancelada");
+  // "All states" through the button, then a new run shows everything again.
+  modal.Expect([](ui::Form& f) {
+    static_cast<TF_Consulta_Nota_Saida_Legenda&>(f).EscolheEstado(QString());
+  });
+  t.B_Legenda->Click();
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), todas);
+  t.FiltraSituacao(QStringLiteral("Denegada"));
+  t.b_executa->Click();
+  EXPECT_EQ(t.SituacaoFiltrada(), "");
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), todas);
+}
+
+TEST_F(ConsultaTelaTest, FooterCountsAndSumsTheRowsShown) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  EXPECT_THAT(t.TextoRodape().toStdString(), HasSubstr("0 notas"));
+  Filtra(0, 1, QString(), Dia(2026, 1, 1), Dia(2026, 12, 31));
+  const double soma =
+      Valor(
+          "SELECT SUM(N.VALOR_TOTAL) FROM VORNA_MAT.NOTA_SAIDA N, "
+          "VORNA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = "
+          "N.SEQUENCIAL_CATEGORIA_PEDIDO AND C.LIVRO_FISCAL = 1 AND "
+          "N.CODIGO_EMPRESA = 1 AND N.DATA_EMISSAO BETWEEN "
+          "TO_DATE('01/01/2026','DD/MM/YYYY') AND TO_DATE('31/12/2026','DD/MM/YYYY')")
+          .AsFloat();
+  const QString texto = t.TextoRodape();
+  EXPECT_THAT(texto.toStdString(),
+              HasSubstr(std::to_string(t.Q_Nota_Saida->RecordCount()) + " notas"));
+  EXPECT_THAT(texto.toStdString(),
+              HasSubstr("Valor Total: " + core::FormatFloat("#,###,###,##0.00", soma)));
+  EXPECT_EQ(t.L_Rodape->Caption(), texto);
+}
+
+TEST_F(ConsultaTelaTest, ExportDoesNothingOnAClosedOrEmptyQueryAndWritesRows) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  t.btnExportaExcel->Click();  // empty: no dialog (an unexpected one fails the test)
+  t.Q_Nota_Saida->Close();
+  t.btnExportaExcel->Click();
+  EXPECT_TRUE(dialogs.ShownDialogs().empty());
+
+  Filtra(0, 0, QString(), Dia(2026, 1, 1), Dia(2026, 12, 31));
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath("notas.xlsx");
+  dialogs.AnswerSave(arquivo).AnswerMessage(ui::IDOK);
+  t.btnExportaExcel->Click();
+  ASSERT_TRUE(QFile::exists(arquivo));
+  EXPECT_EQ(dialogs.ShownDialogs().back().text, "Exportação do grid concluída.");
+  // Read back by a reader we did not write: the header and one line per invoice.
+  QProcess py;
+  // Debian's interpreter carries python3-openpyxl; another python3 may come first on PATH.
+  py.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+           {"-c",
+            "import sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+            "print(ws.max_row)\n"
+            "print('|'.join(str(c.value) for c in ws[1]))\n",
+            arquivo});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  if (py.exitCode() != 0) GTEST_SKIP() << "openpyxl: " << py.readAllStandardError().toStdString();
+  const QStringList linhas = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
+  EXPECT_EQ(linhas.value(0).toInt(), t.Q_Nota_Saida->RecordCount() + 1);
+  EXPECT_THAT(linhas.value(1).toStdString(), HasSubstr("Nota Saída|Pedido|Romaneio|C.N.P.J."));
+  EXPECT_TRUE(erros_.empty());
+}
+
+TEST_F(ConsultaTelaTest, AFailingRunLeavesTheGridEmptyAndTheScreenUsable) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  Filtra(0, 0, QString(), Dia(2026, 1, 1), Dia(2026, 12, 31));
+  ASSERT_GT(t.cxGrid1DBTableView1->RowCount(), 0);
+  Exec("DROP TABLE VORNA_VEN.CATEGORIA_PEDIDO");
+  ui::Application::Instance().Run(t.b_executa, [&] { t.b_executa->Click(); });
+  ASSERT_EQ(erros_.size(), 1u);
+  EXPECT_THAT(erros_[0], HasSubstr("ORA-00942"));
+  EXPECT_FALSE(t.Q_Nota_Saida->Active());
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), 0);
+  EXPECT_EQ(ui::Application::Instance().CursorDepth(), 0);
+  // Still usable: names, the export (nothing to export) and the legend.
+  t.edEmpresa->SetValue(0);
+  t.edEmpresaExit(t.edEmpresa);
+  EXPECT_EQ(t.L_Empresa->Caption(), "< Todas >");
+  t.btnExportaExcel->Click();
+  EXPECT_TRUE(dialogs.ShownDialogs().empty());
+  modal.Expect([](ui::Form& f) { f.SetModalResult(ui::mrOk); });
+  t.B_Legenda->Click();
+  EXPECT_EQ(modal.Pending(), 0u);
+  EXPECT_TRUE(t.isVisible());
+}
+
+}  // namespace
+}  // namespace vorna::module
