@@ -86,7 +86,11 @@ class Emitter {
   Typed EmitRoutineCall(const RoutineInfo& info, const std::string& name,
                         const std::vector<ast::ExprPtr>& args, const Scope* scope);
   Typed EmitCall(const ast::Expr& e, const Scope* scope);
-  Typed EmitConcat(const ast::Expr& e, const Scope* scope);
+  Typed EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal);
+  Typed EmitArithmetic(const std::string& op, const Typed& a, const Typed& b);
+  Typed EmitChain(const ast::Expr& e, const Scope* scope);
+  Typed EmitExtract(const ast::Expr& e, const Scope* scope);
+  Typed EmitCast(const ast::Expr& e, const Scope* scope);
   Typed EmitBinary(const ast::Expr& e, const Scope* scope);
 
   // select.cpp
