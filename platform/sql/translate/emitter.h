@@ -54,6 +54,8 @@ std::string SqlString(std::string_view s);             // 'text' with quotes dou
 std::string InvalidIdentifier(const std::vector<ast::NamePart>& parts);  // ORA-00904 text
 std::string UpperName(const std::vector<ast::NamePart>& parts);          // A.B.C upper-cased
 const SourceColumn* FindColumn(const Source& s, const std::string& name);
+// "(p0 op p1 op ...)" for an associative operator, grouped so that SQLite accepts any length.
+std::string JoinGrouped(const std::vector<std::string>& parts, const std::string& op);
 // A table's default alias: its name without the schema.
 std::string DefaultAlias(const std::vector<ast::NamePart>& name);
 

@@ -57,6 +57,16 @@ std::string GroupedChain(const std::vector<Term>& terms, const std::string& join
   return GroupedChain(groups, join);
 }
 
+}  // namespace
+
+std::string JoinGrouped(const std::vector<std::string>& parts, const std::string& op) {
+  std::vector<Term> terms;
+  for (const auto& p : parts) terms.push_back({op, p});
+  return GroupedChain(terms, op);
+}
+
+namespace {
+
 // Built-ins that SQLite's own functions compute exactly as Oracle for these argument types
 // (no conversion involved); the rest go to the ORA_ functions.
 std::optional<Typed> NativeBuiltin(const std::string& name, const Expr& e,
