@@ -122,6 +122,8 @@ class Emitter {
   // dml.cpp
   std::string EmitDml(const ast::Statement& st);
   Source DmlTarget(const std::vector<ast::NamePart>& name, const std::string& alias);
+  std::string StoredValue(const std::string& table, const std::string& column,
+                          const std::string& value_sql);
   std::string EmitInsert(const ast::InsertStmt& ins);
   std::string EmitUpdate(const ast::UpdateStmt& up);
   std::string EmitDelete(const ast::DeleteStmt& del);
