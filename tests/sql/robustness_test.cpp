@@ -44,10 +44,14 @@ TEST(LongChains, RunFlatAtEveryLength) {
       ADD_FAILURE() << e.what() << ": " << k.expr.substr(0, 60);
     }
   }
-  // 100,000 OR terms and 10,000 AND terms in a WHERE clause.
+  // 20,000 OR terms on a column and 100,000 of constants (SQLite's own OR analysis is slow
+  // on the column form at that length); 10,000 AND terms.
   std::string ors;
-  for (int i = 0; i < 100000; ++i) ors += (i ? " OR ID = " : "ID = ") + std::to_string(i);
+  for (int i = 0; i < 20000; ++i) ors += (i ? " OR ID = " : "ID = ") + std::to_string(i);
   EXPECT_EQ(First(*c, "SELECT COUNT(*) FROM VORNA.R WHERE " + ors), "1");
+  EXPECT_EQ(First(*c, "SELECT COUNT(*) FROM VORNA.R WHERE " + Chain("1 = 0", " OR ", 100000) +
+                          " OR ID = 7"),
+            "1");
   std::string ands;
   for (int i = 0; i < 10000; ++i) ands += (i ? " AND ID <> " : "ID <> ") + std::to_string(i + 100);
   EXPECT_EQ(First(*c, "SELECT COUNT(*) FROM VORNA.R WHERE " + ands), "1");
