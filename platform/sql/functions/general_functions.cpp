@@ -144,7 +144,44 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
+// ORA_ONE_ROW(v): the aggregate behind a scalar subquery: its one value, NULL without rows,
+// ORA-01427 at a second row.
+struct OneRow {
+  sqlite3_value* value;
+  sqlite3_int64 rows;
+};
+
+void OneRowStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* st = static_cast<OneRow*>(sqlite3_aggregate_context(ctx, sizeof(OneRow)));
+  if (!st) return sqlite3_result_error_nomem(ctx);
+  if (++st->rows > 1) {
+    sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+    return;
+  }
+  st->value = sqlite3_value_dup(argv[0]);
+}
+
+void OneRowFinal(sqlite3_context* ctx) {
+  auto* st = static_cast<OneRow*>(sqlite3_aggregate_context(ctx, 0));
+  if (!st) return sqlite3_result_null(ctx);
+  if (st->rows > 1) {
+    sqlite3_value_free(st->value);
+    sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+    return;
+  }
+  if (st->value) {
+    sqlite3_result_value(ctx, st->value);
+    sqlite3_value_free(st->value);
+  } else {
+    sqlite3_result_null(ctx);
+  }
+}
+
 int RegisterGeneralFunctions(sqlite3* db, Context* context) {
+  if (int rc = sqlite3_create_function_v2(db, "ORA_ONE_ROW", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                          nullptr, nullptr, OneRowStep, OneRowFinal, nullptr);
+      rc != SQLITE_OK)
+    return rc;
   const FunctionDef defs[] = {
       {"ORA_NVL", 2, 2, Guarded<Nvl>},
       {"ORA_NVL2", 3, 3, Guarded<Nvl2>},

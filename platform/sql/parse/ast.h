@@ -24,21 +24,27 @@ struct NamePart {
 
 enum class ExprKind {
   Null,
-  Number,    // text
-  String,    // text ('' never reaches here: the parser turns it into Null)
-  Bind,      // text = parameter name (upper case)
-  Name,      // parts = a, a.b, a.b.c; outer_join when followed by (+)
-  Star,      // parts = qualifier (empty for a bare *)
-  Unary,     // op "-" "+" "NOT"; args[0]
-  Binary,    // op: OR AND = <> < <= > >= + - * / ||; args[0], args[1]
-  Call,      // parts = function name; args; distinct; star for COUNT(*)
-  Case,      // args: [operand?] then WHEN/THEN pairs, then ELSE?; has_operand, has_else
-  In,        // args[0] IN (args[1..]) or IN (subquery); negated
-  Exists,    // subquery; negated
-  Between,   // args[0] BETWEEN args[1] AND args[2]; negated
-  Like,      // args[0] LIKE args[1] [ESCAPE args[2]]; negated
-  IsNull,    // args[0] IS [NOT] NULL; negated
-  Subquery,  // scalar subquery
+  Number,  // text
+  String,  // text ('' never reaches here: the parser turns it into Null)
+  Bind,    // text = parameter name (upper case)
+  Name,    // parts = a, a.b, a.b.c; outer_join when followed by (+)
+  Star,    // parts = qualifier (empty for a bare *)
+  Unary,   // op "-" "+" "NOT"; args[0]
+  Binary,  // comparison (= <> < <= > >=): text, args[0], args[1]. OR / AND chain: text,
+           // args[0..n]. Arithmetic chain of one level (+ - || or * /): ops[i] joins
+           // args[i] and args[i+1]; text is the operator when all are the same
+
+  Call,         // parts = function name; args; distinct; star for COUNT(*)
+  Case,         // args: [operand?] then WHEN/THEN pairs, then ELSE?; has_operand, has_else
+  In,           // args[0] IN (args[1..]) or IN (subquery); negated
+  Exists,       // subquery; negated
+  Between,      // args[0] BETWEEN args[1] AND args[2]; negated
+  Like,         // args[0] LIKE args[1] [ESCAPE args[2]]; negated
+  IsNull,       // args[0] IS [NOT] NULL; negated
+  Subquery,     // scalar subquery
+  DateLiteral,  // DATE '...' / TIMESTAMP '...': text = ISO storage form; parts[0] = the keyword
+  Extract,      // EXTRACT(text FROM args[0]); text = YEAR MONTH DAY HOUR MINUTE SECOND
+  Cast,         // CAST(args[0] AS text); text = type, blanks removed ("NUMBER(8,2)")
 };
 
 struct Expr {
@@ -46,6 +52,7 @@ struct Expr {
   std::string text;  // literal text, bind name or operator
   std::vector<NamePart> parts;
   std::vector<ExprPtr> args;
+  std::vector<std::string> ops;  // arithmetic chains (Binary)
   SelectPtr subquery;
   bool negated = false;
   bool distinct = false;

@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "platform/sql/connection.h"
 #include "platform/core/text.h"
+#include "platform/sql/connection.h"
 
 namespace vorna::sql {
 namespace {
@@ -25,7 +25,9 @@ std::size_t SkipTrivia(std::string_view s, std::size_t i) {
       while (i < n && s[i] != '\n') ++i;
     } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
       std::size_t close = s.find("*/", i + 2);
-      i = close == std::string_view::npos ? n : close + 2;
+      if (close == std::string_view::npos)
+        throw OracleError::Make(1742, "comment not terminated properly");
+      i = close + 2;
     } else {
       break;
     }

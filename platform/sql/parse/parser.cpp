@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/datetime.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/parse/lexer.h"
 
@@ -83,7 +84,9 @@ class Parser {
 
   struct DepthGuard {
     explicit DepthGuard(Parser& p) : p(p) {
-      if (++p.depth_ > kMaxDepth) p.Fail(3001, "unimplemented feature");
+      if (++p.depth_ > kMaxDepth)
+        p.Fail(3001, "unimplemented feature: nesting deeper than " + std::to_string(kMaxDepth) +
+                         " levels");
     }
     ~DepthGuard() { --p.depth_; }
     Parser& p;
@@ -745,12 +748,31 @@ class Parser {
     return e;
   }
 
+  // Adds the next operand of a left-associative chain to `left`: a chain node of the same
+  // level (not parenthesized) grows instead of nesting, so long chains stay flat.
+  ExprPtr Chain(const std::string& op, ExprPtr left, ExprPtr right, bool arithmetic) {
+    const bool grows = left->kind == ExprKind::Binary && !left->parenthesized &&
+                       (arithmetic ? !left->ops.empty() : left->text == op && left->ops.empty());
+    if (!grows) {
+      ExprPtr e = Binary(op, std::move(left), std::move(right));
+      if (arithmetic) e->ops.push_back(op);
+      return e;
+    }
+    left->end = right->end;
+    left->args.push_back(std::move(right));
+    if (arithmetic) {
+      left->ops.push_back(op);
+      if (left->text != op) left->text.clear();  // mixed operators: see ops
+    }
+    return left;
+  }
+
   ExprPtr ParseExpr() {
     DepthGuard g(*this);
     ExprPtr left = ParseAnd();
     while (IsKw("OR")) {
       Next();
-      left = Binary("OR", std::move(left), ParseAnd());
+      left = Chain("OR", std::move(left), ParseAnd(), false);
     }
     return left;
   }
@@ -758,7 +780,7 @@ class Parser {
     ExprPtr left = ParseNot();
     while (IsKw("AND")) {
       Next();
-      left = Binary("AND", std::move(left), ParseNot());
+      left = Chain("AND", std::move(left), ParseNot(), false);
     }
     return left;
   }
@@ -855,12 +877,26 @@ class Parser {
     return left;
   }
 
+  // Arithmetic chains keep one level: + - || in one node, * / in another.
+  ExprPtr AddTerm(const std::string& op, ExprPtr left, ExprPtr right, bool additive) {
+    auto level_of = [](const std::string& o) { return o == "*" || o == "/" ? 1 : 0; };
+    const bool same_level = left->kind == ExprKind::Binary && !left->parenthesized &&
+                            !left->ops.empty() && level_of(left->ops[0]) == (additive ? 0 : 1);
+    if (!same_level) {
+      ExprPtr e = Binary(op, std::move(left), std::move(right));
+      e->ops.push_back(op);
+      return e;
+    }
+    return Chain(op, std::move(left), std::move(right), true);
+  }
+
   ExprPtr ParseAdditive() {
     ExprPtr left = ParseMultiplicative();
     for (;;) {
       if (IsOp("+") || IsOp("-") || IsOp("||")) {
         std::string op = Next().text;
-        left = Binary(op, std::move(left), ParseMultiplicative());
+        ExprPtr right = ParseMultiplicative();
+        left = AddTerm(op, std::move(left), std::move(right), /*additive=*/true);
       } else {
         return left;
       }
@@ -871,7 +907,8 @@ class Parser {
     for (;;) {
       if (IsOp("*") || IsOp("/")) {
         std::string op = Next().text;
-        left = Binary(op, std::move(left), ParseUnary());
+        ExprPtr right = ParseUnary();
+        left = AddTerm(op, std::move(left), std::move(right), /*additive=*/false);
       } else {
         return left;
       }
@@ -940,6 +977,11 @@ class Parser {
           return e;
         }
         if (t.text == "CASE") return ParseCase();
+        if ((t.text == "DATE" || t.text == "TIMESTAMP") && Peek(1).kind == TokenKind::String)
+          return ParseDatetimeLiteral();
+        if (t.text == "EXTRACT" && IsOp("(", 1)) return ParseExtract();
+        if (t.text == "CAST" && IsOp("(", 1)) return ParseCast();
+        if (t.text == "TRIM" && IsOp("(", 1)) return ParseTrim();
         if (Reserved().count(t.text)) Fail(936, "missing expression");
         [[fallthrough]];
       case TokenKind::QuotedIdentifier: {
@@ -974,6 +1016,123 @@ class Parser {
         Fail(936, "missing expression");
     }
     Fail(936, "missing expression");
+  }
+
+  // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]', checked here as Oracle
+  // checks them when it parses the statement. Fractional seconds are dropped (dates hold
+  // whole seconds).
+  ExprPtr ParseDatetimeLiteral() {
+    const Token& kw = Next();
+    auto e = Make(ExprKind::DateLiteral, kw.begin);
+    e->parts.push_back(NamePart{kw.text, false});
+    const std::string text = Next().text;
+    const bool timestamp = kw.text == "TIMESTAMP";
+    std::size_t i = 0;
+    auto skip_blanks = [&] {
+      while (i < text.size() && text[i] == ' ') ++i;
+    };
+    auto number = [&](std::size_t max_digits) {
+      std::size_t from = i;
+      int v = 0;
+      while (i < text.size() && i - from < max_digits && text[i] >= '0' && text[i] <= '9')
+        v = v * 10 + (text[i++] - '0');
+      if (i == from) Fail(1861, "literal does not match format string");
+      return v;
+    };
+    auto expect = [&](char c) {
+      if (i >= text.size() || text[i] != c) Fail(1861, "literal does not match format string");
+      ++i;
+    };
+    skip_blanks();
+    core::DateParts d;
+    d.year = number(4);
+    expect('-');
+    d.month = number(2);
+    expect('-');
+    d.day = number(2);
+    if (timestamp) {
+      if (i >= text.size() || text[i] != ' ') Fail(1861, "literal does not match format string");
+      skip_blanks();
+      d.hour = number(2);
+      expect(':');
+      d.minute = number(2);
+      expect(':');
+      d.second = number(2);
+      if (i < text.size() && text[i] == '.') {
+        ++i;
+        number(9);
+      }
+    }
+    skip_blanks();
+    if (i != text.size()) Fail(1861, "literal does not match format string");
+    if (d.year == 0) Fail(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (d.month < 1 || d.month > 12) Fail(1843, "not a valid month");
+    if (d.day < 1 || d.day > core::DateTime::DaysInMonth(d.year, d.month))
+      Fail(1847, "day of month must be between 1 and last day of month");
+    if (d.hour > 23) Fail(1850, "hour must be between 0 and 23");
+    if (d.minute > 59) Fail(1851, "minutes must be between 0 and 59");
+    if (d.second > 59) Fail(1852, "seconds must be between 0 and 59");
+    e->text = core::DateTime::FromParts(d).ToIso();
+    e->end = LastEnd();
+    return e;
+  }
+
+  ExprPtr ParseExtract() {
+    auto e = Make(ExprKind::Extract, Next().begin);
+    Next();  // (
+    const Token& f = Peek();
+    static const std::set<std::string> fields = {"YEAR", "MONTH",  "DAY",
+                                                 "HOUR", "MINUTE", "SECOND"};
+    if (f.kind != TokenKind::Identifier || !fields.count(f.text))
+      Fail(907, "missing right parenthesis");
+    e->text = Next().text;
+    ExpectKw("FROM");
+    e->args.push_back(ParseExpr());
+    ExpectClose();
+    e->end = LastEnd();
+    return e;
+  }
+
+  ExprPtr ParseCast() {
+    auto e = Make(ExprKind::Cast, Next().begin);
+    Next();  // (
+    e->args.push_back(ParseExpr());
+    ExpectKw("AS");
+    e->text = ParseTypeText();
+    ExpectClose();
+    e->end = LastEnd();
+    return e;
+  }
+
+  // TRIM([LEADING | TRAILING | BOTH] [char] FROM source) becomes TRIM(source, char, mode);
+  // TRIM(source) stays as it is.
+  ExprPtr ParseTrim() {
+    auto e = Make(ExprKind::Call, Peek().begin);
+    e->parts.push_back(NamePart{Next().text, false});
+    Next();  // (
+    std::string mode;
+    if (IsKw("LEADING") || IsKw("TRAILING") || IsKw("BOTH")) mode = Next().text;
+    ExprPtr trim_char;
+    if (!mode.empty() && IsKw("FROM")) {
+      trim_char = Make(ExprKind::String, Peek().begin);
+      trim_char->text = " ";
+    } else {
+      trim_char = ParseExpr();
+    }
+    if (AcceptKw("FROM")) {
+      e->args.push_back(ParseExpr());
+      e->args.push_back(std::move(trim_char));
+      auto m = Make(ExprKind::String, e->begin);
+      m->text = mode.empty() ? "BOTH" : mode;
+      e->args.push_back(std::move(m));
+    } else {
+      if (!mode.empty()) Fail(905, "missing keyword");
+      e->args.push_back(std::move(trim_char));
+      while (AcceptOp(",")) e->args.push_back(ParseExpr());
+    }
+    ExpectClose();
+    e->end = LastEnd();
+    return e;
   }
 
   ExprPtr ParseCase() {

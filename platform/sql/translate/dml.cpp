@@ -27,6 +27,74 @@ Source Emitter::DmlTarget(const std::vector<NamePart>& name, const std::string& 
   return src;
 }
 
+namespace {
+
+// "SCHEMA"."TABLE"."COLUMN" for the errors of a column.
+std::string OracleColumnName(const std::string& table, const std::string& column) {
+  std::string out;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t dot = table.find('.', from);
+    out += "\"" + table.substr(from, dot == std::string::npos ? std::string::npos : dot - from) +
+           "\".";
+    if (dot == std::string::npos) break;
+    from = dot + 1;
+  }
+  return out + "\"" + column + "\"";
+}
+
+}  // namespace
+
+// The value as the column stores it: text cut to its length, numbers rounded to the scale,
+// dates only; the ORA_STORE_ functions raise Oracle's errors naming the column.
+std::string Emitter::StoredValue(const std::string& table, const std::string& column,
+                                 const std::string& value_sql) {
+  const CatalogColumn* col = nullptr;
+  if (const CatalogTable* t = catalog_.Find(table))
+    for (const auto& c : t->columns)
+      if (c.name == column) col = &c;
+  if (!col) return value_sql;
+  const std::string& type = col->declared;
+  const std::size_t open = type.find('(');
+  const std::string base = type.substr(0, open);
+  std::vector<std::string> sizes;
+  if (open != std::string::npos) {
+    std::string inner = type.substr(open + 1, type.find(')') - open - 1);
+    std::size_t from = 0;
+    for (;;) {
+      std::size_t comma = inner.find(',', from);
+      sizes.push_back(
+          inner.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  }
+  auto number = [](const std::string& s, int fallback) {
+    std::string digits;
+    for (char c : s)
+      if ((c >= '0' && c <= '9') || c == '-') digits += c;
+    return digits.empty() ? fallback : std::stoi(digits);
+  };
+  const std::string name = SqlString(OracleColumnName(table, column));
+  if (base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2" || base == "CHAR" ||
+      base == "NCHAR") {
+    const bool pad = base == "CHAR" || base == "NCHAR";
+    const int n = sizes.empty() ? 1 : number(sizes[0], 1);
+    return "ORA_STORE_TEXT(" + value_sql + ", " + std::to_string(n) + ", " + (pad ? "1" : "0") +
+           ", " + name + ")";
+  }
+  if (base == "NUMBER" || base == "INTEGER" || base == "INT" || base == "SMALLINT" ||
+      base == "DECIMAL" || base == "NUMERIC") {
+    int p = base == "NUMBER" ? 0 : 38, sc = 0;
+    if (!sizes.empty()) p = sizes[0] == "*" ? 38 : number(sizes[0], 38);
+    if (sizes.size() > 1) sc = number(sizes[1], 0);
+    return "ORA_STORE_NUMBER(" + value_sql + ", " + std::to_string(p) + ", " + std::to_string(sc) +
+           ", " + name + ")";
+  }
+  if (base == "DATE") return "ORA_STORE_DATE(" + value_sql + ", " + name + ")";
+  return value_sql;
+}
+
 std::string Emitter::EmitInsert(const InsertStmt& ins) {
   const Source src = DmlTarget(ins.table, ins.alias);
   std::string sql = "INSERT INTO " + QuoteIdent(src.table);
@@ -40,18 +108,30 @@ std::string Emitter::EmitInsert(const InsertStmt& ins) {
     sql += ")";
   }
   const std::size_t expected = ins.columns.empty() ? src.columns.size() : ins.columns.size();
+  auto target = [&](std::size_t i) {
+    return ins.columns.empty() ? src.columns[i].name : FindColumn(src, ins.columns[i])->name;
+  };
   if (ins.select) {
     std::vector<OutputColumn> cols;
-    sql += " " + EmitSelect(*ins.select, nullptr, cols);
+    const std::string select = EmitSelect(*ins.select, nullptr, cols);
     if (cols.size() < expected) throw OracleError::Make(947, "not enough values");
     if (cols.size() > expected) throw OracleError::Make(913, "too many values");
+    // The rows pass through the column checks under names of their own.
+    std::string names, values;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+      const std::string v = "\"V" + std::to_string(i + 1) + "\"";
+      names += (i ? ", " : "") + v;
+      values += (i ? ", " : "") + StoredValue(src.table, target(i), v);
+    }
+    sql += " SELECT " + values + " FROM (WITH \"vorna$ins\"(" + names + ") AS (" + select +
+           ") SELECT * FROM \"vorna$ins\")";
   } else {
     const auto& row = ins.values[0];
     if (row.size() < expected) throw OracleError::Make(947, "not enough values");
     if (row.size() > expected) throw OracleError::Make(913, "too many values");
     sql += " VALUES (";
     for (std::size_t i = 0; i < row.size(); ++i)
-      sql += (i ? ", " : "") + EmitExpr(*row[i], nullptr).sql;
+      sql += (i ? ", " : "") + StoredValue(src.table, target(i), EmitExpr(*row[i], nullptr).sql);
     sql += ")";
   }
   return sql;
@@ -66,7 +146,8 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
     const auto& a = up.sets[i];
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
-    sql += (i ? ", " : "") + QuoteIdent(col) + " = " + EmitExpr(*a.value, &scope).sql;
+    sql += (i ? ", " : "") + QuoteIdent(col) + " = " +
+           StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope).sql);
   }
   if (up.where) sql += " WHERE " + EmitExpr(*up.where, &scope).sql;
   return sql;

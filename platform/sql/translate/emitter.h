@@ -54,6 +54,8 @@ std::string SqlString(std::string_view s);             // 'text' with quotes dou
 std::string InvalidIdentifier(const std::vector<ast::NamePart>& parts);  // ORA-00904 text
 std::string UpperName(const std::vector<ast::NamePart>& parts);          // A.B.C upper-cased
 const SourceColumn* FindColumn(const Source& s, const std::string& name);
+// "(p0 op p1 op ...)" for an associative operator, grouped so that SQLite accepts any length.
+std::string JoinGrouped(const std::vector<std::string>& parts, const std::string& op);
 // A table's default alias: its name without the schema.
 std::string DefaultAlias(const std::vector<ast::NamePart>& name);
 
@@ -86,7 +88,11 @@ class Emitter {
   Typed EmitRoutineCall(const RoutineInfo& info, const std::string& name,
                         const std::vector<ast::ExprPtr>& args, const Scope* scope);
   Typed EmitCall(const ast::Expr& e, const Scope* scope);
-  Typed EmitConcat(const ast::Expr& e, const Scope* scope);
+  Typed EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal);
+  Typed EmitArithmetic(const std::string& op, const Typed& a, const Typed& b);
+  Typed EmitChain(const ast::Expr& e, const Scope* scope);
+  Typed EmitExtract(const ast::Expr& e, const Scope* scope);
+  Typed EmitCast(const ast::Expr& e, const Scope* scope);
   Typed EmitBinary(const ast::Expr& e, const Scope* scope);
 
   // select.cpp
@@ -116,6 +122,8 @@ class Emitter {
   // dml.cpp
   std::string EmitDml(const ast::Statement& st);
   Source DmlTarget(const std::vector<ast::NamePart>& name, const std::string& alias);
+  std::string StoredValue(const std::string& table, const std::string& column,
+                          const std::string& value_sql);
   std::string EmitInsert(const ast::InsertStmt& ins);
   std::string EmitUpdate(const ast::UpdateStmt& up);
   std::string EmitDelete(const ast::DeleteStmt& del);

@@ -4,6 +4,8 @@
 
 #include "platform/sql/translate/builtin_signatures.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 namespace vorna::sql {
@@ -21,14 +23,49 @@ bool Textual(const Typed& t) {
   return t.type == StorageType::String || t.type == StorageType::Integer;
 }
 
-void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
-  if (e.kind == ExprKind::Binary && e.text == "||") {
-    FlattenConcat(*e.args[0], out);
-    FlattenConcat(*e.args[1], out);
-  } else {
-    out.push_back(&e);
+// SQLite refuses expression trees deeper than 1000 and parenthesis nesting past ~100, so a
+// long chain is written flat in groups of kGroup terms, groups nested as a tree of groups.
+constexpr std::size_t kGroup = 64;
+
+struct Term {
+  std::string op;  // operator before the term; "+" or empty for the first
+  std::string sql;
+};
+
+// "(t0 op t1 op t2 ...)" for an associative operator (OR AND || * +) or a +/- chain, whose
+// groups after the first start from 0 so that a leading "-" keeps its sign.
+std::string GroupedChain(const std::vector<Term>& terms, const std::string& join) {
+  if (terms.size() <= kGroup) {
+    std::string sql = "(";
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      if (i == 0) {
+        if (terms[i].op == "-") sql += "0 - ";
+      } else {
+        sql += " " + terms[i].op + " ";
+      }
+      sql += terms[i].sql;
+    }
+    return sql + ")";
   }
+  std::vector<Term> groups;
+  for (std::size_t i = 0; i < terms.size(); i += kGroup) {
+    std::vector<Term> part(
+        terms.begin() + static_cast<std::ptrdiff_t>(i),
+        terms.begin() + static_cast<std::ptrdiff_t>(std::min(terms.size(), i + kGroup)));
+    groups.push_back({join, GroupedChain(part, join)});
+  }
+  return GroupedChain(groups, join);
 }
+
+}  // namespace
+
+std::string JoinGrouped(const std::vector<std::string>& parts, const std::string& op) {
+  std::vector<Term> terms;
+  for (const auto& p : parts) terms.push_back({op, p});
+  return GroupedChain(terms, op);
+}
+
+namespace {
 
 // Built-ins that SQLite's own functions compute exactly as Oracle for these argument types
 // (no conversion involved); the rest go to the ORA_ functions.
@@ -127,46 +164,41 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
 
 // a || b || c. Text and integer operands concatenate natively with Oracle's meaning
 // (NULL as empty, an empty result as NULL); other types go through ORA_CONCAT, which
-// writes numbers and dates as Oracle does.
-Typed Emitter::EmitConcat(const Expr& e, const Scope* scope) {
-  std::vector<const Expr*> ops;
-  FlattenConcat(e, ops);
-  std::vector<Typed> parts;
+// writes numbers and dates as Oracle does. literal[i]: parts[i] is a text literal.
+Typed Emitter::EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal) {
   bool native = true;
-  for (const Expr* op : ops) {
-    parts.push_back(EmitExpr(*op, scope));
-    const Typed& t = parts.back();
+  for (const Typed& t : parts)
     if (!t.is_null && t.type != StorageType::String && t.type != StorageType::Integer)
       native = false;
-  }
   if (!native) {
-    std::string sql = parts[0].sql;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-      sql = "ORA_CONCAT(" + sql + ", " + parts[i].sql + ")";
-    return {sql, StorageType::String, false};
+    // ORA_CONCAT nests: pair the calls up as a balanced tree.
+    std::vector<std::string> level;
+    for (const Typed& t : parts) level.push_back(t.sql);
+    while (level.size() > 1) {
+      std::vector<std::string> next;
+      for (std::size_t i = 0; i < level.size(); i += 2)
+        next.push_back(i + 1 < level.size() ? "ORA_CONCAT(" + level[i] + ", " + level[i + 1] + ")"
+                                            : level[i]);
+      level = std::move(next);
+    }
+    return {level[0], StorageType::String, false};
   }
-  std::string sql;
+  std::vector<Term> terms;
+  bool has_literal = false;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (parts[i].is_null) continue;
-    if (!sql.empty()) sql += " || ";
-    sql += ops[i]->kind == ExprKind::String ? parts[i].sql : "IFNULL(" + parts[i].sql + ", '')";
+    has_literal = has_literal || literal[i];
+    terms.push_back({"||", literal[i] ? parts[i].sql : "IFNULL(" + parts[i].sql + ", '')"});
   }
-  if (sql.empty()) return {"NULL", StorageType::String, true};
+  if (terms.empty()) return {"NULL", StorageType::String, true};
+  std::string sql = GroupedChain(terms, "||");
   // A literal operand (never empty: '' is NULL) makes the result non-empty.
-  bool has_literal = false;
-  for (const Expr* op : ops) has_literal = has_literal || op->kind == ExprKind::String;
   if (has_literal) return {sql, StorageType::String, false};
   return {"NULLIF(" + sql + ", '')", StorageType::String, false};
 }
 
-Typed Emitter::EmitBinary(const Expr& e, const Scope* scope) {
-  const std::string& op = e.text;
-  if (op == "AND" || op == "OR") {
-    Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
-    return {"(" + a.sql + " " + op + " " + b.sql + ")", StorageType::Integer, false};
-  }
-  if (op == "||") return EmitConcat(e, scope);
-  Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
+// One step of arithmetic: acc op b.
+Typed Emitter::EmitArithmetic(const std::string& op, const Typed& a, const Typed& b) {
   if (op == "/") return {"ORA_DIV(" + a.sql + ", " + b.sql + ")", StorageType::Float, false};
   const bool ad = a.type == StorageType::DateTime, bd = b.type == StorageType::DateTime;
   if (op == "+" && (ad || bd)) {
@@ -178,9 +210,148 @@ Typed Emitter::EmitBinary(const Expr& e, const Scope* scope) {
     if (bd) return {"ORA_DATE_DIFF(" + a.sql + ", " + b.sql + ")", StorageType::Float, false};
     return {"ORA_DATE_ADD(" + a.sql + ", -(" + b.sql + "))", StorageType::DateTime, false};
   }
-  if (op == "+" || op == "-" || op == "*")
-    return {"(" + a.sql + " " + op + " " + b.sql + ")", ArithmeticType(a.type, b.type), false};
+  return {"(" + a.sql + " " + op + " " + b.sql + ")", ArithmeticType(a.type, b.type), false};
+}
+
+// An arithmetic chain of one level, left to right. Runs of || concatenate; runs of + - and
+// of * over non-dates are written flat (grouped); dates and division go one step at a time.
+Typed Emitter::EmitChain(const Expr& e, const Scope* scope) {
+  std::vector<Typed> v;
+  v.reserve(e.args.size());
+  for (const auto& a : e.args) v.push_back(EmitExpr(*a, scope));
+  const std::size_t n = v.size();
+  Typed acc = v[0];
+  bool acc_literal = e.args[0]->kind == ExprKind::String;
+  std::size_t i = 0;
+  while (i + 1 < n) {
+    const std::string op = e.ops[i];
+    if (op == "||") {
+      std::vector<Typed> parts{acc};
+      std::vector<bool> literal{acc_literal};
+      for (; i + 1 < n && e.ops[i] == "||"; ++i) {
+        parts.push_back(v[i + 1]);
+        literal.push_back(e.args[i + 1]->kind == ExprKind::String);
+      }
+      acc = EmitConcat(parts, literal);
+      acc_literal = false;
+      continue;
+    }
+    acc_literal = false;
+    const bool additive = op == "+" || op == "-";
+    if ((additive || op == "*") && acc.type != StorageType::DateTime &&
+        v[i + 1].type != StorageType::DateTime) {
+      std::vector<Term> terms{{"", acc.sql}};
+      StorageType type = acc.type;
+      for (; i + 1 < n && v[i + 1].type != StorageType::DateTime &&
+             (additive ? e.ops[i] == "+" || e.ops[i] == "-" : e.ops[i] == "*");
+           ++i) {
+        terms.push_back({e.ops[i], v[i + 1].sql});
+        type = ArithmeticType(type, v[i + 1].type);
+      }
+      acc = {GroupedChain(terms, additive ? "+" : "*"), type, false};
+      continue;
+    }
+    acc = EmitArithmetic(op, acc, v[i + 1]);
+    ++i;
+  }
+  return acc;
+}
+
+// EXTRACT: YEAR, MONTH and DAY of a date; HOUR, MINUTE and SECOND only of a timestamp
+// (here: a TIMESTAMP literal), as Oracle refuses them for DATE values.
+Typed Emitter::EmitExtract(const Expr& e, const Scope* scope) {
+  Typed a = EmitExpr(*e.args[0], scope);
+  const bool timestamp =
+      e.args[0]->kind == ExprKind::DateLiteral && e.args[0]->parts[0].text == "TIMESTAMP";
+  const bool time_field = e.text == "HOUR" || e.text == "MINUTE" || e.text == "SECOND";
+  if ((a.type != StorageType::DateTime && a.type != StorageType::Unknown) || a.is_null ||
+      (time_field && !timestamp))
+    throw OracleError::Make(30076, "invalid extract field for extract source");
+  static const std::map<std::string, std::string> masks = {{"YEAR", "YYYY"}, {"MONTH", "MM"},
+                                                           {"DAY", "DD"},    {"HOUR", "HH24"},
+                                                           {"MINUTE", "MI"}, {"SECOND", "SS"}};
+  return {"CAST(ORA_TO_CHAR_DATE(" + a.sql + ", '" + masks.at(e.text) + "') AS INTEGER)",
+          StorageType::Integer, false};
+}
+
+// CAST(x AS VARCHAR2(n) | VARCHAR(n) | CHAR[(n)] | NUMBER[(p[,s])] | INTEGER | DATE).
+Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
+  Typed a = EmitExpr(*e.args[0], scope);
+  const std::string& type = e.text;
+  const std::size_t open = type.find('(');
+  const std::string base = type.substr(0, open);
+  std::vector<int> sizes;
+  if (open != std::string::npos) {
+    std::string inner = type.substr(open + 1, type.size() - open - 2);
+    std::size_t from = 0;
+    while (from <= inner.size()) {
+      std::size_t comma = inner.find(',', from);
+      std::string part =
+          inner.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos ||
+          part.size() > 5)
+        throw OracleError::Make(910, "specified length too long for its datatype");
+      sizes.push_back(std::stoi(part));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  }
+  auto inconsistent = [](const char* expected, const char* got) {
+    return OracleError::Make(
+        932, std::string("inconsistent datatypes: expected ") + expected + " got " + got);
+  };
+  if (a.is_null)
+    return {"NULL", base == "DATE" ? StorageType::DateTime : StorageType::String, true};
+  if (base == "VARCHAR2" || base == "VARCHAR" || base == "CHAR" || base == "NVARCHAR2") {
+    const bool is_char = base == "CHAR";
+    if (sizes.empty() && !is_char) throw OracleError::Make(906, "missing left parenthesis");
+    const int n = sizes.empty() ? 1 : sizes[0];
+    if (sizes.size() > 1) throw OracleError::Make(907, "missing right parenthesis");
+    if (n < 1) throw OracleError::Make(1401, "inserted value too large for column");
+    if (n > (is_char ? 2000 : 4000))
+      throw OracleError::Make(910, "specified length too long for its datatype");
+    return {
+        "ORA_CAST_CHAR(" + a.sql + ", " + std::to_string(n) + ", " + (is_char ? "1" : "0") + ")",
+        StorageType::String, false};
+  }
+  if (base == "NUMBER" || base == "INTEGER" || base == "INT") {
+    if (a.type == StorageType::DateTime) throw inconsistent("NUMBER", "DATE");
+    if (sizes.size() > 2 || (base != "NUMBER" && !sizes.empty()))
+      throw OracleError::Make(907, "missing right parenthesis");
+    int p = sizes.empty() ? 0 : sizes[0];
+    int sc = sizes.size() > 1 ? sizes[1] : 0;
+    if (base != "NUMBER") p = 38;
+    if (!sizes.empty() && (p < 1 || p > 38))
+      throw OracleError::Make(1727, "numeric precision specifier is out of range (1 to 38)");
+    if (sc < -84 || sc > 127)
+      throw OracleError::Make(1728, "numeric scale specifier is out of range (-84 to 127)");
+    StorageType t = p != 0 && sc <= 0 ? StorageType::Integer : StorageType::Float;
+    if (p == 0 && (a.type == StorageType::Integer || a.type == StorageType::Float))
+      return {a.sql, a.type, false};
+    return {"ORA_CAST_NUMBER(" + a.sql + ", " + std::to_string(p) + ", " + std::to_string(sc) + ")",
+            t, false};
+  }
+  if (base == "DATE") {
+    if (!sizes.empty()) throw OracleError::Make(907, "missing right parenthesis");
+    if (a.type == StorageType::DateTime) return a;
+    if (a.type == StorageType::Integer || a.type == StorageType::Float)
+      throw inconsistent("DATE", "NUMBER");
+    return {"ORA_TO_DATE(" + a.sql + ")", StorageType::DateTime, false};
+  }
+  throw OracleError::Make(902, "invalid datatype");
+}
+
+Typed Emitter::EmitBinary(const Expr& e, const Scope* scope) {
+  const std::string& op = e.text;
+  if (!e.ops.empty()) return EmitChain(e, scope);
+  if (op == "AND" || op == "OR") {
+    std::vector<Term> terms;
+    for (const auto& a : e.args)
+      terms.push_back({terms.empty() ? "" : op, EmitExpr(*a, scope).sql});
+    return {GroupedChain(terms, op), StorageType::Integer, false};
+  }
   // comparisons
+  Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
   return {"(" + a.sql + " " + op + " " + b.sql + ")", StorageType::Integer, false};
 }
 
@@ -271,8 +442,18 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
       std::vector<OutputColumn> cols;
       std::string sub = EmitSelect(*e.subquery, scope, cols);
       if (cols.size() != 1) throw OracleError::Make(913, "too many values");
-      return {"(" + sub + ")", cols[0].type, false};
+      // ORA_ONE_ROW raises ORA-01427 at a second row; two rows are enough to know.
+      const std::string name = "vorna$sq" + std::to_string(++subquery_count_);
+      return {"(WITH \"" + name + "\"(\"V\") AS (SELECT * FROM (" + sub +
+                  ") LIMIT 2) SELECT ORA_ONE_ROW(\"V\") FROM \"" + name + "\")",
+              cols[0].type, false};
     }
+    case ExprKind::DateLiteral:
+      return {SqlString(e.text), StorageType::DateTime, false};
+    case ExprKind::Extract:
+      return EmitExtract(e, scope);
+    case ExprKind::Cast:
+      return EmitCast(e, scope);
   }
   throw OracleError::Make(936, "missing expression");
 }

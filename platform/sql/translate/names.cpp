@@ -1,7 +1,7 @@
 // Name resolution: tables in the catalog, columns in the scopes of a statement, parameters,
 // and the quoting of names in the emitted SQL.
-#include "platform/sql/translate/emitter.h"
 #include "platform/core/text.h"
+#include "platform/sql/translate/emitter.h"
 
 #include <cctype>
 

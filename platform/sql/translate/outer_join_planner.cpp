@@ -31,8 +31,7 @@ void CollectNames(const Expr* e, bool under_or, std::vector<const Expr*>& names,
 void SplitAnd(const Expr* e, std::vector<const Expr*>& out) {
   if (!e) return;
   if (e->kind == ExprKind::Binary && e->text == "AND") {
-    SplitAnd(e->args[0].get(), out);
-    SplitAnd(e->args[1].get(), out);
+    for (const auto& a : e->args) SplitAnd(a.get(), out);
   } else {
     out.push_back(e);
   }

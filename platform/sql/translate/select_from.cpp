@@ -133,8 +133,7 @@ std::string Emitter::EmitFromWhere(const SelectCore& core, const Scope& scope,
       if (!TakeRownum(*c, &scope)) where_parts.push_back(EmitExpr(*c, &scope).sql);
   }
   if (!where_parts.empty()) {
-    sql += " WHERE ";
-    for (std::size_t i = 0; i < where_parts.size(); ++i) sql += (i ? " AND " : "") + where_parts[i];
+    sql += " WHERE " + JoinGrouped(where_parts, "AND");
   }
   return sql;
 }
