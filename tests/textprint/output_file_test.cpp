@@ -34,7 +34,7 @@ struct Writer {
 const Writer kWriters[] = {
     {"texto", WritePlainText},
     {"escp", WriteEscP},
-    {"pdf", WritePdf},
+    {"pdf", [](const Job& job, const std::string& path) { WritePdf(job, path); }},
 };
 
 // A job of a few pages full of text, so every rendering is tens of kilobytes.
