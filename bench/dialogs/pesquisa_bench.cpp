@@ -4,7 +4,12 @@
 // dialog, bare...) and in separate runs (all dialog, then all bare); the worse ratio of the
 // two is the figure. Goal: at most 1.25.
 //
-//   pesquisa_bench [--rounds N] [--db FILE]
+// --cpu times the thread's CPU instead of the wall clock, for a loaded machine whose
+// scheduler otherwise adds whole time slices to a few milliseconds' work.
+//
+//   pesquisa_bench [--rounds N] [--db FILE] [--cpu]
+#include <time.h>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -55,7 +60,17 @@ void AddCustomers(sql::Connection& conn) {
   conn.Commit();
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+bool cpu_time = false;
+
+// Milliseconds on the clock being measured.
+double Now() {
+  if (cpu_time) {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -70,15 +85,15 @@ struct Bench {
   double Dialog(const QString& text) {
     dialog->Word_Search->setText(text);
     dialog->Word_Search->setFocus();
-    const auto t0 = Clock::now();
+    const double t0 = Now();
     QTest::keyClick(dialog->Word_Search, Qt::Key_Return);
     dialog->DBGrid1->viewport()->repaint();
-    return Ms(Clock::now() - t0);
+    return Now() - t0;
   }
 
   // The caller's statement alone, the same pattern bound, the same first screen read.
   double Bare(const QString& text, int rows) {
-    const auto t0 = Clock::now();
+    const double t0 = Now();
     bare.Close();
     bare.ParamByName("wordsearch")
         .SetAsString(('%' + text.toUpper().trimmed() + '%').toStdString());
@@ -87,7 +102,7 @@ struct Bench {
     for (int r = 0; r < std::min(rows, bare.RecordCount()); ++r)
       for (int f = 0; f < bare.FieldCount(); ++f) sink += bare.RowDisplayText(r, f).size();
     if (sink == 1) std::puts("");
-    return Ms(Clock::now() - t0);
+    return Now() - t0;
   }
 };
 
@@ -99,10 +114,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
       rounds = std::max(3, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--cpu"))
+      cpu_time = true;
     else if (!std::strcmp(argv[i], "--db") && i + 1 < argc)
       path = argv[++i];
     else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [--db FILE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--rounds N] [--db FILE] [--cpu]\n", argv[0]);
       return 2;
     }
   }
@@ -135,7 +152,8 @@ int main(int argc, char** argv) {
     const int screen =
         b.dialog->DBGrid1->height() / b.dialog->DBGrid1->verticalHeader()->defaultSectionSize() + 1;
 
-    std::printf("%d customers, %d rounds, first screen %d rows\n", kCustomers, rounds, screen);
+    std::printf("%d customers, %d rounds, first screen %d rows, %s time\n", kCustomers, rounds,
+                screen, cpu_time ? "cpu" : "wall");
     std::printf("%-10s %8s %10s %10s %8s %8s %8s\n", "pattern", "rows", "dialog ms", "bare ms",
                 "interl.", "separ.", "worse");
     double worst = 0;

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
+#include <memory>
 
 #include "module/framework/C_Global_Form.h"
 #include "platform/core/errors.h"
@@ -234,8 +235,15 @@ void AjustaColunas(QTableView* grid) {
 }
 
 void AjustaColunasAoAbrir(QTableView* grid) {
-  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid,
-                   [grid] { AjustaColunas(grid); });
+  // A reset raised while another is being handled (the grid rebuilding its columns) is
+  // sized once, when the outer one ends.
+  auto depth = std::make_shared<int>(0);
+  QObject::connect(grid->model(), &QAbstractItemModel::modelAboutToBeReset, grid,
+                   [depth] { ++*depth; });
+  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid, depth] {
+    if (*depth > 0) --*depth;
+    if (*depth == 0) AjustaColunas(grid);
+  });
 }
 
 ui::MenuItem* Item(ui::PopupMenu* menu, const QString& name, const QString& caption,

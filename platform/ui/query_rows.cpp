@@ -1,20 +1,30 @@
 // The row source over a data source's query.
 #include "platform/ui/query_rows.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/db/field.h"
 
 namespace vorna::ui {
 
 QueryRows::QueryRows(db::DataSource* source, QObject* parent) : RowSource(parent), source_(source) {
   if (!source) return;
-  connect(source, &db::DataSource::DataSetChanged, this, [this] { emit Reset(); });
-  connect(source, &db::DataSource::StateChanged, this, [this] {
-    // Opening and closing change the rows; edit and insert only repaint the current one.
+  // The state the rows were last reset or repainted in: opening and closing announce the new
+  // rows themselves, so only leaving edit or insert needs a reset of its own.
+  auto last = std::make_shared<db::DataSetState>(source->State());
+  connect(source, &db::DataSource::DataSetChanged, this, [this, last] {
+    *last = source_ ? source_->State() : db::DataSetState::Inactive;
+    emit Reset();
+  });
+  connect(source, &db::DataSource::StateChanged, this, [this, last] {
     const db::DataSetState s = source_ ? source_->State() : db::DataSetState::Inactive;
-    if (s == db::DataSetState::Inactive || s == db::DataSetState::Browse)
-      emit Reset();
-    else if (CurrentRow() >= 0)
+    const db::DataSetState was = std::exchange(*last, s);
+    if (s == db::DataSetState::Inactive || s == db::DataSetState::Browse) {
+      if (was == db::DataSetState::Edit || was == db::DataSetState::Insert) emit Reset();
+    } else if (CurrentRow() >= 0) {
       emit RowsChanged(CurrentRow(), CurrentRow());
+    }
   });
   connect(source, &db::DataSource::DataChanged, this, [this](int) {
     if (CurrentRow() >= 0) emit RowsChanged(CurrentRow(), CurrentRow());
