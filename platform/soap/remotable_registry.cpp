@@ -32,17 +32,31 @@ TypeInfo& RemotableRegistry::Register(TypeInfo info) {
     throw std::invalid_argument("type already registered: " + info.unit + "." + info.name);
   TypeInfo& t = types_.emplace_back(std::move(info));
   by_unit_name_.try_emplace(Key(t.unit, t.name), &t);
-  by_name_.try_emplace(t.name, &t);  // keeps the first
-  auto& xml_index = t.IsElement() ? by_xml_element_ : by_xml_type_;
-  xml_index.try_emplace(Key(t.ns, t.xml_name), &t);
+  const std::lock_guard lock(mutex_);
+  if (lookups_built_) {
+    by_name_.try_emplace(t.name, &t);  // keeps the first
+    auto& xml_index = t.IsElement() ? by_xml_element_ : by_xml_type_;
+    xml_index.try_emplace(Key(t.ns, t.xml_name), &t);
+  }
   return t;
+}
+
+void RemotableRegistry::BuildLookups() const {
+  if (lookups_built_) return;
+  by_name_.reserve(types_.size());
+  by_xml_type_.reserve(types_.size());
+  by_xml_element_.reserve(types_.size() / 2);
+  for (const TypeInfo& c : types_) {
+    auto* t = const_cast<TypeInfo*>(&c);
+    by_name_.try_emplace(t->name, t);  // keeps the first
+    auto& xml_index = t->IsElement() ? by_xml_element_ : by_xml_type_;
+    xml_index.try_emplace(Key(t->ns, t->xml_name), t);
+  }
+  lookups_built_ = true;
 }
 
 void RemotableRegistry::Reserve(std::size_t count) {
   by_unit_name_.reserve(by_unit_name_.size() + count);
-  by_name_.reserve(by_name_.size() + count);
-  by_xml_type_.reserve(by_xml_type_.size() + count);
-  by_xml_element_.reserve(by_xml_element_.size() + count / 2);
 }
 
 void RemotableRegistry::SetArrayItemName(std::string_view unit, std::string_view class_name,
@@ -61,6 +75,8 @@ void RemotableRegistry::SetArrayItemName(std::string_view unit, std::string_view
 const TypeInfo* RemotableRegistry::FindClass(std::string_view class_name,
                                              std::string_view unit) const {
   if (unit.empty()) {
+    const std::lock_guard lock(mutex_);
+    BuildLookups();
     auto it = by_name_.find(class_name);
     return it == by_name_.end() ? nullptr : it->second;
   }
@@ -70,12 +86,16 @@ const TypeInfo* RemotableRegistry::FindClass(std::string_view class_name,
 
 const TypeInfo* RemotableRegistry::FindXmlType(std::string_view xml_name,
                                                std::string_view ns) const {
+  const std::lock_guard lock(mutex_);
+  BuildLookups();
   auto it = by_xml_type_.find(Key(ns, xml_name));
   return it == by_xml_type_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* RemotableRegistry::FindXmlElement(std::string_view xml_name,
                                                   std::string_view ns) const {
+  const std::lock_guard lock(mutex_);
+  BuildLookups();
   auto it = by_xml_element_.find(Key(ns, xml_name));
   return it == by_xml_element_.end() ? nullptr : it->second;
 }
@@ -100,9 +120,13 @@ std::map<std::string, int> RemotableRegistry::CountByNamespace() const {
 
 void RemotableRegistry::Clear() {
   by_unit_name_.clear();
-  by_name_.clear();
-  by_xml_type_.clear();
-  by_xml_element_.clear();
+  {
+    const std::lock_guard lock(mutex_);
+    lookups_built_ = false;
+    by_name_.clear();
+    by_xml_type_.clear();
+    by_xml_element_.clear();
+  }
   types_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,6 +97,9 @@ class RemotableRegistry {
   void Clear();
 
  private:
+  // Builds the by-name and by-XML-name indexes on first use (callers hold mutex_).
+  void BuildLookups() const;
+
   // Keys view the strings of the stored types, which never move.
   using Key = std::pair<std::string_view, std::string_view>;
   struct KeyHash {
@@ -107,9 +111,12 @@ class RemotableRegistry {
   using Index = std::unordered_map<Key, TypeInfo*, KeyHash>;
   std::deque<TypeInfo> types_;
   Index by_unit_name_;
-  std::unordered_map<std::string_view, TypeInfo*> by_name_;
-  Index by_xml_type_;
-  Index by_xml_element_;
+  // Secondary indexes, built lazily; kept up to date once built.
+  mutable std::mutex mutex_;
+  mutable bool lookups_built_ = false;
+  mutable std::unordered_map<std::string_view, TypeInfo*> by_name_;
+  mutable Index by_xml_type_;
+  mutable Index by_xml_element_;
 };
 
 // The process's (the module's) registry.
