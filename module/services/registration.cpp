@@ -22,9 +22,9 @@ struct Pair {
   bool nillable = false;
 };
 
-// "a:T b:U? ..." into pairs.
-std::vector<Pair> SplitPairs(std::string_view text) {
-  std::vector<Pair> pairs;
+// Calls fn(Pair) for each entry of "a:T b:U? ...", without building a list.
+template <class Fn>
+void ForEachPair(std::string_view text, Fn&& fn) {
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find(' ', at);
@@ -40,13 +40,25 @@ std::vector<Pair> SplitPairs(std::string_view text) {
       p.nillable = true;
       p.type.remove_suffix(1);
     }
-    pairs.push_back(p);
+    fn(p);
   }
-  return pairs;
+}
+
+// Upper bound of the entries of a space-separated list.
+std::size_t WordCount(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    n += end > at;
+    at = end + 1;
+  }
+  return n;
 }
 
 std::vector<std::string> SplitWords(std::string_view text) {
   std::vector<std::string> words;
+  words.reserve(WordCount(text));
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find(' ', at);
@@ -68,6 +80,9 @@ class UnitIndex {
  public:
   explicit UnitIndex(const UnitData& unit) : unit_(unit) {
     const auto names = DataContractNamespaces();
+    classes_.reserve(unit.classes.size());
+    enums_.reserve(unit.enums.size());
+    arrays_.reserve(unit.arrays.size());
     for (const ClassRow& c : unit.classes) {
       if (c.ns >= names.size())
         throw std::invalid_argument(std::string("bad namespace: ") + c.name);
@@ -80,7 +95,7 @@ class UnitIndex {
     }
     for (const ArrayRow& a : unit.arrays) arrays_[a.name] = &a;
     for (const OperationRow& op : unit.operations)
-      for (const Pair& p : SplitPairs(op.params)) uses_stream_body_ |= p.type == "StreamBody";
+      ForEachPair(op.params, [&](const Pair& p) { uses_stream_body_ |= p.type == "StreamBody"; });
   }
 
   const ClassRow* Class(std::string_view name) const { return Find(classes_, name); }
@@ -99,10 +114,11 @@ class UnitIndex {
 
   // An array type lives in the namespace of its items; arrays of simple values in the array
   // namespace.
-  std::string ArrayNamespace(const ArrayRow& a) const {
+  const std::string& ArrayNamespace(const ArrayRow& a) const {
+    static const std::string arrays = kArrayNamespace;
     if (const ClassRow* c = Class(a.item)) return Namespace(c->ns);
     if (const EnumRow* e = Enum(a.item)) return Namespace(e->ns);
-    return kArrayNamespace;
+    return arrays;
   }
   std::string ItemXmlName(const ArrayRow& a) const {
     if (const ClassRow* c = Class(a.item)) return c->xml_name;
@@ -179,7 +195,8 @@ void RegisterInterface(const UnitData& unit, const UnitIndex& index,
     m.name = op.name;
     m.return_name = m.name + "Result";
     m.flags = soap::IS_OPTN | soap::IS_NLBL;
-    for (const Pair& p : SplitPairs(op.params)) m.params.push_back(Parameter(index, unit, p));
+    m.params.reserve(WordCount(op.params));
+    ForEachPair(op.params, [&](const Pair& p) { m.params.push_back(Parameter(index, unit, p)); });
     if (!index.Class(op.result))
       throw std::invalid_argument(std::string(unit.unit) + ": result " + op.result + " of " +
                                   op.name + " is not declared");
@@ -196,6 +213,7 @@ void RegisterInterface(const UnitData& unit, const UnitIndex& index,
 void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::RemotableRegistry& types) {
   types.Reserve(unit.arrays.size() + unit.enums.size() + 2 * unit.classes.size() + 1);
   std::vector<soap::TypeInfo*> arrays;
+  arrays.reserve(unit.arrays.size());
   // 1. Arrays (and the streamed body, an array of bytes) and enumerations.
   for (const ArrayRow& a : unit.arrays) {
     if (!index.Class(a.item) && !index.Enum(a.item) && !IsSimple(a.item) &&
@@ -239,7 +257,8 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
     t.name = c.name;
     t.xml_name = c.xml_name;
     t.ns = UnitIndex::Namespace(c.ns);
-    for (const Pair& p : SplitPairs(c.members)) {
+    t.members.reserve(WordCount(c.members));
+    ForEachPair(c.members, [&](const Pair& p) {
       soap::MemberInfo m;
       m.name = p.name;
       m.type = p.type;
@@ -256,7 +275,7 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
                                     " is not declared");
       }
       t.members.push_back(std::move(m));
-    }
+    });
     classes.push_back(&types.Register(std::move(t)));
   }
   // 3. Element classes, in their parent's namespace under the parent's XML name.
@@ -278,9 +297,8 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
         m.type_info = types.FindClass(m.type, unit.unit);
   // 4. The item name of every array member.
   for (soap::TypeInfo* c : classes)
-    for (const soap::MemberInfo& m : c->members)
-      if (m.kind == MemberKind::Array)
-        types.SetArrayItemName(unit.unit, c->name, m.name, m.type_info->item_xml_name);
+    for (soap::MemberInfo& m : c->members)
+      if (m.kind == MemberKind::Array) m.array_item_name = m.type_info->item_xml_name;
 }
 
 }  // namespace
