@@ -1,10 +1,10 @@
 // Registration of a logistics unit from its tables.
 #include "module/services/registration.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "module/services/service_namespaces.h"
@@ -69,10 +69,38 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
+// Rows by name in one sorted array; of equal names the last added wins.
+template <class Row>
+class NameTable {
+ public:
+  void Reserve(std::size_t count) { rows_.reserve(count); }
+  void Add(std::string_view name, const Row* row) { rows_.emplace_back(name, row); }
+  void Sort() {
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const Entry& x, const Entry& y) { return x.first < y.first; });
+  }
+  const Row* Find(std::string_view name) const {
+    auto it = std::upper_bound(rows_.begin(), rows_.end(), name,
+                               [](std::string_view n, const Entry& e) { return n < e.first; });
+    if (it == rows_.begin() || (--it)->first != name) return nullptr;
+    return it->second;
+  }
+
+ private:
+  using Entry = std::pair<std::string_view, const Row*>;
+  std::vector<Entry> rows_;
+};
+
 const EnumRow* FindEnumeration(std::string_view name) {
-  for (const EnumRow& e : Enumerations())
-    if (name == e.name) return &e;
-  return nullptr;
+  static const NameTable<EnumRow> table = [] {
+    NameTable<EnumRow> t;
+    const auto rows = Enumerations();
+    t.Reserve(rows.size());
+    for (const EnumRow& e : rows) t.Add(e.name, &e);
+    t.Sort();
+    return t;
+  }();
+  return table.Find(name);
 }
 
 // What the unit declares, by name, with namespaces and item names resolved.
@@ -80,27 +108,30 @@ class UnitIndex {
  public:
   explicit UnitIndex(const UnitData& unit) : unit_(unit) {
     const auto names = DataContractNamespaces();
-    classes_.reserve(unit.classes.size());
-    enums_.reserve(unit.enums.size());
-    arrays_.reserve(unit.arrays.size());
+    classes_.Reserve(unit.classes.size());
+    enums_.Reserve(unit.enums.size());
+    arrays_.Reserve(unit.arrays.size());
     for (const ClassRow& c : unit.classes) {
       if (c.ns >= names.size())
         throw std::invalid_argument(std::string("bad namespace: ") + c.name);
-      classes_[c.name] = &c;
+      classes_.Add(c.name, &c);
     }
     for (const char* e : unit.enums) {
       const EnumRow* row = FindEnumeration(e);
       if (!row) throw std::invalid_argument(std::string("enumeration without values: ") + e);
-      enums_[e] = row;
+      enums_.Add(e, row);
     }
-    for (const ArrayRow& a : unit.arrays) arrays_[a.name] = &a;
+    for (const ArrayRow& a : unit.arrays) arrays_.Add(a.name, &a);
+    classes_.Sort();
+    enums_.Sort();
+    arrays_.Sort();
     for (const OperationRow& op : unit.operations)
       ForEachPair(op.params, [&](const Pair& p) { uses_stream_body_ |= p.type == "StreamBody"; });
   }
 
-  const ClassRow* Class(std::string_view name) const { return Find(classes_, name); }
-  const EnumRow* Enum(std::string_view name) const { return Find(enums_, name); }
-  const ArrayRow* Array(std::string_view name) const { return Find(arrays_, name); }
+  const ClassRow* Class(std::string_view name) const { return classes_.Find(name); }
+  const EnumRow* Enum(std::string_view name) const { return enums_.Find(name); }
+  const ArrayRow* Array(std::string_view name) const { return arrays_.Find(name); }
   bool UsesStreamBody() const { return uses_stream_body_; }
 
   static const std::string& Namespace(std::uint8_t index) {
@@ -127,16 +158,10 @@ class UnitIndex {
   }
 
  private:
-  template <class Map>
-  static typename Map::mapped_type Find(const Map& map, std::string_view name) {
-    auto it = map.find(name);
-    return it == map.end() ? nullptr : it->second;
-  }
-
   const UnitData& unit_;
-  std::unordered_map<std::string_view, const ClassRow*> classes_;
-  std::unordered_map<std::string_view, const EnumRow*> enums_;
-  std::unordered_map<std::string_view, const ArrayRow*> arrays_;
+  NameTable<ClassRow> classes_;
+  NameTable<EnumRow> enums_;
+  NameTable<ArrayRow> arrays_;
   bool uses_stream_body_ = false;
 };
 
