@@ -236,7 +236,6 @@ void RegisterInterface(const UnitData& unit, const UnitIndex& index,
 }
 
 void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::RemotableRegistry& types) {
-  types.Reserve(unit.arrays.size() + unit.enums.size() + 2 * unit.classes.size() + 1);
   std::vector<soap::TypeInfo*> arrays;
   arrays.reserve(unit.arrays.size());
   // 1. Arrays (and the streamed body, an array of bytes) and enumerations.
@@ -313,13 +312,19 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
     t.element_of = classes[i];
     types.Register(std::move(t));
   }
-  // Links from members and arrays to the types they name.
-  for (soap::TypeInfo* a : arrays) a->item_info = types.FindClass(a->item_type, unit.unit);
+  // Links from members and arrays to the types they name: classes and arrays through the
+  // unit's tables, enumerations through the registry.
+  const auto linked = [&](std::string_view name) -> const soap::TypeInfo* {
+    if (const ClassRow* c = index.Class(name)) return classes[c - unit.classes.data()];
+    if (const ArrayRow* a = index.Array(name)) return arrays[a - unit.arrays.data()];
+    return types.FindClass(name, unit.unit);
+  };
+  for (soap::TypeInfo* a : arrays) a->item_info = linked(a->item_type);
   for (soap::TypeInfo* c : classes)
     for (soap::MemberInfo& m : c->members)
       if (m.kind == MemberKind::Object || m.kind == MemberKind::Array ||
           m.kind == MemberKind::Enumeration)
-        m.type_info = types.FindClass(m.type, unit.unit);
+        m.type_info = linked(m.type);
   // 4. The item name of every array member.
   for (soap::TypeInfo* c : classes)
     for (soap::MemberInfo& m : c->members)
@@ -327,6 +332,10 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
 }
 
 }  // namespace
+
+std::size_t TypeCount(const UnitData& unit) {
+  return unit.arrays.size() + unit.enums.size() + 2 * unit.classes.size() + 1;
+}
 
 void RegisterUnit(const UnitData& unit, soap::InvokableRegistry& interfaces,
                   soap::RemotableRegistry& types) {

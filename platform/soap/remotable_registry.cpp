@@ -29,10 +29,13 @@ int TypeInfo::MemberIndex(std::string_view member) const {
 
 namespace {
 
+// FNV-1a over both parts, with a separator: names are short.
 std::size_t HashKey(std::string_view a, std::string_view b) {
-  const std::hash<std::string_view> h;
-  const std::size_t x = h(a);
-  return x ^ (h(b) + 0x9e3779b97f4a7c15ULL + (x << 6) + (x >> 2));
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : a) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  h = (h ^ 0xffU) * 1099511628211ULL;
+  for (const char c : b) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 }  // namespace
