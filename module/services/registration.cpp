@@ -1,10 +1,10 @@
 // Registration of a logistics unit from its tables.
 #include "module/services/registration.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "module/services/service_namespaces.h"
@@ -22,9 +22,9 @@ struct Pair {
   bool nillable = false;
 };
 
-// "a:T b:U? ..." into pairs.
-std::vector<Pair> SplitPairs(std::string_view text) {
-  std::vector<Pair> pairs;
+// Calls fn(Pair) for each entry of "a:T b:U? ...", without building a list.
+template <class Fn>
+void ForEachPair(std::string_view text, Fn&& fn) {
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find(' ', at);
@@ -40,13 +40,25 @@ std::vector<Pair> SplitPairs(std::string_view text) {
       p.nillable = true;
       p.type.remove_suffix(1);
     }
-    pairs.push_back(p);
+    fn(p);
   }
-  return pairs;
+}
+
+// Upper bound of the entries of a space-separated list.
+std::size_t WordCount(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    n += end > at;
+    at = end + 1;
+  }
+  return n;
 }
 
 std::vector<std::string> SplitWords(std::string_view text) {
   std::vector<std::string> words;
+  words.reserve(WordCount(text));
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find(' ', at);
@@ -57,10 +69,38 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
+// Rows by name in one sorted array; of equal names the last added wins.
+template <class Row>
+class NameTable {
+ public:
+  void Reserve(std::size_t count) { rows_.reserve(count); }
+  void Add(std::string_view name, const Row* row) { rows_.emplace_back(name, row); }
+  void Sort() {
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const Entry& x, const Entry& y) { return x.first < y.first; });
+  }
+  const Row* Find(std::string_view name) const {
+    auto it = std::upper_bound(rows_.begin(), rows_.end(), name,
+                               [](std::string_view n, const Entry& e) { return n < e.first; });
+    if (it == rows_.begin() || (--it)->first != name) return nullptr;
+    return it->second;
+  }
+
+ private:
+  using Entry = std::pair<std::string_view, const Row*>;
+  std::vector<Entry> rows_;
+};
+
 const EnumRow* FindEnumeration(std::string_view name) {
-  for (const EnumRow& e : Enumerations())
-    if (name == e.name) return &e;
-  return nullptr;
+  static const NameTable<EnumRow> table = [] {
+    NameTable<EnumRow> t;
+    const auto rows = Enumerations();
+    t.Reserve(rows.size());
+    for (const EnumRow& e : rows) t.Add(e.name, &e);
+    t.Sort();
+    return t;
+  }();
+  return table.Find(name);
 }
 
 // What the unit declares, by name, with namespaces and item names resolved.
@@ -68,24 +108,30 @@ class UnitIndex {
  public:
   explicit UnitIndex(const UnitData& unit) : unit_(unit) {
     const auto names = DataContractNamespaces();
+    classes_.Reserve(unit.classes.size());
+    enums_.Reserve(unit.enums.size());
+    arrays_.Reserve(unit.arrays.size());
     for (const ClassRow& c : unit.classes) {
       if (c.ns >= names.size())
         throw std::invalid_argument(std::string("bad namespace: ") + c.name);
-      classes_[c.name] = &c;
+      classes_.Add(c.name, &c);
     }
     for (const char* e : unit.enums) {
       const EnumRow* row = FindEnumeration(e);
       if (!row) throw std::invalid_argument(std::string("enumeration without values: ") + e);
-      enums_[e] = row;
+      enums_.Add(e, row);
     }
-    for (const ArrayRow& a : unit.arrays) arrays_[a.name] = &a;
+    for (const ArrayRow& a : unit.arrays) arrays_.Add(a.name, &a);
+    classes_.Sort();
+    enums_.Sort();
+    arrays_.Sort();
     for (const OperationRow& op : unit.operations)
-      for (const Pair& p : SplitPairs(op.params)) uses_stream_body_ |= p.type == "StreamBody";
+      ForEachPair(op.params, [&](const Pair& p) { uses_stream_body_ |= p.type == "StreamBody"; });
   }
 
-  const ClassRow* Class(std::string_view name) const { return Find(classes_, name); }
-  const EnumRow* Enum(std::string_view name) const { return Find(enums_, name); }
-  const ArrayRow* Array(std::string_view name) const { return Find(arrays_, name); }
+  const ClassRow* Class(std::string_view name) const { return classes_.Find(name); }
+  const EnumRow* Enum(std::string_view name) const { return enums_.Find(name); }
+  const ArrayRow* Array(std::string_view name) const { return arrays_.Find(name); }
   bool UsesStreamBody() const { return uses_stream_body_; }
 
   static const std::string& Namespace(std::uint8_t index) {
@@ -99,10 +145,11 @@ class UnitIndex {
 
   // An array type lives in the namespace of its items; arrays of simple values in the array
   // namespace.
-  std::string ArrayNamespace(const ArrayRow& a) const {
+  const std::string& ArrayNamespace(const ArrayRow& a) const {
+    static const std::string arrays = kArrayNamespace;
     if (const ClassRow* c = Class(a.item)) return Namespace(c->ns);
     if (const EnumRow* e = Enum(a.item)) return Namespace(e->ns);
-    return kArrayNamespace;
+    return arrays;
   }
   std::string ItemXmlName(const ArrayRow& a) const {
     if (const ClassRow* c = Class(a.item)) return c->xml_name;
@@ -111,16 +158,10 @@ class UnitIndex {
   }
 
  private:
-  template <class Map>
-  static typename Map::mapped_type Find(const Map& map, std::string_view name) {
-    auto it = map.find(name);
-    return it == map.end() ? nullptr : it->second;
-  }
-
   const UnitData& unit_;
-  std::unordered_map<std::string_view, const ClassRow*> classes_;
-  std::unordered_map<std::string_view, const EnumRow*> enums_;
-  std::unordered_map<std::string_view, const ArrayRow*> arrays_;
+  NameTable<ClassRow> classes_;
+  NameTable<EnumRow> enums_;
+  NameTable<ArrayRow> arrays_;
   bool uses_stream_body_ = false;
 };
 
@@ -179,7 +220,8 @@ void RegisterInterface(const UnitData& unit, const UnitIndex& index,
     m.name = op.name;
     m.return_name = m.name + "Result";
     m.flags = soap::IS_OPTN | soap::IS_NLBL;
-    for (const Pair& p : SplitPairs(op.params)) m.params.push_back(Parameter(index, unit, p));
+    m.params.reserve(WordCount(op.params));
+    ForEachPair(op.params, [&](const Pair& p) { m.params.push_back(Parameter(index, unit, p)); });
     if (!index.Class(op.result))
       throw std::invalid_argument(std::string(unit.unit) + ": result " + op.result + " of " +
                                   op.name + " is not declared");
@@ -194,8 +236,8 @@ void RegisterInterface(const UnitData& unit, const UnitIndex& index,
 }
 
 void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::RemotableRegistry& types) {
-  types.Reserve(unit.arrays.size() + unit.enums.size() + 2 * unit.classes.size() + 1);
   std::vector<soap::TypeInfo*> arrays;
+  arrays.reserve(unit.arrays.size());
   // 1. Arrays (and the streamed body, an array of bytes) and enumerations.
   for (const ArrayRow& a : unit.arrays) {
     if (!index.Class(a.item) && !index.Enum(a.item) && !IsSimple(a.item) &&
@@ -239,7 +281,8 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
     t.name = c.name;
     t.xml_name = c.xml_name;
     t.ns = UnitIndex::Namespace(c.ns);
-    for (const Pair& p : SplitPairs(c.members)) {
+    t.members.reserve(WordCount(c.members));
+    ForEachPair(c.members, [&](const Pair& p) {
       soap::MemberInfo m;
       m.name = p.name;
       m.type = p.type;
@@ -256,7 +299,7 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
                                     " is not declared");
       }
       t.members.push_back(std::move(m));
-    }
+    });
     classes.push_back(&types.Register(std::move(t)));
   }
   // 3. Element classes, in their parent's namespace under the parent's XML name.
@@ -269,21 +312,30 @@ void RegisterTypes(const UnitData& unit, const UnitIndex& index, soap::Remotable
     t.element_of = classes[i];
     types.Register(std::move(t));
   }
-  // Links from members and arrays to the types they name.
-  for (soap::TypeInfo* a : arrays) a->item_info = types.FindClass(a->item_type, unit.unit);
+  // Links from members and arrays to the types they name: classes and arrays through the
+  // unit's tables, enumerations through the registry.
+  const auto linked = [&](std::string_view name) -> const soap::TypeInfo* {
+    if (const ClassRow* c = index.Class(name)) return classes[c - unit.classes.data()];
+    if (const ArrayRow* a = index.Array(name)) return arrays[a - unit.arrays.data()];
+    return types.FindClass(name, unit.unit);
+  };
+  for (soap::TypeInfo* a : arrays) a->item_info = linked(a->item_type);
   for (soap::TypeInfo* c : classes)
     for (soap::MemberInfo& m : c->members)
       if (m.kind == MemberKind::Object || m.kind == MemberKind::Array ||
           m.kind == MemberKind::Enumeration)
-        m.type_info = types.FindClass(m.type, unit.unit);
+        m.type_info = linked(m.type);
   // 4. The item name of every array member.
   for (soap::TypeInfo* c : classes)
-    for (const soap::MemberInfo& m : c->members)
-      if (m.kind == MemberKind::Array)
-        types.SetArrayItemName(unit.unit, c->name, m.name, m.type_info->item_xml_name);
+    for (soap::MemberInfo& m : c->members)
+      if (m.kind == MemberKind::Array) m.array_item_name = m.type_info->item_xml_name;
 }
 
 }  // namespace
+
+std::size_t TypeCount(const UnitData& unit) {
+  return unit.arrays.size() + unit.enums.size() + 2 * unit.classes.size() + 1;
+}
 
 void RegisterUnit(const UnitData& unit, soap::InvokableRegistry& interfaces,
                   soap::RemotableRegistry& types) {

@@ -9,6 +9,9 @@
 
 namespace vorna::module::services {
 
+// How many types the unit enters at most (for RemotableRegistry::Reserve).
+std::size_t TypeCount(const UnitData& unit);
+
 // Throws std::invalid_argument when the unit's tables name a type they do not declare, and
 // whatever the registries throw for a duplicate.
 void RegisterUnit(const UnitData& unit, soap::InvokableRegistry& interfaces,

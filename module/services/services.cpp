@@ -18,6 +18,9 @@ std::span<const UnitData* const> LogisticsUnits() {
 
 void RegisterServices() {
   try {
+    std::size_t count = 0;
+    for (const UnitData* unit : LogisticsUnits()) count += TypeCount(*unit);
+    soap::RemClassRegistry().Reserve(count);
     for (const UnitData* unit : LogisticsUnits())
       RegisterUnit(*unit, soap::InvRegistry(), soap::RemClassRegistry());
     RegisterAverbacaoSeguroATM(soap::InvRegistry());

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vorna::soap {
@@ -96,20 +96,37 @@ class RemotableRegistry {
   void Clear();
 
  private:
+  // Builds the by-name and by-XML-name indexes on first use (callers hold mutex_).
+  void BuildLookups() const;
+
   // Keys view the strings of the stored types, which never move.
   using Key = std::pair<std::string_view, std::string_view>;
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const noexcept {
-      const std::hash<std::string_view> h;
-      return h(k.first) * 31 + h(k.second);
-    }
+  // Open-addressing map from a key to a stored type: no allocation per entry.
+  class Index {
+   public:
+    void Reserve(std::size_t count);
+    // Enters the key unless it is there already (the first entry stays).
+    void Insert(const Key& key, TypeInfo* type);
+    TypeInfo* Find(const Key& key) const;
+    void Clear();
+
+   private:
+    struct Slot {
+      Key key;
+      TypeInfo* type = nullptr;
+    };
+    void Rehash(std::size_t capacity);
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::size_t size_ = 0;
   };
-  using Index = std::unordered_map<Key, TypeInfo*, KeyHash>;
   std::deque<TypeInfo> types_;
   Index by_unit_name_;
-  std::unordered_map<std::string_view, TypeInfo*> by_name_;
-  Index by_xml_type_;
-  Index by_xml_element_;
+  // Secondary indexes, built lazily; kept up to date once built.
+  mutable std::mutex mutex_;
+  mutable bool lookups_built_ = false;
+  mutable Index by_name_;  // keys: {name, ""}
+  mutable Index by_xml_type_;
+  mutable Index by_xml_element_;
 };
 
 // The process's (the module's) registry.
