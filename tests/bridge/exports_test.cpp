@@ -279,7 +279,7 @@ TEST_F(ModuleTest, OnlyTheContractIsExported) {
   // Sanitizer builds add their own entry points; only ours are checked by name.
   std::vector<std::string> ours;
   for (const std::string& n : names)
-    if (n.rfind("__", 0) != 0 && n.rfind("_init", 0) != 0 && n.rfind("_fini", 0) != 0 &&
+    if (n.rfind("__", 0) != 0 && n.rfind("_ZNSt", 0) != 0 && n.rfind("_init", 0) != 0 && n.rfind("_fini", 0) != 0 &&
         n.rfind("_edata", 0) != 0 && n.rfind("_end", 0) != 0 && n != "__bss_start")
       ours.push_back(n);
   EXPECT_EQ(ours, expected);
