@@ -1,6 +1,6 @@
-// The query screen's invoice-list statement, one file shared by the dialect test, the
-// host-database test and the benchmarks. Its optional filters are blocks on lines of their
-// own, "/*NAME(I)*/ ... /*NAME(F)*/", which the screen switches on and off.
+// The query screen's invoice-list statement: the file the module compiles in, read here by the
+// dialect test, the host-database test and the benchmarks. Its optional filters are blocks on
+// lines of their own, "/*NAME(I)*/ ... /*NAME(F)*/", which the screen switches on and off.
 #pragma once
 
 #include <fstream>
@@ -12,7 +12,7 @@
 namespace vorna::testdata {
 
 inline std::string InvoiceListStatement() {
-  const std::string path = std::string(VORNA_SOURCE_DIR) + "/tests/sql/data/invoice_list.sql";
+  const std::string path = std::string(VORNA_SOURCE_DIR) + "/module/invoices/consulta_nota_saida.sql";
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::stringstream text;
