@@ -7,6 +7,9 @@
 //   bridge_cycle_bench [CYCLES] [carga] [--modulo LIB]   (default 1000 cycles of the module)
 //   bridge_cycle_bench [CYCLES] --comparar       the module with and without its SOAP
 //                                                bindings, interleaved in blocks of 50
+// With --sem-destrutores the process ends by _exit after the cycles, so that a leak checker run
+// over it (valgrind --leak-check=full --show-leak-kinds=all --keep-debuginfo=yes) lists what the
+// cycles left behind, before static destructors free what a global container kept.
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -124,9 +127,12 @@ int main(int argc, char** argv) {
   const char* module_path = VORNA_MODULE_PATH;
   bool compare = false;
   bool loadOnly = false;
+  bool noDestructors = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--comparar")
       compare = true;
+    else if (std::string(argv[i]) == "--sem-destrutores")
+      noDestructors = true;
     else if (std::string(argv[i]) == "carga")
       loadOnly = true;
     else if (std::string(argv[i]) == "--modulo" && i + 1 < argc)
@@ -187,5 +193,9 @@ int main(int argc, char** argv) {
   host.SetHandle(nullptr);
   conn.reset();
   std::filesystem::remove_all(dir);
+  if (noDestructors) {
+    std::fflush(stdout);
+    ::_exit(0);
+  }
   return 0;
 }

@@ -57,7 +57,7 @@ void Database::Open() {
   if (!conn) throw EDatabaseError("Cannot connect: the driver returned no connection");
   if (session_ && !session_->Owns(conn->Owner()))
     throw EDatabaseError("Database handle owned by a different session");
-  if (session_ && !conn->Owner()) conn->SetOwner(session_->OwnerTag());
+  if (session_ && conn->Owner().empty()) conn->SetOwner(session_->SessionName());
   own_ = std::move(conn);
   handle_ = own_.get();
   if (AfterConnect) {
@@ -85,7 +85,7 @@ void Database::SetHandle(sql::Connection* handle) {
     throw EDatabaseError("Database handle owned by a different session");
   Close();
   if (!handle) return;
-  if (session_ && !handle->Owner()) handle->SetOwner(session_->OwnerTag());
+  if (session_ && handle->Owner().empty()) handle->SetOwner(session_->SessionName());
   handle_ = handle;
 }
 

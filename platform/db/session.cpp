@@ -2,7 +2,6 @@
 #include "platform/db/session.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -36,22 +35,9 @@ DriverTable& Drivers() {
 
 }  // namespace
 
-namespace {
-constexpr char kTagMagic[8] = {'V', 'D', 'B', 'S', 'E', 'S', 'S', '1'};
-}  // namespace
+Session::Session(std::string name) : name_(std::move(name)) {}
 
-Session::Session(std::string name) : name_(std::move(name)) {
-  auto* tag = new SessionTag;
-  std::memcpy(tag->magic, kTagMagic, sizeof kTagMagic);
-  tag->name = name_;
-  tag_ = tag;
-}
-
-bool Session::Owns(const void* owner_tag) const {
-  if (!owner_tag || owner_tag == tag_) return true;
-  const auto* other = static_cast<const SessionTag*>(owner_tag);
-  return std::memcmp(other->magic, kTagMagic, sizeof kTagMagic) == 0 && other->name == name_;
-}
+bool Session::Owns(const std::string& owner) const { return owner.empty() || owner == name_; }
 
 Session::~Session() {
   for (Database* db : databases_) db->session_ = nullptr;

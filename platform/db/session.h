@@ -36,13 +36,11 @@ class Session {
   Database& OpenDatabase(const std::string& name);
   std::vector<std::string> DatabaseNames() const;
 
-  // The tag this session puts on the connections it claims (sql::Connection::SetOwner).
-  const void* OwnerTag() const { return tag_; }
-  // Whether a connection's owner tag belongs to this session: no tag, this session's tag, or
-  // the tag of a session of the same name in another copy of this library in the process
-  // (the host and the module each link it, and both speak for the one "Default" session).
-  // Owner tags are only ever set by session components, so a tag is always a SessionTag.
-  bool Owns(const void* owner_tag) const;
+  // Whether a connection's owner (sql::Connection::Owner) is this session: none yet, or this
+  // session's name, which a session of the same name in another copy of this library in the
+  // process also claims with (the host and the module each link it, and both speak for the
+  // one "Default" session).
+  bool Owns(const std::string& owner) const;
 
   // Drivers: a driver opens a connection from a parameter list (name=value lines).
   using DriverOpen = std::function<std::shared_ptr<sql::Connection>(const Strings& params)>;
@@ -58,14 +56,7 @@ class Session {
   void Register(Database* db);
   void Unregister(Database* db);
 
-  struct SessionTag {
-    char magic[8];
-    std::string name;
-  };
-
   std::string name_;
-  // Never freed: connections may carry it after the session is gone.
-  const SessionTag* tag_;
   std::vector<Database*> databases_;
 };
 

@@ -114,9 +114,11 @@ class Connection {
   // Per-connection session state shared by everyone using this connection (current
   // company, enabled role, NLS settings...).
   virtual std::map<std::string, core::Variant>& SessionState() = 0;
-  // An opaque owner tag: the first session component that claims the connection.
-  virtual const void* Owner() const = 0;
-  virtual void SetOwner(const void* owner) = 0;
+  // The name of the first session that claims the connection; empty while none has. A name,
+  // not a pointer: the claiming session may live in a library that is unloaded before the
+  // connection goes.
+  virtual const std::string& Owner() const = 0;
+  virtual void SetOwner(std::string owner) = 0;
 
   // Outside Begin() ... Commit()/Rollback() every statement commits on its own (a block is
   // one statement). Inside, statements join one transaction; COMMIT or ROLLBACK statements

@@ -222,10 +222,9 @@ TEST_F(ConnectionTest, SysdateFollowsTheOffsetAndSessionStateIsShared) {
   EXPECT_EQ(c->Sysdate().ToIso(), "2024-06-01 01:00:00");
   core::Clock::Reset();
 
-  int tag = 0;
-  EXPECT_EQ(c->Owner(), nullptr);
-  c->SetOwner(&tag);
-  EXPECT_EQ(c->Owner(), &tag);
+  EXPECT_EQ(c->Owner(), "");
+  c->SetOwner("Default");
+  EXPECT_EQ(c->Owner(), "Default");
   c->SessionState()["EMPRESA"] = Variant(std::int64_t{3});
   EXPECT_EQ(c->SessionState().at("EMPRESA").AsInt64(), 3);
 }

@@ -42,8 +42,8 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   void SetSysdateOffsetSeconds(double seconds) override { sysdate_offset_ = seconds; }
   core::DateTime Sysdate() const override;
   std::map<std::string, core::Variant>& SessionState() override { return session_; }
-  const void* Owner() const override { return owner_; }
-  void SetOwner(const void* owner) override { owner_ = owner; }
+  const std::string& Owner() const override { return owner_; }
+  void SetOwner(std::string owner) override { owner_ = std::move(owner); }
   void Begin() override;
   void Commit() override;
   void Rollback() override;
@@ -83,7 +83,7 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   Catalog catalog_;
   double sysdate_offset_ = 0;
   std::map<std::string, core::Variant> session_;
-  const void* owner_ = nullptr;
+  std::string owner_;
   std::function<void(const std::string&, const std::string&)> role_handler_;
   std::map<std::string, std::unique_ptr<RoutineSlot>> routines_;
   int routine_generation_ = 0;
