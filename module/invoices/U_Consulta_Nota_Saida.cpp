@@ -420,7 +420,9 @@ void TF_Consulta_Nota_Saida::btnExportaExcelClick(QObject*) {
 
 void TF_Consulta_Nota_Saida::ExportaPlanilha(const QString& arquivo) const {
   const auto grade = cxGrid1DBTableView1->ExportSource();
-  const gridexport::MemorySource filtro = PlanilhaFiltro(core::Clock::Now());
+  // The time of export to the second, as a spreadsheet shows it.
+  const double agora = std::round(core::Clock::Now().Value() * 86400.0) / 86400.0;
+  const gridexport::MemorySource filtro = PlanilhaFiltro(core::DateTime(agora));
   GravaPlanilhaExcel(arquivo, {{{}, grade.get(), true, true}, {"Filtro", &filtro, false, false}});
 }
 
