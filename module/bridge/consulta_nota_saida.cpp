@@ -17,7 +17,6 @@
 #include "module/session/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
-#include "platform/gridexport/spreadsheet_writer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal_hook.h"
@@ -119,7 +118,7 @@ void DemonstraConsulta(const std::string& pasta, std::string& out) {
     tela->B_LegendaClick(tela->B_Legenda);
   }
   const QString planilha = dir + "/consulta_notas.xlsx";
-  gridexport::WriteXlsx(planilha.toStdString(), *tela->cxGrid1DBTableView1->ExportSource());
+  tela->ExportaPlanilha(planilha);
   out +=
       "imagens: consulta_inicial.png consulta_notas.png consulta_detalhe.png "
       "consulta_legenda.png; planilha: consulta_notas.xlsx (em " +

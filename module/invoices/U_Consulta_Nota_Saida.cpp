@@ -17,6 +17,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/shortcut.h"
 
 namespace vorna::module {
@@ -380,6 +381,7 @@ void TF_Consulta_Nota_Saida::Q_Nota_SaidaBeforeOpen(db::Query& DataSet) {
   DataSet.ParamByName("data_final").SetAsDate(DataFinalEd->Date());
   DataSet.ParamByName("nota_saida").SetAsFloat(nota);
   DataSet.ParamByName("codigo_cliente").SetAsFloat(cliente);
+  filtro_ = {edEmpresa->AsInteger(), DataInicialEd->Date(), DataFinalEd->Date(), cliente, nota};
   AlternaBlocosSQL(DataSet, kBlocos, false);
   if (nota != 0) {
     AlternaBlocosSQL(DataSet, {"NOTA_SAIDA"}, true);
@@ -408,7 +410,62 @@ void TF_Consulta_Nota_Saida::cxGrid1DBTableView1CustomDrawCell(ui::TableView*,
 
 void TF_Consulta_Nota_Saida::btnExportaExcelClick(QObject*) {
   if (!Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty()) return;
-  ExportaGridExcel(*cxGrid1);
+  const QString arquivo = EscolheArquivoExcel();
+  if (arquivo.isEmpty()) return;
+  ExportaPlanilha(arquivo);
+  ui::Dialogs::Current().MessageBox(QStringLiteral("Exportação do grid concluída."),
+                                    QStringLiteral("Informação"),
+                                    ui::MB_OK | ui::MB_ICONINFORMATION);
+}
+
+void TF_Consulta_Nota_Saida::ExportaPlanilha(const QString& arquivo) const {
+  const auto grade = cxGrid1DBTableView1->ExportSource();
+  // The time of export to the second, as a spreadsheet shows it.
+  const double agora = std::round(core::Clock::Now().Value() * 86400.0) / 86400.0;
+  const gridexport::MemorySource filtro = PlanilhaFiltro(core::DateTime(agora));
+  GravaPlanilhaExcel(arquivo, {{{}, grade.get(), true, true}, {"Filtro", &filtro, false, false}});
+}
+
+gridexport::MemorySource TF_Consulta_Nota_Saida::PlanilhaFiltro(core::DateTime exportado_em) const {
+  using core::Variant;
+  gridexport::MemorySource s;
+  gridexport::GridColumn rotulo;
+  rotulo.caption = "Filtro";
+  rotulo.width_px = 130;
+  rotulo.header_alignment = gridexport::Alignment::Left;
+  gridexport::GridColumn valor = rotulo;
+  valor.caption = "Valor";
+  valor.width_px = 360;
+  valor.alignment = gridexport::Alignment::Left;
+  s.columns = {rotulo, valor};
+
+  // A code with its name, as the screen shows them; the name is looked up now, by key.
+  auto com_nome = [](double codigo, const char* tabela, const char* chave) {
+    const core::Variant nome = BuscaValor(tabela, "Razao_Social", chave, "", core::Variant(codigo));
+    return Variant(core::FormatFloat("0", codigo) +
+                   (nome.IsNull() || nome.AsString().empty() ? "" : " - " + nome.AsString()));
+  };
+  // Searching by invoice number leaves out the other filters.
+  const bool por_nota = filtro_.nota != 0;
+  const Variant todas("< Todas >");
+  const Variant todos("< Todos >");
+  s.rows = {
+      {Variant("Empresa"),
+       por_nota || filtro_.empresa == 0
+           ? todas
+           : com_nome(static_cast<double>(filtro_.empresa), "VORNA_FIS.Empresa", "Codigo_Empresa")},
+      {Variant("Emissão inicial"), por_nota ? todas : Variant(filtro_.data_inicial)},
+      {Variant("Emissão final"), por_nota ? todas : Variant(filtro_.data_final)},
+      {Variant("Cliente"), por_nota || filtro_.cliente == 0
+                               ? todos
+                               : com_nome(filtro_.cliente, "VORNA_FIN.CLIENTE", "Codigo_Cliente")},
+      {Variant("Nota Saída"), por_nota ? Variant(filtro_.nota) : todas},
+      {Variant("Situação"),
+       linhas_->Situacao().isEmpty() ? todas : Variant(linhas_->Situacao().toStdString())},
+      {Variant("Linhas"), Variant(static_cast<std::int32_t>(cxGrid1DBTableView1->RowCount()))},
+      {Variant("Exportado em"), Variant(exportado_em)},
+  };
+  return s;
 }
 
 QString TF_Consulta_Nota_Saida::TextoRodape() const {

@@ -11,6 +11,7 @@
 
 #include "module/framework/C_EntryGrid2.h"
 #include "platform/core/datetime.h"
+#include "platform/gridexport/memory_source.h"
 #include "platform/ui/currency_edit.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/table_view.h"
@@ -113,9 +114,23 @@ class TF_Consulta_Nota_Saida : public TF_EntryGrid2 {
   // The footer's text: rows shown, the sum of their totals, and the state shown.
   QString TextoRodape() const;
 
+  // Writes the rows shown to `arquivo` (.xlsx or .xls), under a frozen header row with filter
+  // buttons, followed by the sheet "Filtro" (PlanilhaFiltro at this moment).
+  void ExportaPlanilha(const QString& arquivo) const;
+  // The "Filtro" sheet: the company, period, customer and invoice number the last opening
+  // asked for, the state chosen in the legend, the rows shown and the time `exportado_em`.
+  gridexport::MemorySource PlanilhaFiltro(core::DateTime exportado_em) const;
+
  private:
   void AtualizaRodape();
   LinhasPorSituacao* linhas_ = nullptr;
+  // The filter values bound at the last opening (the controls may have changed since).
+  struct FiltroAplicado {
+    long long empresa = 0;
+    core::DateTime data_inicial, data_final;
+    double cliente = 0;
+    double nota = 0;
+  } filtro_;
 };
 
 }  // namespace vorna::module

@@ -301,6 +301,8 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
   f11.setBold(true);
   f11.setPixelSize(24);
   Label11->setFont(f11);
+  // At the toolbar's right edge whatever the window's width, never cut by it.
+  Label11->SetAlign(ui::Align::Right);
   ToolBar1->Relayout();
 
   // Header of the invoice and of its customer or supplier.
@@ -540,8 +542,10 @@ void TF_Consulta_Nota_Saida_Detalhe::FormShow(QObject* Sender) {
   else if (situacao == "R")
     cor = 10853917;
   Label11->SetFontStyle(true, cor);
-  Label11->SetCaption(
-      QString::fromStdString(MainTable->FieldByName("descricao_situacao").AsString()));
+  const QString estado =
+      QString::fromStdString(MainTable->FieldByName("descricao_situacao").AsString());
+  Label11->SetCaption(estado);
+  Label11->resize(Label11->fontMetrics().horizontalAdvance(estado) + 24, Label11->height());
 }
 
 void TF_Consulta_Nota_Saida_Detalhe::Q_Item_NotaAfterOpen(db::Query& q) {

@@ -27,23 +27,31 @@ QString EscolheArquivoExcel() {
   return options.fileName;
 }
 
+void GravaPlanilhaExcel(const QString& file_name,
+                        const std::vector<gridexport::WorkbookSheet>& sheets) {
+  const QString extension = QStringLiteral(".") + QFileInfo(file_name).suffix().toUpper();
+  const std::string path = file_name.toStdString();
+  if (extension == QStringLiteral(".XLS")) {
+    gridexport::WriteXls(path, sheets);
+  } else if (extension == QStringLiteral(".XLSX")) {
+    gridexport::WriteXlsx(path, sheets);
+  } else {
+    throw core::Exception("Extensão de arquivo não suportada!");
+  }
+}
+
 void ExportaGridExcel(ui::Grid& grid) {
   const QString file_name = EscolheArquivoExcel();
   if (file_name.isEmpty()) return;
 
   const QString extension = QStringLiteral(".") + QFileInfo(file_name).suffix().toUpper();
-  const std::string path = file_name.toStdString();
   if (extension != QStringLiteral(".XLS") && extension != QStringLiteral(".XLSX"))
     throw core::Exception("Extensão de arquivo não suportada!");
 
   ui::TableView* view = grid.ActiveView();
   if (view == nullptr) throw core::Exception("A grade não tem uma visão ativa para exportar.");
   const auto source = view->ExportSource();
-  if (extension == QStringLiteral(".XLS")) {
-    gridexport::WriteXls(path, *source);
-  } else {
-    gridexport::WriteXlsx(path, *source);
-  }
+  GravaPlanilhaExcel(file_name, {{{}, source.get(), false, false}});
   ui::Dialogs::Current().MessageBox(QStringLiteral("Exportação do grid concluída."),
                                     QStringLiteral("Informação"),
                                     ui::MB_OK | ui::MB_ICONINFORMATION);

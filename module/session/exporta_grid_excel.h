@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <vector>
+
+#include "platform/gridexport/spreadsheet_writer.h"
 
 namespace vorna::ui {
 class Grid;
@@ -20,5 +23,10 @@ QString EscolheArquivoExcel();
 // A writer failure propagates (no success message); after a successful export the user is
 // told "Exportação do grid concluída.". Does nothing when the user cancels.
 void ExportaGridExcel(ui::Grid& grid);
+
+// Writes the sheets to `file_name` in the format of its extension, as ExportaGridExcel does
+// (same refusal of other extensions, same failures), without telling the user.
+void GravaPlanilhaExcel(const QString& file_name,
+                        const std::vector<gridexport::WorkbookSheet>& sheets);
 
 }  // namespace vorna::module

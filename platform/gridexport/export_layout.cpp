@@ -2,8 +2,10 @@
 #include "platform/gridexport/export_layout.h"
 
 #include <cmath>
+#include <set>
 
 #include "platform/core/format.h"
+#include "platform/core/text.h"
 #include "platform/gridexport/export_error.h"
 #include "platform/gridexport/number_format.h"
 
@@ -56,19 +58,44 @@ int ExportLayout::StyleIndex(const CellStyle& style) {
   return index;
 }
 
-std::vector<SheetRange> ExportLayout::SplitIntoSheets(int row_count, int max_sheet_rows) {
+std::vector<SheetRange> ExportLayout::SplitIntoSheets(int row_count, int max_sheet_rows,
+                                                      const std::string& name, int first_number) {
   const int per_sheet = max_sheet_rows - 1;  // the header takes one row
   std::vector<SheetRange> sheets;
   int first = 0;
   do {
     SheetRange s;
-    s.name = "Planilha" + std::to_string(sheets.size() + 1);
+    const int n = static_cast<int>(sheets.size());
+    if (name.empty()) {
+      s.name = "Planilha" + std::to_string(first_number + n);
+    } else {
+      s.name = n == 0 ? name : name + " (" + std::to_string(n + 1) + ")";
+    }
     s.first_row = first;
     s.row_count = std::min(per_sheet, row_count - first);
     first += s.row_count;
     sheets.push_back(std::move(s));
   } while (first < row_count);
   return sheets;
+}
+
+std::vector<std::vector<SheetRange>> PlanSheets(const std::vector<WorkbookSheet>& grids,
+                                                int max_sheet_rows) {
+  std::vector<std::vector<SheetRange>> plan;
+  std::set<std::string> names;  // sheet names compare without regard to case
+  int position = 1;
+  for (const WorkbookSheet& g : grids) {
+    if (g.source == nullptr) throw ExportError("A planilha não tem dados para exportar.");
+    plan.push_back(
+        ExportLayout::SplitIntoSheets(g.source->RowCount(), max_sheet_rows, g.name, position));
+    for (const SheetRange& s : plan.back()) {
+      if (!names.insert(core::AsciiUpperCase(s.name)).second)
+        throw ExportError("Há duas planilhas com o nome \"" + s.name + "\".");
+      ++position;
+    }
+  }
+  if (plan.empty()) throw ExportError("A pasta de trabalho não tem planilhas.");
+  return plan;
 }
 
 bool ExportLayout::ExcelSerial(core::DateTime date, double& serial) {

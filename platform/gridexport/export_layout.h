@@ -12,6 +12,7 @@
 
 #include "platform/core/variant.h"
 #include "platform/gridexport/grid_source.h"
+#include "platform/gridexport/spreadsheet_writer.h"
 
 namespace vorna::gridexport {
 
@@ -49,6 +50,12 @@ struct SheetRange {
   int row_count = 0;
 };
 
+// The sheets of a workbook: for each grid of `grids`, its runs of records as
+// SplitIntoSheets gives them, unnamed grids numbered by their sheets' positions. Throws
+// ExportError when a grid has no source or two sheets would share a name.
+std::vector<std::vector<SheetRange>> PlanSheets(const std::vector<WorkbookSheet>& grids,
+                                                int max_sheet_rows);
+
 class ExportLayout {
  public:
   // Reads the columns of `source`. Throws ExportError when more columns are visible than
@@ -59,8 +66,11 @@ class ExportLayout {
   const std::vector<CellStyle>& Styles() const { return styles_; }
 
   // Records split into sheets of at most max_sheet_rows rows each, header row included:
-  // "Planilha1", "Planilha2", ... A grid without records gives one sheet with the header.
-  static std::vector<SheetRange> SplitIntoSheets(int row_count, int max_sheet_rows);
+  // "Planilha<first_number>", "Planilha<first_number + 1>", ... or, for a named grid,
+  // "<name>", "<name> (2)", ... A grid without records gives one sheet with the header.
+  static std::vector<SheetRange> SplitIntoSheets(int row_count, int max_sheet_rows,
+                                                 const std::string& name = {},
+                                                 int first_number = 1);
 
   // The spreadsheet cell for `value` in exported column `col`. Never throws.
   void Resolve(const core::Variant& value, int col, ExportCell& out) const;

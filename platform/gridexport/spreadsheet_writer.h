@@ -16,19 +16,35 @@
 //   "A grade tem N colunas visíveis, e o formato XLS aceita no máximo 256."
 // and leaves the target as it was. An exception thrown by the source passes through
 // unchanged, with the same guarantee.
+//
+// A workbook may hold several grids, one after the other, each under its own sheet name
+// and with its own header options (a frozen header row, filter buttons on the header).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gridexport/grid_source.h"
 
 namespace vorna::gridexport {
 
+struct WorkbookSheet {
+  // The sheet's name; empty for "Planilha1", "Planilha2"... by position. A grid too large
+  // for one sheet continues on "<name> (2)", "<name> (3)"...
+  std::string name;
+  const GridSource* source = nullptr;
+  bool freeze_header = false;  // the header row stays in view while the rows scroll
+  bool autofilter = false;     // filter buttons over the header row (XLSX only)
+};
+
 // Office Open XML workbook (.xlsx), written with libxlsxwriter in constant-memory mode.
 void WriteXlsx(const std::string& path, const GridSource& source);
+void WriteXlsx(const std::string& path, const std::vector<WorkbookSheet>& sheets);
 
-// Legacy Excel workbook (.xls): BIFF8 records in an OLE2 compound file.
+// Legacy Excel workbook (.xls): BIFF8 records in an OLE2 compound file. Filter buttons are
+// not written in this format.
 void WriteXls(const std::string& path, const GridSource& source);
+void WriteXls(const std::string& path, const std::vector<WorkbookSheet>& sheets);
 
 enum class SpreadsheetFormat { Unsupported, Xlsx, Xls };
 

@@ -74,6 +74,7 @@ enum : std::uint16_t {
   kBlank = 0x0201,
   kBoolErr = 0x0205,
   kWindow2 = 0x023E,
+  kPane = 0x0041,
 };
 
 void Simple16(BiffBuffer& b, std::uint16_t id, std::uint16_t value) {
@@ -156,9 +157,10 @@ struct Sheet {
 };
 
 // A worksheet substream: settings, column widths, rows of cells in blocks of 32 rows.
-void WriteSheet(const GridSource& source, const ExportLayout& layout,
+void WriteSheet(const WorkbookSheet& grid, const ExportLayout& layout,
                 const std::vector<std::uint16_t>& xf_of_style, SstTable& sst, Sheet& sheet,
                 bool first_sheet) {
+  const GridSource& source = *grid.source;
   BiffBuffer& b = sheet.records;
   const auto& columns = layout.Columns();
   const auto ncols = static_cast<std::uint16_t>(columns.size());
@@ -267,44 +269,69 @@ void WriteSheet(const GridSource& source, const ExportLayout& layout,
   }
 
   b.Begin(kWindow2);
-  b.U16(first_sheet ? 0x06B6 : 0x04B6);  // grid, headings, zeros, outline; selected if first
-  b.U16(0);                              // top row
-  b.U16(0);                              // left column
-  b.U16(0x40);                           // gridline colour
+  // Grid, headings, zeros, outline; selected if first; frozen without a split line.
+  std::uint16_t options = first_sheet ? 0x06B6 : 0x04B6;
+  if (grid.freeze_header) options |= 0x0108;
+  b.U16(options);
+  b.U16(0);     // top row
+  b.U16(0);     // left column
+  b.U16(0x40);  // gridline colour
   b.U16(0);
   b.U16(0);  // zoom in page-break preview
   b.U16(0);  // zoom in normal view
   b.U32(0);
   b.End();
+  if (grid.freeze_header) {
+    b.Begin(kPane);
+    b.U16(0);  // no columns frozen
+    b.U16(1);  // the header row frozen
+    b.U16(1);  // first row shown below it
+    b.U16(0);  // first column shown
+    b.U8(2);   // the active pane is the lower one
+    b.U8(0);
+    b.End();
+  }
   Eof(b);
 }
 
 }  // namespace
 
 void WriteXls(const std::string& path, const GridSource& source) {
-  ExportLayout layout(source, kXlsMaxColumns, "XLS");
-  const int row_count = source.RowCount();
+  WriteXls(path, std::vector<WorkbookSheet>{{{}, &source, false, false}});
+}
+
+void WriteXls(const std::string& path, const std::vector<WorkbookSheet>& grids) {
+  const auto plan = PlanSheets(grids, kXlsMaxRows);
+  std::vector<ExportLayout> layouts;
+  layouts.reserve(grids.size());
+  for (const WorkbookSheet& g : grids) layouts.emplace_back(*g.source, kXlsMaxColumns, "XLS");
   OutputFile out(path);
 
-  // Number formats and cell XFs of the layout's styles.
+  // Number formats and cell XFs of every grid's styles, one after the other.
   std::vector<std::pair<std::uint16_t, std::u16string>> custom_formats;
   std::map<std::string, std::uint16_t> format_index;
-  std::vector<std::uint16_t> xf_of_style;
-  for (size_t i = 0; i < layout.Styles().size(); ++i) {
-    const std::string& code = layout.Styles()[i].num_format;
-    if (BuiltInFormat(code) == 0xFFFF && !format_index.count(code)) {
-      const auto f = static_cast<std::uint16_t>(kFirstCustomFormat + custom_formats.size());
-      custom_formats.emplace_back(f, ToUtf16(code, 255));
-      format_index.emplace(code, f);
+  std::vector<const CellStyle*> styles;
+  std::vector<std::vector<std::uint16_t>> xf_of_style(grids.size());
+  for (size_t g = 0; g < grids.size(); ++g) {
+    for (const CellStyle& style : layouts[g].Styles()) {
+      const std::string& code = style.num_format;
+      if (BuiltInFormat(code) == 0xFFFF && !format_index.count(code)) {
+        const auto f = static_cast<std::uint16_t>(kFirstCustomFormat + custom_formats.size());
+        custom_formats.emplace_back(f, ToUtf16(code, 255));
+        format_index.emplace(code, f);
+      }
+      xf_of_style[g].push_back(static_cast<std::uint16_t>(kFirstCellXf + styles.size()));
+      styles.push_back(&style);
     }
-    xf_of_style.push_back(static_cast<std::uint16_t>(kFirstCellXf + i));
   }
 
   SstTable sst;
   std::vector<Sheet> sheets;
-  for (const SheetRange& range : ExportLayout::SplitIntoSheets(row_count, kXlsMaxRows)) {
-    sheets.push_back(Sheet{range, {}});
-    WriteSheet(source, layout, xf_of_style, sst, sheets.back(), sheets.size() == 1);
+  for (size_t g = 0; g < grids.size(); ++g) {
+    for (const SheetRange& range : plan[g]) {
+      sheets.push_back(Sheet{range, {}});
+      WriteSheet(grids[g], layouts[g], xf_of_style[g], sst, sheets.back(), sheets.size() == 1);
+    }
   }
 
   BiffBuffer g;
@@ -355,10 +382,10 @@ void WriteXls(const std::string& path, const GridSource& source) {
   Xf(g, 0, 0, true, 0, 0x00);  // Normal style
   for (int i = 1; i < 15; ++i) Xf(g, 0, 0, true, 0, 0xF4);
   Xf(g, 0, 0, false, 0, 0x00);  // default cell XF
-  for (const CellStyle& s : layout.Styles()) {
-    std::uint16_t f = BuiltInFormat(s.num_format);
-    if (f == 0xFFFF) f = format_index.at(s.num_format);
-    Xf(g, s.bold ? 1 : 0, f, false, HorizontalAlignment(s.align), 0xFC);
+  for (const CellStyle* s : styles) {
+    std::uint16_t f = BuiltInFormat(s->num_format);
+    if (f == 0xFFFF) f = format_index.at(s->num_format);
+    Xf(g, s->bold ? 1 : 0, f, false, HorizontalAlignment(s->align), 0xFC);
   }
   g.Begin(kStyle);
   g.U16(0x8000);  // built-in style on XF 0

@@ -45,6 +45,8 @@ struct ReadCell {
 
 struct ReadSheet {
   std::string name;
+  std::string pane = "-";    // first unfrozen cell
+  std::string filter = "-";  // autofilter range (XLSX)
   std::map<int, double> widths;
   std::map<std::pair<int, int>, ReadCell> cells;
   int rows = 0, cols = 0;
@@ -79,7 +81,15 @@ ReadBook ReadBack(const std::string& path, bool values_only = false) {
       int index;
       std::string name;
       ls >> index >> name;
-      book.sheets.push_back({Unhex(name), {}, {}, 0, 0});
+      book.sheets.push_back({Unhex(name), "-", "-", {}, {}, 0, 0});
+    } else if (tag == "pane") {
+      int sheet;
+      ls >> sheet;
+      ls >> book.sheets.at(sheet).pane;
+    } else if (tag == "filter") {
+      int sheet;
+      ls >> sheet;
+      ls >> book.sheets.at(sheet).filter;
     } else if (tag == "width") {
       int sheet, col;
       double w;
@@ -277,13 +287,14 @@ struct Writer {
   const char* name;
   const char* ext;
   void (*write)(const std::string&, const GridSource&);
+  void (*write_book)(const std::string&, const std::vector<WorkbookSheet>&);
 };
 
 class GridExportFile : public GridExportDir, public ::testing::WithParamInterface<Writer> {};
 
 INSTANTIATE_TEST_SUITE_P(Formats, GridExportFile,
-                         ::testing::Values(Writer{"Xlsx", ".xlsx", &WriteXlsx},
-                                           Writer{"Xls", ".xls", &WriteXls}),
+                         ::testing::Values(Writer{"Xlsx", ".xlsx", &WriteXlsx, &WriteXlsx},
+                                           Writer{"Xls", ".xls", &WriteXls, &WriteXls}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(GridExportFile, EveryCellReadsBackWithItsTypeValueAndFormat) {
@@ -345,6 +356,61 @@ TEST_P(GridExportFile, EmptyGridGivesTheHeaderRowOnly) {
   ASSERT_EQ(book.sheets.size(), 1u);
   EXPECT_EQ(book.sheets[0].rows, 1);
   EXPECT_EQ(book.sheets[0].cells.at({0, 0}).value, "Nota Saída");
+}
+
+// Two grids in one workbook: the data under a frozen, filtered header, and a named sheet
+// whose single value column mixes text, numbers and dates, each keeping its own styles.
+TEST_P(GridExportFile, SeveralGridsEachWithItsOwnSheetAndHeaderOptions) {
+  MemorySource dados;
+  dados.columns = {Col("C.N.P.J.", FieldType::String, "", 100),
+                   Col("Valor", FieldType::Float, "#,##0.00", 80),
+                   Col("Emissão", FieldType::DateTime, "", 75)};
+  dados.rows = {{Variant("01234567000189"), Variant(10.5), Variant(At(2024, 1, 2))},
+                {Variant("98765432000110"), Variant(-3.0), Variant(At(2024, 12, 31))}};
+  MemorySource filtro;
+  filtro.columns = {Col("Filtro", FieldType::String, "", 120),
+                    Col("Valor", FieldType::String, "", 300)};
+  filtro.rows = {{Variant("Empresa"), Variant("1 - Frigorífico")},
+                 {Variant("Linhas"), Variant(std::int32_t{2})},
+                 {Variant("Exportado em"), Variant(At(2025, 6, 7, 8, 9, 10))}};
+
+  const std::string path = Path(std::string("livro") + GetParam().ext);
+  GetParam().write_book(path, {{"", &dados, true, true}, {"Filtro", &filtro, false, false}});
+  const ReadBook book = ReadBack(path);
+  EXPECT_TRUE(book.warnings.empty()) << book.warnings[0];
+  ASSERT_EQ(book.sheets.size(), 2u);
+  const ReadSheet& d = book.sheets[0];
+  const ReadSheet& f = book.sheets[1];
+  EXPECT_EQ(d.name, "Planilha1");
+  EXPECT_EQ(f.name, "Filtro");
+  EXPECT_EQ(d.pane, "A2");
+  EXPECT_EQ(f.pane, "-");
+  if (std::string(GetParam().ext) == ".xlsx") {
+    EXPECT_EQ(d.filter, "A1:C3");
+    EXPECT_EQ(f.filter, "-");
+  }
+  EXPECT_EQ(d.cells.at({1, 0}).type, 's');
+  EXPECT_EQ(d.cells.at({1, 0}).value, "01234567000189");
+  EXPECT_EQ(d.cells.at({2, 1}).format, "#,##0.00");
+  EXPECT_EQ(d.cells.at({2, 2}).value, "2024-12-31T00:00:00");
+  EXPECT_TRUE(f.cells.at({0, 1}).bold);
+  EXPECT_EQ(f.cells.at({1, 1}).value, "1 - Frigorífico");
+  EXPECT_EQ(f.cells.at({2, 1}).type, 'n');
+  EXPECT_EQ(f.cells.at({2, 1}).value, "2");
+  EXPECT_EQ(f.cells.at({3, 1}).type, 'd');
+  EXPECT_EQ(f.cells.at({3, 1}).value, "2025-06-07T08:09:10");
+  EXPECT_EQ(f.cells.at({3, 1}).format, "dd/mm/yyyy hh:mm:ss");
+  EXPECT_FALSE(f.cells.at({3, 1}).bold);
+
+  // Two sheets of the same name (in any capitalisation) are refused before any file is made.
+  const std::string twice = Path(std::string("duas") + GetParam().ext);
+  try {
+    GetParam().write_book(twice, {{"Filtro", &dados}, {"FILTRO", &filtro}});
+    ADD_FAILURE() << "no error";
+  } catch (const ExportError& e) {
+    EXPECT_STREQ(e.what(), "Há duas planilhas com o nome \"FILTRO\".");
+  }
+  EXPECT_FALSE(fs::exists(twice));
 }
 
 TEST_P(GridExportFile, FailuresThrowAClearErrorAndLeaveTheTargetAlone) {

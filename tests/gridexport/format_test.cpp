@@ -2,7 +2,9 @@
 // sheets and the text cut to a cell's length.
 #include <gtest/gtest.h>
 
+#include "platform/gridexport/export_error.h"
 #include "platform/gridexport/export_layout.h"
+#include "platform/gridexport/memory_source.h"
 #include "platform/gridexport/number_format.h"
 #include "platform/gridexport/spreadsheet_writer.h"
 #include "platform/gridexport/text_encoding.h"
@@ -79,6 +81,21 @@ TEST(GridExportFormat, RecordsSplitIntoSheetsUnderAHeaderRow) {
   EXPECT_EQ(sheets[1].first_row, 65535);
   EXPECT_EQ(sheets[1].row_count, 65535);
   EXPECT_EQ(sheets[2].row_count, 140000 - 2 * 65535);
+
+  // Several grids: a named one continues as "<name> (2)", unnamed ones count sheet positions.
+  MemorySource big, small;
+  big.rows.assign(70000, {});
+  small.rows.assign(3, {});
+  const auto plan = PlanSheets({{"Notas", &big}, {"", &small}}, 65536);
+  ASSERT_EQ(plan.size(), 2u);
+  ASSERT_EQ(plan[0].size(), 2u);
+  EXPECT_EQ(plan[0][1].name, "Notas (2)");
+  EXPECT_EQ(plan[0][1].row_count, 70000 - 65535);
+  ASSERT_EQ(plan[1].size(), 1u);
+  EXPECT_EQ(plan[1][0].name, "Planilha3");
+  EXPECT_THROW(PlanSheets({{"Planilha2", &small}, {"", &small}}, 65536), ExportError);
+  EXPECT_THROW(PlanSheets({{"X", nullptr}}, 65536), ExportError);
+  EXPECT_THROW(PlanSheets({}, 65536), ExportError);
 }
 
 TEST(GridExportFormat, DatesMapToExcelSerialsWithThe1900LeapDay) {

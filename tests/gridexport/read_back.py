@@ -3,6 +3,8 @@
 prints what it holds, one item per line, for the grid export tests:
 
   sheet <index> <name>
+  pane <sheet> <first unfrozen cell, "-" for none>
+  filter <sheet> <autofilter range, "-" for none>   (XLSX only)
   width <sheet> <col> <width in characters>
   cell <sheet> <row> <col> <type> <value> <number format> <bold 0/1> <alignment>
   warning <text>
@@ -34,6 +36,8 @@ def read_xlsx(path):
     wb = openpyxl.load_workbook(path)
     for si, ws in enumerate(wb.worksheets):
         print("sheet", si, hexs(ws.title))
+        print("pane", si, ws.freeze_panes or "-")
+        print("filter", si, ws.auto_filter.ref or "-")
         for col in range(1, ws.max_column + 1):
             dim = ws.column_dimensions.get(get_column_letter(col))
             if dim is not None and dim.width:
@@ -83,6 +87,10 @@ def read_xls(path, values_only):
     for si in range(book.nsheets):
         sh = book.sheet_by_index(si)
         print("sheet", si, hexs(sh.name))
+        if sh.panes_are_frozen:
+            print("pane", si, "%s%d" % (chr(ord("A") + sh.vert_split_pos), sh.horz_split_pos + 1))
+        else:
+            print("pane", si, "-")
         if values_only:
             print_rows(si, sh)
             continue

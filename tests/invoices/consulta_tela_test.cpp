@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -444,6 +447,112 @@ TEST_F(ConsultaTelaTest, ExportDoesNothingOnAClosedOrEmptyQueryAndWritesRows) {
   EXPECT_EQ(linhas.value(0).toInt(), t.Q_Nota_Saida->RecordCount() + 1);
   EXPECT_THAT(linhas.value(1).toStdString(), HasSubstr("Nota Saída|Pedido|Romaneio|C.N.P.J."));
   EXPECT_TRUE(erros_.empty());
+}
+
+// The workbook read back by openpyxl: the grid under a frozen, bold, filtered header with
+// typed cells (a C.N.P.J. with a leading zero stays text), then the "Filtro" sheet.
+TEST_F(ConsultaTelaTest, ExportedWorkbookHasTypedCellsAndTheFilterSheet) {
+  const std::int32_t cliente = Valor(
+                                   "SELECT MIN(N.CODIGO_CLIENTE) FROM VORNA_MAT.NOTA_SAIDA N, "
+                                   "VORNA_VEN.CATEGORIA_PEDIDO C WHERE "
+                                   "C.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO "
+                                   "AND C.LIVRO_FISCAL = 1 AND N.CODIGO_EMPRESA = 1 AND "
+                                   "N.DATA_EMISSAO >= TO_DATE('01/01/2026','DD/MM/YYYY')")
+                                   .AsInteger();
+  ASSERT_GT(cliente, 0);
+  Exec("UPDATE VORNA_FIN.CLIENTE SET CGC = '01234567000189' WHERE CODIGO_CLIENTE = " +
+       std::to_string(cliente));
+  const std::string razao =
+      Valor("SELECT RAZAO_SOCIAL FROM VORNA_FIN.CLIENTE WHERE CODIGO_CLIENTE = " +
+            std::to_string(cliente))
+          .AsString();
+  const std::string empresa =
+      Valor("SELECT RAZAO_SOCIAL FROM VORNA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").AsString();
+
+  TF_Consulta_Nota_Saida& t = Abre();
+  Filtra(0, 1, QString::number(cliente), Dia(2026, 1, 1), Dia(2026, 12, 31));
+  const int linhas = t.cxGrid1DBTableView1->RowCount();
+  ASSERT_GT(linhas, 0);
+  // The controls change after the run: the sheet states what the run asked for.
+  t.edEmpresa->SetValue(2);
+  t.DataInicialEd->SetDate(Dia(2020, 1, 1));
+
+  core::Clock::Set([] { return core::DateTime::FromParts({2026, 3, 4, 15, 16, 17, 0}); });
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath("notas.xlsx");
+  dialogs.AnswerSave(arquivo).AnswerMessage(ui::IDOK);
+  t.btnExportaExcel->Click();
+  core::Clock::Reset();
+  ASSERT_TRUE(erros_.empty()) << erros_[0];
+  ASSERT_TRUE(QFile::exists(arquivo));
+
+  QProcess py;
+  py.start(
+      QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+      {"-c",
+       "import sys, json, datetime, openpyxl\n"
+       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+       "def v(c):\n"
+       "    x = c.value\n"
+       "    t = type(x).__name__\n"
+       "    return [t, x.isoformat() if isinstance(x, datetime.datetime) else x,\n"
+       "            c.number_format]\n"
+       "d, f = wb.worksheets\n"
+       "print(json.dumps({'sheets': wb.sheetnames, 'pane': d.freeze_panes,\n"
+       "  'filter': d.auto_filter.ref, 'rows': d.max_row,\n"
+       "  'bold': all(c.font.b for c in d[1]),\n"
+       "  'header': [c.value for c in d[1]], 'row2': [v(c) for c in d[2]],\n"
+       "  'filtro': [[c.value if c.row == 1 else v(c) for c in r] for r in f.iter_rows()]}))\n",
+       arquivo});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+
+  EXPECT_EQ(o["sheets"].toArray(), QJsonArray({"Planilha1", "Filtro"}));
+  EXPECT_EQ(o["pane"].toString(), "A2");
+  EXPECT_EQ(o["filter"].toString(), QStringLiteral("A1:K%1").arg(linhas + 1));
+  EXPECT_EQ(o["rows"].toInt(), linhas + 1);
+  EXPECT_TRUE(o["bold"].toBool());
+  EXPECT_EQ(o["header"].toArray().at(3).toString(), "C.N.P.J.");
+  const QJsonArray row = o["row2"].toArray();
+  auto tipo = [&](int c) { return row.at(c).toArray().at(0).toString().toStdString(); };
+  auto formato = [&](int c) { return row.at(c).toArray().at(2).toString().toStdString(); };
+  EXPECT_EQ(tipo(0), "int");  // Nota Saída
+  EXPECT_EQ(tipo(3), "str");
+  EXPECT_EQ(row.at(3).toArray().at(1).toString(), "01234567000189");
+  EXPECT_EQ(tipo(5), "datetime");  // Emissão
+  EXPECT_EQ(formato(5), "dd/mm/yyyy");
+  EXPECT_THAT(tipo(7), ::testing::AnyOf("int", "float"));  // Valor Total
+  EXPECT_EQ(formato(7), "#,##0.00");
+  EXPECT_EQ(row.at(7).toArray().at(1).toDouble(), t.cxGrid1DBTableView1->Value(0, 7).AsFloat());
+
+  // The "Filtro" sheet: label, kind of cell, value.
+  const QJsonArray filtro = o["filtro"].toArray();
+  ASSERT_EQ(filtro.size(), 9);
+  EXPECT_EQ(filtro.at(0).toArray(), QJsonArray({"Filtro", "Valor"}));
+  struct Linha {
+    const char* rotulo;
+    const char* tipo;
+    QJsonValue valor;
+  };
+  const Linha esperado[] = {
+      {"Empresa", "str", QString::fromStdString("1 - " + empresa)},
+      {"Emissão inicial", "datetime", "2026-01-01T00:00:00"},
+      {"Emissão final", "datetime", "2026-12-31T00:00:00"},
+      {"Cliente", "str", QString::fromStdString(std::to_string(cliente) + " - " + razao)},
+      {"Nota Saída", "str", "< Todas >"},
+      {"Situação", "str", "< Todas >"},
+      {"Linhas", "int", linhas},
+      {"Exportado em", "datetime", "2026-03-04T15:16:17"},
+  };
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(esperado[i].rotulo);
+    const QJsonArray r = filtro.at(i + 1).toArray();
+    EXPECT_EQ(r.at(0).toArray().at(1).toString(), QString::fromUtf8(esperado[i].rotulo));
+    EXPECT_EQ(r.at(1).toArray().at(0).toString(), esperado[i].tipo);
+    EXPECT_EQ(r.at(1).toArray().at(1), esperado[i].valor);
+  }
+  EXPECT_EQ(filtro.at(2).toArray().at(1).toArray().at(2).toString(), "dd/mm/yyyy");
 }
 
 TEST_F(ConsultaTelaTest, AFailingRunLeavesTheGridEmptyAndTheScreenUsable) {

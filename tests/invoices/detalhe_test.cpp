@@ -344,6 +344,14 @@ TEST_F(DetalheTest, ShowingReflectsStateConfigurationAndPartner) {
       if (c.situacao) {
         EXPECT_EQ(detalhe_->Label11->text(), QString::fromUtf8(c.situacao));
       }
+      // The state stays whole at the toolbar's right edge in a narrow window.
+      detalhe_->setWindowState(Qt::WindowNoState);
+      detalhe_->resize(800, 600);
+      QCoreApplication::processEvents();
+      const QRect r = detalhe_->Label11->geometry();
+      EXPECT_EQ(r.right(), detalhe_->ToolBar1->width() - 1);
+      EXPECT_GE(r.width(),
+                detalhe_->Label11->fontMetrics().horizontalAdvance(detalhe_->Label11->text()));
       EXPECT_EQ(detalhe_->B_BO->isVisibleTo(detalhe_), c.bo);
       EXPECT_TRUE(detalhe_->Texto("LABEL_CLIENTE_FORNECEDOR")
                       ->text()
