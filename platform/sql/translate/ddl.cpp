@@ -79,7 +79,8 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
   Source self;
   const std::string self_name = DefaultAlias(st.table);
   for (const auto& c : st.columns)
-    self.columns.push_back({c.name, StorageTypeOfDeclared(c.type_text)});
+    self.columns.push_back(
+        {c.name, StorageTypeOfDeclared(c.type_text), CharLengthOfDeclared(c.type_text)});
   scope.sources.push_back(self);
 
   std::set<std::string> pk_columns;

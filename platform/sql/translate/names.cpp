@@ -147,8 +147,11 @@ Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
   Resolved r;
   if (ResolveColumn(e.parts, scope, r)) {
     // A table's own CHECK constraint names its columns unqualified.
-    if (r.source->alias.empty()) return {QuoteIdent(r.column->name), r.column->type, false};
-    return {QuoteIdent(r.source->alias) + "." + QuoteIdent(r.column->name), r.column->type, false};
+    const bool is_char = r.column->char_len > 0;
+    if (r.source->alias.empty())
+      return {QuoteIdent(r.column->name), r.column->type, false, is_char, r.column->char_len};
+    return {QuoteIdent(r.source->alias) + "." + QuoteIdent(r.column->name), r.column->type, false,
+            is_char, r.column->char_len};
   }
   std::string upper = UpperName(e.parts);
   if (e.parts.size() == 1 && !e.parts[0].quoted) {

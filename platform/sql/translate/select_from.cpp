@@ -52,7 +52,7 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   } else {
     const CatalogTable& t = RequireTable(ref.name);
     src.table = t.name;
-    for (const auto& c : t.columns) src.columns.push_back({c.name, c.type});
+    for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len});
     src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : ref.alias;
     // Two unaliased tables of the same name in different schemas: qualify by the full name.
     if (ref.alias.empty() && aliases.count(src.alias)) src.alias = t.name;
