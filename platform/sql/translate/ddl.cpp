@@ -80,8 +80,8 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
   Source self;
   const std::string self_name = st.table.back().text;
   for (const auto& c : st.columns)
-    self.columns.push_back(
-        {SqliteName(c.name), StorageTypeOfDeclared(c.type_text), CharLengthOfDeclared(c.type_text)});
+    self.columns.push_back({SqliteName(c.name), StorageTypeOfDeclared(c.type_text),
+                            CharLengthOfDeclared(c.type_text)});
   scope.sources.push_back(self);
 
   std::set<std::string> pk_columns;
@@ -209,8 +209,9 @@ void Emitter::EmitCreateView(const CreateViewStmt& st) {
   out_.sql.push_back(sql + " AS " + body);
   for (std::size_t i = 0; i < cols.size(); ++i)
     out_.sql.push_back("INSERT INTO \"" + std::string(Catalog::kColumnsTable) + "\" VALUES (" +
-                       SqlString(name) + ", " + std::to_string(i) + ", " + SqlString(SqliteName(cols[i].name)) +
-                       ", '" + StorageTypeName(cols[i].type) + "')");
+                       SqlString(name) + ", " + std::to_string(i) + ", " +
+                       SqlString(SqliteName(cols[i].name)) + ", '" + StorageTypeName(cols[i].type) +
+                       "')");
 }
 
 void Emitter::EmitDrop(const DropStmt& st) {

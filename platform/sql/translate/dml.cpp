@@ -36,7 +36,8 @@ std::string OracleColumnName(const std::string& table, const std::string& column
   for (;;) {
     std::size_t dot = table.find('.', from);
     out += "\"" +
-           OracleNameOf(table.substr(from, dot == std::string::npos ? std::string::npos : dot - from)) +
+           OracleNameOf(
+               table.substr(from, dot == std::string::npos ? std::string::npos : dot - from)) +
            "\".";
     if (dot == std::string::npos) break;
     from = dot + 1;

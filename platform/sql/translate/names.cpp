@@ -81,9 +81,7 @@ const SourceColumn* FindColumn(const Source& s, const std::string& name) {
   return nullptr;
 }
 
-std::string DefaultAlias(const std::vector<NamePart>& name) {
-  return SqliteName(name.back().text);
-}
+std::string DefaultAlias(const std::vector<NamePart>& name) { return SqliteName(name.back().text); }
 
 std::string UpperName(const std::vector<NamePart>& parts) {
   std::string r;

@@ -88,8 +88,8 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
       bool any = false;
       for (const auto& s : scope.sources) {
         if (!q.empty()) {
-          bool match =
-              q.size() == 1 ? IEquals(s.alias, SqliteName(q[0].text)) : IEquals(s.table, TableNameOf(q));
+          bool match = q.size() == 1 ? IEquals(s.alias, SqliteName(q[0].text))
+                                     : IEquals(s.table, TableNameOf(q));
           if (!match) continue;
         }
         any = true;

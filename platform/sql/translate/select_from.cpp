@@ -48,8 +48,8 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
     std::vector<OutputColumn> cols;
     sql = "(" + EmitSelect(*ref.subquery, outer, cols) + ")";
     for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type});
-    src.alias = ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_)
-                                  : SqliteName(ref.alias);
+    src.alias =
+        ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_) : SqliteName(ref.alias);
   } else {
     const CatalogTable& t = RequireTable(ref.name);
     src.table = t.name;
