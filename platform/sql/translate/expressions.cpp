@@ -159,6 +159,12 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
   if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(args, call.type);
+  // NVL returns its second argument in the first one's type.
+  if (upper == "NVL" && args.size() == 2 && !args[0].is_null) {
+    args[1] = ConvertTo(args[1], args[0].type);
+    if (args[0].type == StorageType::Integer && args[1].type == StorageType::Float)
+      call.type = StorageType::Float;
+  }
   if (auto native = NativeBuiltin(upper, e, args, call.type)) return *native;
   std::string sql = call.sqlite_name + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -425,18 +431,17 @@ Typed Emitter::EmitIn(const Expr& e, const Scope* scope) {
   bool padded = x.is_char;
   for (std::size_t i = 1; i < e.args.size(); ++i) {
     items.push_back(EmitExpr(*e.args[i], scope));
-    padded = UnifyComparison(x, items.back()) && padded;
+    if (!items.back().is_null) padded = UnifyComparison(x, items.back()) && padded;
   }
   // A text x converted by a later value: the earlier text values convert the same way.
   for (auto& item : items) UnifyComparison(x, item);
   bool fitted = padded;
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::string item = items[i].sql;
-    if (padded) {
-      const std::string fit = FittedCharLiteral(x, LiteralText(*e.args[i + 1]));
-      fitted = fitted && !fit.empty();
-      if (!fit.empty()) item = fit;
-    }
+    // Each CHAR literal that fits the column compares plainly; the rest need the collation.
+    const std::string fit = x.is_char ? FittedCharLiteral(x, LiteralText(*e.args[i + 1])) : "";
+    fitted = fitted && (!fit.empty() || items[i].is_null);
+    if (!fit.empty()) item = fit;
     list += (i ? ", " : "") + item;
   }
   return {"(" + x.sql + (padded && !fitted ? " COLLATE ORA_CHAR" : "") +
