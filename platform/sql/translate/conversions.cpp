@@ -43,6 +43,12 @@ const char* OracleTypeClass(StorageType t) {
   }
 }
 
+void RequireSameClass(StorageType expected, const Typed& t) {
+  if (expected != StorageType::Unknown && t.type != StorageType::Unknown && !t.is_null &&
+      std::string_view(OracleTypeClass(expected)) != OracleTypeClass(t.type))
+    throw Inconsistent(expected, t.type);
+}
+
 Typed TextAsNumber(const Typed& t) {
   if (t.type != StorageType::String || t.is_null) return t;
   return {"ORA_TO_NUMBER(" + t.sql + ")", StorageType::Float, false};

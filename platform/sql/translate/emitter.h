@@ -70,6 +70,8 @@ Typed TextAsNumber(const Typed& t);
 Typed ConvertTo(const Typed& t, StorageType target);
 // Oracle's name of a type class in ORA-00932 texts: CHAR, NUMBER, DATE, BLOB.
 const char* OracleTypeClass(StorageType t);
+// Throws ORA-00932 when t (not NULL, of a known type) is of another class than `expected`.
+void RequireSameClass(StorageType expected, const Typed& t);
 // Comparison operands brought to one type: text meeting a number becomes a number, text
 // meeting a date a date. Returns true when both compare as CHAR (blank-padded).
 bool UnifyComparison(Typed& a, Typed& b);

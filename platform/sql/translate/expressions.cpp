@@ -378,21 +378,12 @@ Typed Emitter::EmitCase(const Expr& e, const Scope* scope) {
   std::string sql = "CASE";
   std::size_t i = 0;
   Typed operand;
-  std::vector<Typed> whens;
-  std::vector<const std::string*> when_texts;
   if (e.has_operand) operand = EmitExpr(*e.args[i++], scope);
   const std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
   StorageType type = StorageType::Unknown;
-  auto check = [](StorageType expected, const Typed& t) {
-    if (expected != StorageType::Unknown && t.type != StorageType::Unknown && !t.is_null &&
-        std::string(OracleTypeClass(expected)) != OracleTypeClass(t.type))
-      throw OracleError::Make(932, std::string("inconsistent datatypes: expected ") +
-                                       OracleTypeClass(expected) + " got " +
-                                       OracleTypeClass(t.type));
-  };
   auto result = [&](const Expr& x) {
     Typed r = EmitExpr(x, scope);
-    check(type, r);
+    RequireSameClass(type, r);
     if (type == StorageType::Unknown && !r.is_null) type = r.type;
     if (type == StorageType::Integer && r.type == StorageType::Float) type = StorageType::Float;
     return r.sql;
@@ -403,7 +394,7 @@ Typed Emitter::EmitCase(const Expr& e, const Scope* scope) {
   for (; i + 1 < end + 1 && i < end; i += 2) {
     Typed w = EmitExpr(*e.args[i], scope);
     if (e.has_operand) {
-      if (!operand.is_null && operand.type != StorageType::Unknown) check(operand.type, w);
+      if (!operand.is_null) RequireSameClass(operand.type, w);
       padded = padded && w.is_char;
       const std::string fit = FittedCharLiteral(operand, LiteralText(*e.args[i]));
       fitted = fitted && !fit.empty();
