@@ -160,11 +160,8 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
   if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(args, call.type);
   // NVL returns its second argument in the first one's type.
-  if (upper == "NVL" && args.size() == 2 && !args[0].is_null) {
+  if (upper == "NVL" && args.size() == 2 && !args[0].is_null)
     args[1] = ConvertTo(args[1], args[0].type);
-    if (args[0].type == StorageType::Integer && args[1].type == StorageType::Float)
-      call.type = StorageType::Float;
-  }
   if (auto native = NativeBuiltin(upper, e, args, call.type)) return *native;
   std::string sql = call.sqlite_name + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
