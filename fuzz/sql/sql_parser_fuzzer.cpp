@@ -22,6 +22,8 @@ CREATE TABLE VORNA_FIN.CLIENTE (CODIGO_CLIENTE NUMBER(10) PRIMARY KEY, RAZAO_SOC
 INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (1, 10, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 'I', 5, 10.5);
 INSERT INTO VORNA_MAT.NOTA_SAIDA VALUES (2, 11, NULL, 'C', NULL, NULL);
 INSERT INTO VORNA_FIN.CLIENTE VALUES (5, 'Cliente', 'SC');
+CREATE TABLE VORNA.Q (ID NUMBER(5), "abc" VARCHAR2(5), ABC NUMBER(5), "Fix" CHAR(3));
+INSERT INTO VORNA.Q VALUES (1, '10', 7, 'a');
 )");
   c->RegisterRoutine({"VORNA.PKG_VORNA.GET_EMPRESA", vorna::sql::StorageType::Integer, 0, 0,
                       [](vorna::sql::Connection&, std::span<const vorna::core::Variant>) {

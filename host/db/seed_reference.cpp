@@ -76,6 +76,9 @@ const std::pair<const char*, const char*> kMessages[] = {
     {"ORA-01400",
      "Um campo obrigatório não foi preenchido.\n"
      "Preencha todos os campos obrigatórios e tente novamente."},
+    {"ORA-01407",
+     "Um campo obrigatório foi deixado em branco.\n"
+     "Preencha todos os campos obrigatórios e tente novamente."},
     {"ORA-02291",
      "O registro faz referência a um cadastro que não existe.\n"
      "Verifique os códigos informados."},

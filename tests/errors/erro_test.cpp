@@ -72,6 +72,20 @@ TEST_F(ErroTest, CopyPutsFiveEntriesOnTheClipboard) {
                 raw + "\r\n");
 }
 
+TEST_F(ErroTest, UpdateToNullHasItsOwnTranslation) {
+  TF_Erro erro;
+  modal.Expect(
+      [&](ui::Form&) {
+        EXPECT_EQ(erro.Memo1->Text(),
+                  "Um campo obrigatório foi deixado em branco.\n"
+                  "Preencha todos os campos obrigatórios e tente novamente.");
+      },
+      "F_Erro");
+  erro.Translate(nullptr,
+                 core::Exception("ORA-01407: cannot update (\"VORNA\".\"T\".\"C\") to NULL"));
+  EXPECT_EQ(modal.Pending(), 0u);
+}
+
 TEST_F(ErroTest, OkButtonAndFecharCloseWithOk) {
   TF_Erro erro;
   EXPECT_EQ(erro.Fechar1->GetShortCut(), ui::VK_RETURN);

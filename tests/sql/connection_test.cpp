@@ -2,6 +2,8 @@
 // types, value conversion, routines, the role handler, the translation cache.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 #include "platform/sql/connection.h"
@@ -269,6 +271,37 @@ TEST(OpenTest, ViewsCallingRoutinesSurviveADifferentRegistrationOrder) {
   EXPECT_EQ(st->Columns()[0].type, StorageType::Float);
   ASSERT_TRUE(st->Step());
   EXPECT_EQ(st->Value(0).AsFloat(), 2.0);
+  std::remove(path.c_str());
+}
+
+// "abc" and ABC live side by side in the file and come back under their Oracle names after
+// reopening; a table written before (plain upper-case SQLite names) reads as it always did.
+TEST(OpenTest, QuotedNamesKeepTheirCaseInTheFile) {
+  const std::string path = ::testing::TempDir() + "vorna_sql_quoted_names.db";
+  std::remove(path.c_str());
+  {
+    auto c = Connection::Open(path);
+    c->Execute("CREATE TABLE VORNA.Q (ID NUMBER(5), \"abc\" VARCHAR2(5), ABC NUMBER(5))");
+    c->Execute("INSERT INTO VORNA.Q VALUES (1, 'low', 7)");
+    ASSERT_EQ(sqlite3_exec(c->Raw(),
+                           "CREATE TABLE \"VORNA.OLD\" (ID NUMBER(5), NOME VARCHAR2(9));"
+                           "INSERT INTO \"VORNA.OLD\" VALUES (3, 'antigo')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  auto c = Connection::Open(path);
+  auto st = c->Prepare("SELECT * FROM VORNA.Q");
+  ASSERT_EQ(st->Columns().size(), 3u);
+  EXPECT_EQ(st->Columns()[1].name, "abc");
+  EXPECT_EQ(st->Columns()[2].name, "ABC");
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Value(1).AsString(), "low");
+  EXPECT_EQ(st->Value(2).AsInteger(), 7);
+  auto old = c->Prepare("SELECT O.NOME, \"ID\" FROM VORNA.OLD O");
+  ASSERT_TRUE(old->Step());
+  EXPECT_EQ(old->Value(0).AsString(), "antigo");
+  EXPECT_EQ(old->Value(1).AsInteger(), 3);
+  EXPECT_THROW(c->Prepare("SELECT \"nome\" FROM VORNA.OLD"), OracleError);
   std::remove(path.c_str());
 }
 

@@ -177,7 +177,27 @@ void OneRowFinal(sqlite3_context* ctx) {
   }
 }
 
+// Collation ORA_CHAR: Oracle's blank-padded comparison of two CHAR values, binary otherwise:
+// the shorter value is compared as if padded with blanks to the longer one's length.
+int BlankPadded(void*, int na, const void* a, int nb, const void* b) {
+  const auto* pa = static_cast<const unsigned char*>(a);
+  const auto* pb = static_cast<const unsigned char*>(b);
+  const int common = na < nb ? na : nb;
+  if (common > 0) {
+    if (int c = std::memcmp(pa, pb, static_cast<std::size_t>(common)); c != 0) return c;
+  }
+  const unsigned char* rest = na > nb ? pa : pb;
+  const int sign = na > nb ? 1 : -1;
+  for (int i = common; i < (na > nb ? na : nb); ++i)
+    if (rest[i] != ' ') return rest[i] < ' ' ? -sign : sign;
+  return 0;
+}
+
 int RegisterGeneralFunctions(sqlite3* db, Context* context) {
+  if (int rc =
+          sqlite3_create_collation_v2(db, "ORA_CHAR", SQLITE_UTF8, nullptr, BlankPadded, nullptr);
+      rc != SQLITE_OK)
+    return rc;
   if (int rc = sqlite3_create_function_v2(db, "ORA_ONE_ROW", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                           nullptr, nullptr, OneRowStep, OneRowFinal, nullptr);
       rc != SQLITE_OK)

@@ -29,6 +29,7 @@
 // argument of unknown type (a date value is formatted as a date, a number as a number, other
 // text is returned as it is). A call with an argument count the function does not take
 // fails with "ORA-00909: invalid number of arguments".
+// Collation ORA_CHAR: Oracle's blank-padded comparison, for two CHAR operands ('a ' = 'a').
 // Argument forms that differ from Oracle's syntax:
 //   TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> ORA_TRIM(s [, c [, 'LEADING'|'TRAILING'|'BOTH']])
 // Session defaults (SetOracleNls changes them): NLS_DATE_FORMAT 'DD/MM/RRRR' (TO_CHAR(date)

@@ -61,17 +61,14 @@ std::vector<Token> Tokenize(std::string_view s) {
     } else if (c == '"') {
       std::size_t j = i + 1;
       std::string text;
+      // Oracle names never hold a double quote (nor NUL): the first '"' closes the name.
       for (;;) {
         if (j >= n) throw OracleError::Make(1740, "missing double quote in identifier");
         if (s[j] == '"') {
-          if (j + 1 < n && s[j + 1] == '"') {
-            text += '"';
-            j += 2;
-            continue;
-          }
           ++j;
           break;
         }
+        if (s[j] == '\0') throw OracleError::Make(911, "invalid character");
         text += s[j++];
       }
       if (text.empty()) throw OracleError::Make(1741, "illegal zero-length identifier");

@@ -15,9 +15,14 @@ bool StartsWith(const std::string& s, const std::string& p) {
 // "A.B.C" (SQLite's qualified column) to "A"."B"."C" in Oracle's quoting, where the table
 // part may itself hold a schema dot: table "S.T", column C -> "S"."T"."C".
 std::string OracleQuoted(const std::string& dotted) {
-  std::string r = "\"";
-  for (char c : dotted) r += c == '.' ? std::string("\".\"") : std::string(1, c);
-  return r + "\"";
+  std::string r;
+  for (std::size_t from = 0;;) {
+    const std::size_t dot = dotted.find('.', from);
+    r += "\"" + OracleNameOf(dotted.substr(from, dot - from)) + "\"";
+    if (dot == std::string::npos) return r;
+    r += '.';
+    from = dot + 1;
+  }
 }
 
 std::vector<std::string> SplitColumns(const std::string& list) {

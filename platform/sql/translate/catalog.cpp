@@ -65,6 +65,17 @@ StorageType StorageTypeOfDeclared(const std::string& declared) {
   return StorageType::Unknown;
 }
 
+int CharLengthOfDeclared(const std::string& declared) {
+  const std::string t = core::AsciiUpperCase(declared);
+  const std::size_t open = t.find('(');
+  std::string base = t.substr(0, open);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base != "CHAR" && base != "NCHAR" && base != "CHARACTER") return 0;
+  if (open == std::string::npos) return 1;
+  const int n = std::atoi(t.c_str() + open + 1);
+  return n > 0 ? n : 1;
+}
+
 Catalog::~Catalog() { sqlite3_finalize(version_stmt_); }
 
 int Catalog::SchemaVersion() {
@@ -120,6 +131,7 @@ const CatalogTable* Catalog::Find(const std::string& name) {
         c.name = st.Text(1);
         c.declared = st.Text(2);
         c.type = StorageTypeOfDeclared(c.declared);
+        c.char_len = CharLengthOfDeclared(c.declared);
         t.columns.push_back(std::move(c));
       }
     }

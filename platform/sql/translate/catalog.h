@@ -20,6 +20,7 @@ struct CatalogColumn {
   std::string name;      // as stored (upper case for unquoted Oracle names)
   std::string declared;  // declared type text ("NUMBER(10,2)")
   StorageType type = StorageType::Unknown;
+  int char_len = 0;  // CHAR(n) / NCHAR(n): n; 0 for other types
 };
 
 struct CatalogTable {
@@ -41,6 +42,8 @@ struct CatalogConstraint {
 // NUMBER/FLOAT -> float, DATE/TIMESTAMP -> datetime, character types and CLOB -> string,
 // BLOB/RAW -> blob, anything else -> Unknown.
 StorageType StorageTypeOfDeclared(const std::string& declared);
+// n of a declared CHAR(n) or NCHAR(n) (1 without a length); 0 for any other type.
+int CharLengthOfDeclared(const std::string& declared);
 
 class Catalog {
  public:

@@ -56,7 +56,8 @@ void DeclareTemporary(std::vector<std::string>& out, const std::string& name, co
 
 std::string ColumnList(const std::vector<std::string>& cols) {
   std::string r = "(";
-  for (std::size_t i = 0; i < cols.size(); ++i) r += (i ? ", " : "") + QuoteIdent(cols[i]);
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    r += (i ? ", " : "") + QuoteIdent(SqliteName(cols[i]));
   return r + ")";
 }
 
@@ -77,9 +78,10 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
     throw OracleError::Make(955, "name is already used by an existing object");
   Scope scope;
   Source self;
-  const std::string self_name = DefaultAlias(st.table);
+  const std::string self_name = st.table.back().text;
   for (const auto& c : st.columns)
-    self.columns.push_back({c.name, StorageTypeOfDeclared(c.type_text)});
+    self.columns.push_back({SqliteName(c.name), StorageTypeOfDeclared(c.type_text),
+                            CharLengthOfDeclared(c.type_text)});
   scope.sources.push_back(self);
 
   std::set<std::string> pk_columns;
@@ -93,7 +95,7 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
   for (std::size_t i = 0; i < st.columns.size(); ++i) {
     const auto& c = st.columns[i];
     if (!seen.insert(c.name).second) throw OracleError::Make(957, "duplicate column name");
-    sql += (i ? ", " : "") + QuoteIdent(c.name) + " " + SqliteType(c.type_text);
+    sql += (i ? ", " : "") + QuoteIdent(SqliteName(c.name)) + " " + SqliteType(c.type_text);
     if (c.not_null || pk_columns.count(c.name)) sql += " NOT NULL";
     if (c.default_value) sql += " DEFAULT (" + EmitExpr(*c.default_value, nullptr).sql + ")";
   }
@@ -130,7 +132,8 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
         break;
     }
     std::string cols;
-    for (std::size_t i = 0; i < c.columns.size(); ++i) cols += (i ? "," : "") + c.columns[i];
+    for (std::size_t i = 0; i < c.columns.size(); ++i)
+      cols += (i ? "," : "") + SqliteName(c.columns[i]);
     if (c.kind == ConstraintKind::ForeignKey)
       cols += ">" + TableNameOf(c.ref_table);  // the parent, for ORA-02292
     meta.push_back("INSERT INTO \"" + std::string(Catalog::kConstraintsTable) + "\" VALUES (" +
@@ -160,9 +163,9 @@ void Emitter::EmitCreateIndex(const CreateIndexStmt& st) {
     const std::string& col = st.columns[i].name;
     const bool desc = st.columns[i].desc;
     bool found = false;
-    for (const auto& c : t.columns) found = found || IEquals(c.name, col);
+    for (const auto& c : t.columns) found = found || IEquals(c.name, SqliteName(col));
     if (!found) throw OracleError::Make(904, "\"" + col + "\": invalid identifier");
-    sql += (i ? ", " : "") + QuoteIdent(col) + (desc ? " DESC" : "");
+    sql += (i ? ", " : "") + QuoteIdent(SqliteName(col)) + (desc ? " DESC" : "");
     cols += (i ? "," : "") + col;
   }
   sql += ")";
@@ -195,7 +198,8 @@ void Emitter::EmitCreateView(const CreateViewStmt& st) {
   std::string sql = "CREATE VIEW " + QuoteIdent(name);
   if (!st.columns.empty()) {
     sql += " (";
-    for (std::size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + QuoteIdent(cols[i].name);
+    for (std::size_t i = 0; i < cols.size(); ++i)
+      sql += (i ? ", " : "") + QuoteIdent(SqliteName(cols[i].name));
     sql += ")";
   }
   EnsureMetaTables();
@@ -205,8 +209,9 @@ void Emitter::EmitCreateView(const CreateViewStmt& st) {
   out_.sql.push_back(sql + " AS " + body);
   for (std::size_t i = 0; i < cols.size(); ++i)
     out_.sql.push_back("INSERT INTO \"" + std::string(Catalog::kColumnsTable) + "\" VALUES (" +
-                       SqlString(name) + ", " + std::to_string(i) + ", " + SqlString(cols[i].name) +
-                       ", '" + StorageTypeName(cols[i].type) + "')");
+                       SqlString(name) + ", " + std::to_string(i) + ", " +
+                       SqlString(SqliteName(cols[i].name)) + ", '" + StorageTypeName(cols[i].type) +
+                       "')");
 }
 
 void Emitter::EmitDrop(const DropStmt& st) {

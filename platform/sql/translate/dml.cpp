@@ -22,8 +22,8 @@ Source Emitter::DmlTarget(const std::vector<NamePart>& name, const std::string& 
   out_.target_table = t.name;
   Source src;
   src.table = t.name;
-  src.alias = alias.empty() ? DefaultAlias(name) : alias;
-  for (const auto& c : t.columns) src.columns.push_back({c.name, c.type});
+  src.alias = alias.empty() ? DefaultAlias(name) : SqliteName(alias);
+  for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len});
   return src;
 }
 
@@ -35,12 +35,14 @@ std::string OracleColumnName(const std::string& table, const std::string& column
   std::size_t from = 0;
   for (;;) {
     std::size_t dot = table.find('.', from);
-    out += "\"" + table.substr(from, dot == std::string::npos ? std::string::npos : dot - from) +
+    out += "\"" +
+           OracleNameOf(
+               table.substr(from, dot == std::string::npos ? std::string::npos : dot - from)) +
            "\".";
     if (dot == std::string::npos) break;
     from = dot + 1;
   }
-  return out + "\"" + column + "\"";
+  return out + "\"" + OracleNameOf(column) + "\"";
 }
 
 }  // namespace
@@ -103,7 +105,7 @@ std::string Emitter::EmitInsert(const InsertStmt& ins) {
     for (std::size_t i = 0; i < ins.columns.size(); ++i) {
       if (!FindColumn(src, ins.columns[i]))
         throw OracleError::Make(904, "\"" + ins.columns[i] + "\": invalid identifier");
-      sql += (i ? ", " : "") + QuoteIdent(ins.columns[i]);
+      sql += (i ? ", " : "") + QuoteIdent(FindColumn(src, ins.columns[i])->name);
     }
     sql += ")";
   }
@@ -146,7 +148,7 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
     const auto& a = up.sets[i];
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
-    sql += (i ? ", " : "") + QuoteIdent(col) + " = " +
+    sql += (i ? ", " : "") + QuoteIdent(FindColumn(src, col)->name) + " = " +
            StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope).sql);
   }
   if (up.where) sql += " WHERE " + EmitExpr(*up.where, &scope).sql;

@@ -19,6 +19,7 @@ namespace vorna::sql {
 struct SourceColumn {
   std::string name;
   StorageType type = StorageType::Unknown;
+  int char_len = 0;  // CHAR(n): n (blank-padded comparison); 0 for other types
 };
 
 // A table, view or subquery that a statement's names can refer to.
@@ -40,6 +41,8 @@ struct Typed {
   std::string sql;
   StorageType type = StorageType::Unknown;
   bool is_null = false;  // the NULL literal
+  bool is_char = false;  // CHAR semantics: a text literal, a CHAR(n) column, CAST AS CHAR
+  int char_len = 0;      // a CHAR(n) column: n
 };
 
 struct OutputColumn {
@@ -58,6 +61,33 @@ const SourceColumn* FindColumn(const Source& s, const std::string& name);
 std::string JoinGrouped(const std::vector<std::string>& parts, const std::string& op);
 // A table's default alias: its name without the schema.
 std::string DefaultAlias(const std::vector<ast::NamePart>& name);
+
+// Implicit conversions (conversions.cpp), applied only where the static types differ.
+// Text as a number (ORA-01722 at run time when it is none); other types unchanged.
+Typed TextAsNumber(const Typed& t);
+// The value converted to `target` as Oracle converts implicitly: number or date to text,
+// text to number or date; throws ORA-00932 for number <-> date. Unknown types stay as they are.
+Typed ConvertTo(const Typed& t, StorageType target);
+// Oracle's name of a type class in ORA-00932 texts: CHAR, NUMBER, DATE, BLOB.
+const char* OracleTypeClass(StorageType t);
+// Throws ORA-00932 when t (not NULL, of a known type) is of another class than `expected`.
+void RequireSameClass(StorageType expected, const Typed& t);
+// Comparison operands brought to one type: text meeting a number becomes a number, text
+// meeting a date a date. Returns true when both compare as CHAR (blank-padded).
+bool UnifyComparison(Typed& a, Typed& b);
+// A text literal compared with a CHAR(n) column: when its text without trailing blanks is
+// exactly n characters, plain comparison with that text gives the blank-padded answer (the
+// column holds n characters) on the fast path. Returns the trimmed literal's SQL, or an
+// empty string when the shortcut does not apply (literal is nullptr for a non-literal).
+std::string FittedCharLiteral(const Typed& column, const std::string* literal);
+// DECODE's arguments converted as Oracle does: the expression and the search values to the
+// first search value's type, the results to the first result's (text when that is NULL);
+// `type` becomes the result type.
+void ConvertDecodeArguments(std::vector<Typed>& args, StorageType& type);
+// The SQL of a comparison `a op b` after UnifyComparison; a_text/b_text: the text of a
+// literal operand (nullptr when the operand is none).
+std::string ComparisonSql(const Typed& a, const std::string& op, const Typed& b, bool padded,
+                          const std::string* a_text, const std::string* b_text);
 
 class Emitter {
  public:
@@ -94,6 +124,10 @@ class Emitter {
   Typed EmitExtract(const ast::Expr& e, const Scope* scope);
   Typed EmitCast(const ast::Expr& e, const Scope* scope);
   Typed EmitBinary(const ast::Expr& e, const Scope* scope);
+  Typed EmitCase(const ast::Expr& e, const Scope* scope);
+  Typed EmitIn(const ast::Expr& e, const Scope* scope);
+  Typed EmitBetween(const ast::Expr& e, const Scope* scope);
+  Typed EmitDecode(const ast::Expr& e, std::vector<Typed> a, StorageType type);
 
   // select.cpp
   std::string EmitSelect(const ast::Select& sel, const Scope* outer,

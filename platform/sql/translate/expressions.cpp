@@ -19,6 +19,11 @@ bool PositiveIntegerLiteral(const Expr& e) {
          e.text.find_first_not_of('0') != std::string::npos;
 }
 
+// The text of a text literal, for the comparison shortcut of CHAR columns.
+const std::string* LiteralText(const Expr& e) {
+  return e.kind == ExprKind::String ? &e.text : nullptr;
+}
+
 bool Textual(const Typed& t) {
   return t.type == StorageType::String || t.type == StorageType::Integer;
 }
@@ -153,6 +158,10 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
             false};
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
+  if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(args, call.type);
+  // NVL returns its second argument in the first one's type.
+  if (upper == "NVL" && args.size() == 2 && !args[0].is_null)
+    args[1] = ConvertTo(args[1], args[0].type);
   if (auto native = NativeBuiltin(upper, e, args, call.type)) return *native;
   std::string sql = call.sqlite_name + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -197,8 +206,9 @@ Typed Emitter::EmitConcat(const std::vector<Typed>& parts, const std::vector<boo
   return {"NULLIF(" + sql + ", '')", StorageType::String, false};
 }
 
-// One step of arithmetic: acc op b.
-Typed Emitter::EmitArithmetic(const std::string& op, const Typed& a, const Typed& b) {
+// One step of arithmetic: acc op b; text operands become numbers.
+Typed Emitter::EmitArithmetic(const std::string& op, const Typed& text_a, const Typed& text_b) {
+  const Typed a = TextAsNumber(text_a), b = TextAsNumber(text_b);
   if (op == "/") return {"ORA_DIV(" + a.sql + ", " + b.sql + ")", StorageType::Float, false};
   const bool ad = a.type == StorageType::DateTime, bd = b.type == StorageType::DateTime;
   if (op == "+" && (ad || bd)) {
@@ -240,13 +250,15 @@ Typed Emitter::EmitChain(const Expr& e, const Scope* scope) {
     const bool additive = op == "+" || op == "-";
     if ((additive || op == "*") && acc.type != StorageType::DateTime &&
         v[i + 1].type != StorageType::DateTime) {
+      acc = TextAsNumber(acc);
       std::vector<Term> terms{{"", acc.sql}};
       StorageType type = acc.type;
       for (; i + 1 < n && v[i + 1].type != StorageType::DateTime &&
              (additive ? e.ops[i] == "+" || e.ops[i] == "-" : e.ops[i] == "*");
            ++i) {
-        terms.push_back({e.ops[i], v[i + 1].sql});
-        type = ArithmeticType(type, v[i + 1].type);
+        const Typed term = TextAsNumber(v[i + 1]);
+        terms.push_back({e.ops[i], term.sql});
+        type = ArithmeticType(type, term.type);
       }
       acc = {GroupedChain(terms, additive ? "+" : "*"), type, false};
       continue;
@@ -312,7 +324,7 @@ Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
       throw OracleError::Make(910, "specified length too long for its datatype");
     return {
         "ORA_CAST_CHAR(" + a.sql + ", " + std::to_string(n) + ", " + (is_char ? "1" : "0") + ")",
-        StorageType::String, false};
+        StorageType::String, false, is_char};
   }
   if (base == "NUMBER" || base == "INTEGER" || base == "INT") {
     if (a.type == StorageType::DateTime) throw inconsistent("NUMBER", "DATE");
@@ -352,7 +364,88 @@ Typed Emitter::EmitBinary(const Expr& e, const Scope* scope) {
   }
   // comparisons
   Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
-  return {"(" + a.sql + " " + op + " " + b.sql + ")", StorageType::Integer, false};
+  const bool padded = UnifyComparison(a, b);
+  return {ComparisonSql(a, op, b, padded, LiteralText(*e.args[0]), LiteralText(*e.args[1])),
+          StorageType::Integer, false};
+}
+
+// CASE: the WHEN values of a simple CASE and all the results must be of one type class
+// (ORA-00932 otherwise, as the result type is the first result's).
+Typed Emitter::EmitCase(const Expr& e, const Scope* scope) {
+  std::string sql = "CASE";
+  std::size_t i = 0;
+  Typed operand;
+  if (e.has_operand) operand = EmitExpr(*e.args[i++], scope);
+  const std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
+  StorageType type = StorageType::Unknown;
+  auto result = [&](const Expr& x) {
+    Typed r = EmitExpr(x, scope);
+    RequireSameClass(type, r);
+    if (type == StorageType::Unknown && !r.is_null) type = r.type;
+    if (type == StorageType::Integer && r.type == StorageType::Float) type = StorageType::Float;
+    return r.sql;
+  };
+  std::string body;
+  bool padded = e.has_operand && operand.is_char;
+  bool fitted = padded;
+  for (; i + 1 < end + 1 && i < end; i += 2) {
+    Typed w = EmitExpr(*e.args[i], scope);
+    if (e.has_operand) {
+      if (!operand.is_null) RequireSameClass(operand.type, w);
+      padded = padded && w.is_char;
+      const std::string fit = FittedCharLiteral(operand, LiteralText(*e.args[i]));
+      fitted = fitted && !fit.empty();
+      if (!fit.empty()) w.sql = fit;
+    }
+    body += " WHEN " + w.sql;
+    body += " THEN " + result(*e.args[i + 1]);
+  }
+  if (e.has_else) body += " ELSE " + result(*e.args.back());
+  if (e.has_operand) sql += " " + operand.sql + (padded && !fitted ? " COLLATE ORA_CHAR" : "");
+  return {sql + body + " END", type, false};
+}
+
+// x [NOT] IN (list): each value meets x as in x = value; blank-padded when all are CHAR.
+Typed Emitter::EmitIn(const Expr& e, const Scope* scope) {
+  Typed x = EmitExpr(*e.args[0], scope);
+  std::string list;
+  if (e.subquery) {
+    std::vector<OutputColumn> cols;
+    list = EmitSelect(*e.subquery, scope, cols);
+    return {"(" + x.sql + (e.negated ? " NOT IN (" : " IN (") + list + "))", StorageType::Integer,
+            false};
+  }
+  std::vector<Typed> items;
+  bool padded = x.is_char;
+  for (std::size_t i = 1; i < e.args.size(); ++i) {
+    items.push_back(EmitExpr(*e.args[i], scope));
+    if (!items.back().is_null) padded = UnifyComparison(x, items.back()) && padded;
+  }
+  // A text x converted by a later value: the earlier text values convert the same way.
+  for (auto& item : items) UnifyComparison(x, item);
+  bool fitted = padded;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::string item = items[i].sql;
+    // Each CHAR literal that fits the column compares plainly; the rest need the collation.
+    const std::string fit = x.is_char ? FittedCharLiteral(x, LiteralText(*e.args[i + 1])) : "";
+    fitted = fitted && (!fit.empty() || items[i].is_null);
+    if (!fit.empty()) item = fit;
+    list += (i ? ", " : "") + item;
+  }
+  return {"(" + x.sql + (padded && !fitted ? " COLLATE ORA_CHAR" : "") +
+              (e.negated ? " NOT IN (" : " IN (") + list + "))",
+          StorageType::Integer, false};
+}
+
+Typed Emitter::EmitBetween(const Expr& e, const Scope* scope) {
+  Typed a = EmitExpr(*e.args[0], scope), lo = EmitExpr(*e.args[1], scope),
+        hi = EmitExpr(*e.args[2], scope);
+  bool padded = UnifyComparison(a, lo);
+  padded = UnifyComparison(a, hi) && padded;
+  UnifyComparison(a, lo);
+  return {"(" + a.sql + (padded ? " COLLATE ORA_CHAR" : "") +
+              (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " + hi.sql + ")",
+          StorageType::Integer, false};
 }
 
 Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
@@ -364,7 +457,7 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
       return {e.text, integer ? StorageType::Integer : StorageType::Float, false};
     }
     case ExprKind::String:
-      return {SqlString(e.text), StorageType::String, false};
+      return {SqlString(e.text), StorageType::String, false, true};
     case ExprKind::Bind: {
       int idx = ParamIndex(e.text);
       last_bind_ = idx;
@@ -377,6 +470,7 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
     case ExprKind::Unary: {
       Typed a = EmitExpr(*e.args[0], scope);
       if (e.text == "NOT") return {"(NOT " + a.sql + ")", StorageType::Integer, false};
+      a = TextAsNumber(a);
       StorageType t = a.type == StorageType::Unknown ? StorageType::Float : a.type;
       return {"(" + e.text + a.sql + ")", t, false};
     }
@@ -384,51 +478,18 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
       return EmitBinary(e, scope);
     case ExprKind::Call:
       return EmitCall(e, scope);
-    case ExprKind::Case: {
-      std::string sql = "CASE";
-      std::size_t i = 0;
-      if (e.has_operand) sql += " " + EmitExpr(*e.args[i++], scope).sql;
-      std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
-      StorageType type = StorageType::Unknown;
-      for (; i + 1 < end + 1 && i < end; i += 2) {
-        sql += " WHEN " + EmitExpr(*e.args[i], scope).sql;
-        Typed r = EmitExpr(*e.args[i + 1], scope);
-        if (type == StorageType::Unknown && !r.is_null) type = r.type;
-        sql += " THEN " + r.sql;
-      }
-      if (e.has_else) {
-        Typed r = EmitExpr(*e.args.back(), scope);
-        if (type == StorageType::Unknown && !r.is_null) type = r.type;
-        sql += " ELSE " + r.sql;
-      }
-      return {sql + " END", type, false};
-    }
-    case ExprKind::In: {
-      std::string sql = "(" + EmitExpr(*e.args[0], scope).sql + (e.negated ? " NOT IN (" : " IN (");
-      if (e.subquery) {
-        std::vector<OutputColumn> cols;
-        sql += EmitSelect(*e.subquery, scope, cols);
-      } else {
-        for (std::size_t i = 1; i < e.args.size(); ++i) {
-          if (i > 1) sql += ", ";
-          sql += EmitExpr(*e.args[i], scope).sql;
-        }
-      }
-      return {sql + "))", StorageType::Integer, false};
-    }
+    case ExprKind::Case:
+      return EmitCase(e, scope);
+    case ExprKind::In:
+      return EmitIn(e, scope);
     case ExprKind::Exists: {
       std::vector<OutputColumn> cols;
       std::string sub = EmitSelect(*e.subquery, scope, cols);
       return {std::string(e.negated ? "(NOT EXISTS (" : "(EXISTS (") + sub + "))",
               StorageType::Integer, false};
     }
-    case ExprKind::Between: {
-      Typed a = EmitExpr(*e.args[0], scope), lo = EmitExpr(*e.args[1], scope),
-            hi = EmitExpr(*e.args[2], scope);
-      return {"(" + a.sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " +
-                  hi.sql + ")",
-              StorageType::Integer, false};
-    }
+    case ExprKind::Between:
+      return EmitBetween(e, scope);
     case ExprKind::Like: {
       std::string sql = "(" + EmitExpr(*e.args[0], scope).sql +
                         (e.negated ? " NOT LIKE " : " LIKE ") + EmitExpr(*e.args[1], scope).sql;

@@ -18,11 +18,31 @@ std::string QuoteIdent(std::string_view name) {
   return r + "\"";
 }
 
+std::string SqliteName(std::string_view name) {
+  bool lower = false;
+  for (char c : name) lower = lower || (c >= 'a' && c <= 'z');
+  if (!lower) return std::string(name);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string r(name);
+  r += '"';
+  for (std::size_t i = 0; i < name.size(); i += 4) {
+    int nibble = 0;
+    for (std::size_t k = 0; k < 4 && i + k < name.size(); ++k)
+      if (name[i + k] >= 'a' && name[i + k] <= 'z') nibble |= 1 << k;
+    r += kHex[nibble];
+  }
+  return r;
+}
+
+std::string OracleNameOf(std::string_view sqlite_name) {
+  return std::string(sqlite_name.substr(0, sqlite_name.find('"')));
+}
+
 std::string TableNameOf(const std::vector<ast::NamePart>& parts) {
   std::string r;
   for (const auto& p : parts) {
     if (!r.empty()) r += '.';
-    r += p.text;
+    r += SqliteName(p.text);
   }
   return r;
 }
@@ -55,12 +75,13 @@ std::string InvalidIdentifier(const std::vector<NamePart>& parts) {
 }
 
 const SourceColumn* FindColumn(const Source& s, const std::string& name) {
+  const std::string sqlite_name = SqliteName(name);
   for (const auto& c : s.columns)
-    if (IEquals(c.name, name)) return &c;
+    if (IEquals(c.name, sqlite_name)) return &c;
   return nullptr;
 }
 
-std::string DefaultAlias(const std::vector<NamePart>& name) { return name.back().text; }
+std::string DefaultAlias(const std::vector<NamePart>& name) { return SqliteName(name.back().text); }
 
 std::string UpperName(const std::vector<NamePart>& parts) {
   std::string r;
@@ -75,7 +96,7 @@ namespace {
 
 const Source* FindSource(const Scope& scope, const std::string& qualifier) {
   for (const auto& s : scope.sources)
-    if (IEquals(s.alias, qualifier)) return &s;
+    if (IEquals(s.alias, SqliteName(qualifier))) return &s;
   return nullptr;
 }
 
@@ -147,8 +168,11 @@ Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
   Resolved r;
   if (ResolveColumn(e.parts, scope, r)) {
     // A table's own CHECK constraint names its columns unqualified.
-    if (r.source->alias.empty()) return {QuoteIdent(r.column->name), r.column->type, false};
-    return {QuoteIdent(r.source->alias) + "." + QuoteIdent(r.column->name), r.column->type, false};
+    const bool is_char = r.column->char_len > 0;
+    if (r.source->alias.empty())
+      return {QuoteIdent(r.column->name), r.column->type, false, is_char, r.column->char_len};
+    return {QuoteIdent(r.source->alias) + "." + QuoteIdent(r.column->name), r.column->type, false,
+            is_char, r.column->char_len};
   }
   std::string upper = UpperName(e.parts);
   if (e.parts.size() == 1 && !e.parts[0].quoted) {
@@ -163,7 +187,7 @@ Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
   // An ORDER BY may name a select-list alias.
   if (e.parts.size() == 1 && order_aliases_) {
     for (const auto& c : *order_aliases_)
-      if (c.name == e.parts[0].text) return {QuoteIdent(c.name), c.type, false};
+      if (c.name == e.parts[0].text) return {QuoteIdent(SqliteName(c.name)), c.type, false};
   }
   throw OracleError::Make(904, InvalidIdentifier(e.parts));
 }

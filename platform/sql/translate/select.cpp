@@ -78,7 +78,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
   auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
                       int param) {
     if (!items.empty()) items += ", ";
-    items += sql + " AS " + QuoteIdent(name);
+    items += sql + " AS " + QuoteIdent(SqliteName(name));
     cols.push_back({name, type, param});
   };
   std::vector<std::string> star_sql;
@@ -88,14 +88,14 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
       bool any = false;
       for (const auto& s : scope.sources) {
         if (!q.empty()) {
-          bool match =
-              q.size() == 1 ? IEquals(s.alias, q[0].text) : IEquals(s.table, TableNameOf(q));
+          bool match = q.size() == 1 ? IEquals(s.alias, SqliteName(q[0].text))
+                                     : IEquals(s.table, TableNameOf(q));
           if (!match) continue;
         }
         any = true;
         for (const auto& c : s.columns) {
           star_sql.push_back(QuoteIdent(s.alias) + "." + QuoteIdent(c.name));
-          add_item(star_sql.back(), c.name, c.type, -1);
+          add_item(star_sql.back(), OracleNameOf(c.name), c.type, -1);
         }
       }
       if (!any) throw OracleError::Make(904, InvalidIdentifier(q));

@@ -36,7 +36,7 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
     if (!ref.using_columns.empty()) {
       sql += " USING (";
       for (std::size_t i = 0; i < ref.using_columns.size(); ++i)
-        sql += (i ? ", " : "") + QuoteIdent(ref.using_columns[i]);
+        sql += (i ? ", " : "") + QuoteIdent(SqliteName(ref.using_columns[i]));
       sql += ")";
     }
     return sql + ")";
@@ -47,13 +47,14 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   if (ref.kind == TableRef::Kind::Subquery) {
     std::vector<OutputColumn> cols;
     sql = "(" + EmitSelect(*ref.subquery, outer, cols) + ")";
-    for (const auto& c : cols) src.columns.push_back({c.name, c.type});
-    src.alias = ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_) : ref.alias;
+    for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type});
+    src.alias =
+        ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_) : SqliteName(ref.alias);
   } else {
     const CatalogTable& t = RequireTable(ref.name);
     src.table = t.name;
-    for (const auto& c : t.columns) src.columns.push_back({c.name, c.type});
-    src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : ref.alias;
+    for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len});
+    src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : SqliteName(ref.alias);
     // Two unaliased tables of the same name in different schemas: qualify by the full name.
     if (ref.alias.empty() && aliases.count(src.alias)) src.alias = t.name;
     sql = QuoteIdent(t.name);

@@ -48,7 +48,15 @@ std::shared_ptr<Translation> Translate(const ast::Statement& stmt, Catalog& cata
 
 // SQLite quoting of an identifier: "name" with inner quotes doubled.
 std::string QuoteIdent(std::string_view name);
-// SQLite table name of an Oracle dotted name: parts joined by '.'.
+// SQLite table name of an Oracle dotted name: parts joined by '.', each as SqliteName.
 std::string TableNameOf(const std::vector<ast::NamePart>& parts);
+
+// SQLite name of an Oracle identifier. SQLite folds case in names and Oracle does not: a
+// name with lower-case letters (only a quoted one has them) gets the suffix '"' and the hex
+// mask of its lower-case positions, so "abc", "Abc" and ABC stay three names. A name without
+// lower-case letters is itself, as in every database made before. Oracle names never hold '"'.
+std::string SqliteName(std::string_view oracle_name);
+// The Oracle name of a SQLite name made by SqliteName (any other name is returned unchanged).
+std::string OracleNameOf(std::string_view sqlite_name);
 
 }  // namespace vorna::sql
