@@ -28,6 +28,36 @@ class RowMarkers : public QHeaderView {
   QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
 };
 
+// The title row. Only the height of its size hint is used, and Qt measures every title for
+// it again after each reset; here it is measured again only when the titles, the hidden
+// columns, the font or the style change.
+class TitleRow : public QHeaderView {
+ public:
+  explicit TitleRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);  // as the table view's own horizontal header
+    setHighlightSections(true);
+  }
+  QSize sizeHint() const override {
+    QStringList titles;
+    for (int i = 0; model() && i < count(); ++i)
+      titles << (isSectionHidden(i) ? QString()
+                                    : model()->headerData(i, Qt::Horizontal).toString() + '|');
+    if (!hint_.isValid() || titles != titles_ || font() != font_ || style() != style_) {
+      hint_ = QHeaderView::sizeHint();
+      titles_ = std::move(titles);
+      font_ = font();
+      style_ = style();
+    }
+    return hint_;
+  }
+
+ private:
+  mutable QSize hint_;
+  mutable QStringList titles_;
+  mutable QFont font_;
+  mutable const QStyle* style_ = nullptr;
+};
+
 // The cells: the style draws background, selection and focus where there are any; the text
 // is drawn on one line, shaped once, and elided when it does not fit (the style's own text
 // drawing lays each cell out several times).
@@ -97,6 +127,7 @@ DBGrid::DBGrid(QWidget* parent, const QString& name) : QTableView(parent) {
     RefreshDefaultColumns();
     return ModelColumns();
   });
+  setHorizontalHeader(new TitleRow(this));
   setVerticalHeader(new RowMarkers(this));
   setItemDelegate(new CellDelegate(this));
   setWordWrap(false);  // one line per row
