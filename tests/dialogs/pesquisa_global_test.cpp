@@ -298,7 +298,9 @@ TEST_F(PesquisaGlobalTest, WithoutWordSearchAndWithErrorsWhileShowing) {
 
 // Columns are sized so that the widest of their first rows fits, whatever its letters:
 // kerned pairs, ligatures, accents and text beyond Latin-1.
-TEST(AjustaColunasTest, WidestTextOfTheFirstRowsFits) {
+class AjustaColunasTest : public vorna::testing::UiTest {};
+
+TEST_F(AjustaColunasTest, WidestTextOfTheFirstRowsFits) {
   QStandardItemModel model(0, 2);
   model.setHorizontalHeaderLabels({"Código", "Razão Social"});
   const QStringList names = {"AVATAR TOTAL WAVE", "EMPÓRIO AÇOUGUE FIFI ﬃ LTDA", "Ωμέγα € 商店",
