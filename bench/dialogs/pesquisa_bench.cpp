@@ -7,7 +7,7 @@
 // --cpu times the thread's CPU instead of the wall clock, for a loaded machine whose
 // scheduler otherwise adds whole time slices to a few milliseconds' work.
 //
-//   pesquisa_bench [--rounds N] [--db FILE] [--cpu]
+//   pesquisa_bench [--rounds N] [--db FILE] [--cpu] [--only PATTERN]
 #include <time.h>
 
 #include <QApplication>
@@ -110,6 +110,7 @@ struct Bench {
 
 int main(int argc, char** argv) {
   int rounds = 15;
+  const char* only = nullptr;  // one pattern alone, for profiling
   std::string path = (std::filesystem::temp_directory_path() / "vorna_pesquisa_bench.db").string();
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
@@ -118,8 +119,11 @@ int main(int argc, char** argv) {
       cpu_time = true;
     else if (!std::strcmp(argv[i], "--db") && i + 1 < argc)
       path = argv[++i];
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+      only = argv[++i];
     else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [--db FILE] [--cpu]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--rounds N] [--db FILE] [--cpu] [--only PATTERN]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     double worst = 0;
     for (const QString& text : {QString(), QStringLiteral("silva"), QStringLiteral("carnes 1"),
                                 QStringLiteral("12345"), QStringLiteral("nada assim")}) {
+      if (only && text != QString::fromUtf8(only)) continue;
       b.Dialog(text);  // warm the statement caches
       b.Bare(text, screen);
       std::vector<double> di, bi, ds, bs;

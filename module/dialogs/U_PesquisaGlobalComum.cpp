@@ -11,6 +11,7 @@
 #include "module/framework/C_Global_Form.h"
 #include "platform/core/errors.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_width.h"
 
 namespace vorna::module {
 
@@ -224,12 +225,11 @@ PainelPesquisa MontaPainelPesquisa(ui::Form* form, const QStringList& operadores
 
 void AjustaColunas(QTableView* grid) {
   const QAbstractItemModel* m = grid->model();
-  const QFontMetrics fm(grid->font());
+  ui::TextWidths widths(grid->font());
   const int rows = std::min(m->rowCount(), 50);
   for (int c = 0; c < m->columnCount(); ++c) {
-    int w = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 12;
-    for (int r = 0; r < rows; ++r)
-      w = std::max(w, fm.horizontalAdvance(m->index(r, c).data().toString()));
+    int w = widths.Of(m->headerData(c, Qt::Horizontal).toString()) + 12;
+    for (int r = 0; r < rows; ++r) w = std::max(w, widths.Of(m->index(r, c).data().toString()));
     grid->setColumnWidth(c, std::clamp(w + 12, 40, 360));
   }
 }

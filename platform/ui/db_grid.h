@@ -62,6 +62,9 @@ class DBGrid : public QTableView, public ControlEvents {
 
  private:
   void Rebuild();
+  // Refreshes default columns from the source's fields; the model's columns for columns_.
+  void RefreshDefaultColumns();
+  std::vector<GridModel::Column> ModelColumns() const;
   void FollowSource(int row);
   GridModel* model_;
   std::vector<DBGridColumn> columns_;

@@ -12,6 +12,7 @@ void GridModel::SetSource(RowSource* source) {
   if (source) {
     links_[0] = connect(source, &RowSource::Reset, this, [this] {
       beginResetModel();
+      if (columns_on_reset_) columns_ = columns_on_reset_();
       Resolve();
       endResetModel();
     });

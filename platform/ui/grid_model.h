@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/row_source.h"
@@ -28,6 +29,11 @@ class GridModel : public QAbstractTableModel {
   RowSource* Source() const { return source_; }
   void SetColumns(std::vector<Column> columns);
   const std::vector<Column>& Columns() const { return columns_; }
+  // Asked for the columns inside the reset a source reset raises, so that columns made from
+  // the source's fields change in that one reset instead of a second one.
+  void SetColumnsOnReset(std::function<std::vector<Column>()> columns) {
+    columns_on_reset_ = std::move(columns);
+  }
   // The source field of a column, or -1 when the column's field does not exist.
   int FieldOf(int column) const;
 
@@ -42,6 +48,7 @@ class GridModel : public QAbstractTableModel {
   QPointer<RowSource> source_;
   std::vector<Column> columns_;
   std::vector<int> fields_;
+  std::function<std::vector<Column>()> columns_on_reset_;
   QMetaObject::Connection links_[2];
 };
 

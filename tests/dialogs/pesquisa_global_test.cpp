@@ -2,6 +2,7 @@
 // each mode (never the statement text), acceptance and GetResults, the keys, ordering by
 // column titles with its "Erro no filtro!" fallback, and errors while the dialog shows.
 #include <QHeaderView>
+#include <QStandardItemModel>
 
 #include "module/dialogs/U_PesquisaGlobal.h"
 #include "tests/dialogs/pesquisa_fixture.h"
@@ -293,6 +294,32 @@ TEST_F(PesquisaGlobalTest, WithoutWordSearchAndWithErrorsWhileShowing) {
       EXPECT_TRUE(errors_.empty());
     }
   }
+}
+
+// Columns are sized so that the widest of their first rows fits, whatever its letters:
+// kerned pairs, ligatures, accents and text beyond Latin-1.
+class AjustaColunasTest : public vorna::testing::UiTest {};
+
+TEST_F(AjustaColunasTest, WidestTextOfTheFirstRowsFits) {
+  QStandardItemModel model(0, 2);
+  model.setHorizontalHeaderLabels({"Código", "Razão Social"});
+  const QStringList names = {"AVATAR TOTAL WAVE", "EMPÓRIO AÇOUGUE FIFI ﬃ LTDA", "Ωμέγα € 商店",
+                             "iiiiiiiiiiiiiiii", "WWWWWWWWWWWWWW"};
+  for (int r = 0; r < names.size(); ++r)
+    model.appendRow({new QStandardItem(QString::number(100000 + r)), new QStandardItem(names[r])});
+  model.appendRow({new QStandardItem("1"), new QStandardItem("")});
+  QTableView grid;
+  grid.setModel(&model);
+  AjustaColunas(&grid);
+  const QFontMetrics fm(grid.font());
+  int widest = 0;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_GE(grid.columnWidth(1), fm.horizontalAdvance(name) + 8);
+    widest = std::max(widest, fm.horizontalAdvance(name));
+  }
+  EXPECT_LT(grid.columnWidth(1), widest + 40);
+  EXPECT_GE(grid.columnWidth(0), fm.horizontalAdvance("100004") + 8);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Data-aware controls over a real query: a table view and a classic grid on a data source
 // follow opening, scrolling and closing, the current row moves the query, display formats
 // show, and a data-aware text follows the current record.
+#include <QHeaderView>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/db/data_source.h"
 #include "platform/db/database.h"
@@ -108,6 +111,77 @@ TEST_F(DataAwareTest, ClassicGridAndDataAwareTextFollowTheCurrentRecord) {
   query->Close();
   EXPECT_EQ(text->text(), "");
   EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
+TEST_F(DataAwareTest, ClassicGridRefreshesItsDefaultColumnsInOneResetPerOpenOrClose) {
+  auto* grid = new DBGrid(form.get(), "DBGrid1");
+  grid->setGeometry(0, 0, 400, 150);
+  grid->SetDataSource(source);
+  int resets = 0;
+  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  query->Open();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(grid->ColumnCount(), 4);
+  EXPECT_EQ(grid->model()->columnCount(), 4);
+  EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "DATA_EMISSAO");
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  query->Close();
+  EXPECT_EQ(resets, 2);
+  EXPECT_EQ(grid->ColumnCount(), 0);
+  EXPECT_EQ(grid->model()->columnCount(), 0);
+
+  // Other fields on the next open: the columns follow them in that same reset.
+  query->AfterOpen = nullptr;
+  query->SQL().SetText("SELECT SITUACAO, NOTA_SAIDA FROM VORNA.NOTA ORDER BY 2 DESC");
+  query->Open();
+  EXPECT_EQ(resets, 3);
+  ASSERT_EQ(grid->ColumnCount(), 2);
+  EXPECT_EQ(grid->Columns()[1].FieldName, "NOTA_SAIDA");
+  EXPECT_EQ(grid->Columns()[1].ColumnAlignment, Alignment::Right);
+  EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "103");
+  EXPECT_EQ(grid->columnWidth(0), 64);
+  EXPECT_EQ(grid->verticalHeader()->width(), 12);
+}
+
+TEST_F(DataAwareTest, ClassicGridCellsAreDrawnAlignedAndCutToTheirColumn) {
+  query->AfterOpen = nullptr;
+  query->SQL().SetText(
+      "SELECT NOTA_SAIDA, 'FRIGORIFICO DO VALE DO RIO GRANDE LTDA' RAZAO FROM VORNA.NOTA "
+      "ORDER BY 1");
+  auto* grid = new DBGrid(form.get(), "DBGrid1");
+  grid->setGeometry(0, 0, 300, 150);
+  grid->SetDataSource(source);
+  query->Open();
+  ASSERT_EQ(grid->ColumnCount(), 2);
+  grid->SetColumns({{"NOTA_SAIDA", "", Alignment::Left, Alignment::Right, 120, true, false},
+                    {"RAZAO", "", Alignment::Left, Alignment::Left, 90, true, false}});
+  grid->SetSelectedIndex(0);
+  grid->clearFocus();
+  ShowActive(form.get());
+  const QImage img = grid->viewport()->grab().toImage();
+  const QColor base = grid->palette().color(QPalette::Base);
+  // Ink columns (x) in a cell of row `row`, inside [from, to).
+  auto ink = [&](int row, int from, int to) {
+    std::vector<int> xs;
+    const int top = grid->rowViewportPosition(row), h = grid->rowHeight(row);
+    for (int x = from; x < std::min(to, img.width()); ++x)
+      for (int y = top + 1; y < top + h - 1; ++y)
+        if (img.pixelColor(x, y).value() < base.value() - 60) {
+          xs.push_back(x);
+          break;
+        }
+    return xs;
+  };
+  // Row 1 (not selected): "102" right-aligned in its 120-pixel column.
+  const std::vector<int> number = ink(1, 0, 119);
+  ASSERT_FALSE(number.empty());
+  EXPECT_GT(number.front(), 60);
+  EXPECT_GT(number.back(), 100);
+  // The long name is drawn and cut off within its own 90 pixels.
+  const std::vector<int> name = ink(1, 121, 400);
+  ASSERT_FALSE(name.empty());
+  EXPECT_LT(name.front(), 130);
+  EXPECT_LT(name.back(), 120 + 90);
 }
 
 }  // namespace
