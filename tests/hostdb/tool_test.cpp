@@ -190,7 +190,7 @@ TEST_F(ToolTest, QueryStreamsRowsAndFailsLoudlyMidwayOrOnAFullDisk) {
   ASSERT_EQ(all.status, 0) << all.err;
   ASSERT_GT(all.out.size(), 1000000u);  // many chunks
   EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 60 * 60 * 60 + 1);
-  EXPECT_EQ(all.out.substr(0, 20), "K\tT\n10101\tlinha\n");
+  EXPECT_EQ(all.out.substr(0, 16), "K\tT\n10101\tlinha\n");
   EXPECT_EQ(all.out.substr(all.out.size() - 13), "606060\tlinha\n");
 
   const Result bad = Tool("query " + dir_ +
