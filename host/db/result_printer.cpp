@@ -11,39 +11,50 @@ namespace vorna::hostdb {
 
 namespace {
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out.push_back(c);
-    }
+void AppendEscaped(std::string& out, const std::string& s) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c != '\\' && c != '\t' && c != '\n' && c != '\r') continue;
+    out.append(s, from, i - from);
+    out += '\\';
+    out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+    from = i + 1;
   }
-  return out;
+  out.append(s, from, std::string::npos);
 }
 
-std::string Hex(const core::Bytes& bytes) {
+void AppendHex(std::string& out, const core::Bytes& bytes) {
   static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
+  out.reserve(out.size() + bytes.size() * 2);
   for (auto b : bytes) {
     out.push_back(kDigits[b >> 4]);
     out.push_back(kDigits[b & 15]);
   }
-  return out;
+}
+
+void AppendDigits(char*& p, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+  p += width;
+}
+
+// "YYYY-MM-DD HH:MM:SS" (Parts() keeps the year within 1..9999).
+void AppendDate(std::string& out, core::DateTime d) {
+  const core::DateParts p = d.Parts();
+  char buf[19];
+  char* c = buf;
+  AppendDigits(c, p.year, 4);
+  *c++ = '-';
+  AppendDigits(c, p.month, 2);
+  *c++ = '-';
+  AppendDigits(c, p.day, 2);
+  *c++ = ' ';
+  AppendDigits(c, p.hour, 2);
+  *c++ = ':';
+  AppendDigits(c, p.minute, 2);
+  *c++ = ':';
+  AppendDigits(c, p.second, 2);
+  out.append(buf, sizeof buf);
 }
 
 core::Bytes FromHex(const std::string& text) {
@@ -60,52 +71,79 @@ core::Bytes FromHex(const std::string& text) {
   return out;
 }
 
+// Writes what the buffer holds; a failed write (full disk, closed pipe) is an error.
+void Flush(std::string& buffer, std::ostream& out) {
+  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  buffer.clear();
+  if (!out) throw std::runtime_error("cannot write the query output");
+}
+
 }  // namespace
 
-std::string FieldText(const core::Variant& value) {
+void AppendFieldText(std::string& out, const core::Variant& value) {
+  char buf[64];
   switch (value.Type()) {
     case core::VarType::Unassigned:
     case core::VarType::Null:
-      return "";
+      return;
     case core::VarType::Boolean:
-      return value.AsBoolean() ? "1" : "0";
+      out += value.AsBoolean() ? '1' : '0';
+      return;
     case core::VarType::Int32:
-    case core::VarType::Int64:
-      return std::to_string(value.AsInt64());
+    case core::VarType::Int64: {
+      auto r = std::to_chars(buf, buf + sizeof buf, value.AsInt64());
+      out.append(buf, r.ptr);
+      return;
+    }
     case core::VarType::Double: {
-      char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, value.AsFloat());
-      return std::string(buf, r.ptr);
+      out.append(buf, r.ptr);
+      return;
     }
     case core::VarType::Date:
-      return value.AsDateTime().ToIso();
+      AppendDate(out, value.AsDateTime());
+      return;
     case core::VarType::Bytes:
-      return Hex(value.AsBytes());
+      AppendHex(out, value.AsBytes());
+      return;
     case core::VarType::String:
-      return Escape(value.AsString());
+      AppendEscaped(out, value.AsString());
+      return;
   }
-  return "";
+}
+
+std::string FieldText(const core::Variant& value) {
+  std::string out;
+  AppendFieldText(out, value);
+  return out;
 }
 
 std::int64_t PrintQuery(sql::Statement& stmt, std::ostream& out, bool with_types) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string buffer;
+  buffer.reserve(kChunk + 4096);
   bool stepped = stmt.Step();  // the column list is known once the statement runs
   const auto& cols = stmt.Columns();
-  for (size_t i = 0; i < cols.size(); ++i) out << (i ? "\t" : "") << cols[i].name;
-  out << '\n';
+  for (size_t i = 0; i < cols.size(); ++i) (buffer += i ? "\t" : "") += cols[i].name;
+  buffer += '\n';
   if (with_types) {
-    for (size_t i = 0; i < cols.size(); ++i) {
-      out << (i ? "\t" : "") << sql::StorageTypeName(cols[i].type);
-    }
-    out << '\n';
+    for (size_t i = 0; i < cols.size(); ++i)
+      (buffer += i ? "\t" : "") += sql::StorageTypeName(cols[i].type);
+    buffer += '\n';
   }
   std::int64_t rows = 0;
   for (; stepped; stepped = stmt.Step()) {
     for (size_t i = 0; i < cols.size(); ++i) {
-      out << (i ? "\t" : "") << FieldText(stmt.Value(static_cast<int>(i)));
+      if (i) buffer += '\t';
+      AppendFieldText(buffer, stmt.Value(static_cast<int>(i)));
     }
-    out << '\n';
+    buffer += '\n';
     ++rows;
+    if (buffer.size() >= kChunk) Flush(buffer, out);
   }
+  Flush(buffer, out);
+  out.flush();
+  if (!out) throw std::runtime_error("cannot write the query output");
   return rows;
 }
 

@@ -15,10 +15,13 @@ namespace vorna::hostdb {
 // as lower-case hex; text with backslash, tab, line feed and carriage return escaped as
 // \\ \t \n \r so that one row stays one line.
 std::string FieldText(const core::Variant& value);
+void AppendFieldText(std::string& out, const core::Variant& value);  // same, appended
 
 // Runs a prepared query and writes the header (column names), with --types a second
-// header of field type names, then one line per row. Returns the number of rows.
-// Errors of the statement propagate (sql::OracleError).
+// header of field type names, then one line per row. Rows go out as they are read, in
+// chunks, so memory stays flat whatever the row count; a failure after the first chunk
+// leaves the rows already written. Returns the number of rows. Errors of the statement
+// propagate (sql::OracleError); a failed write throws std::runtime_error.
 std::int64_t PrintQuery(sql::Statement& stmt, std::ostream& out, bool with_types);
 
 struct CommandParam {

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -171,6 +173,42 @@ TEST_F(ToolTest, ClockOffsetMovesSysdate) {
   EXPECT_NEAR(c->Sysdate().Value() - core::Clock::Now().Value(), 0.125, 2.0 / 86400);
   ASSERT_EQ(Tool("set-clock-offset " + dir_ + "/a.db 0").status, 0);
   EXPECT_EQ(Tool("set-clock-offset " + dir_ + "/a.db tres").status, 2);
+}
+
+// Rows go out in chunks: every row arrives whatever the count, a failure after the first
+// chunks still exits 1 with the Oracle error, and a failed write is an error too.
+TEST_F(ToolTest, QueryStreamsRowsAndFailsLoudlyMidwayOrOnAFullDisk) {
+  const std::string cube =
+      "/a.db \"SELECT A.SEQUENCIAL_NOTA_SAIDA * 10000 + B.SEQUENCIAL_NOTA_SAIDA * 100 + "
+      "C.SEQUENCIAL_NOTA_SAIDA K, {} FROM VORNA_MAT.NOTA_SAIDA A, VORNA_MAT.NOTA_SAIDA B, "
+      "VORNA_MAT.NOTA_SAIDA C ORDER BY 1\"";
+  auto with = [&](const std::string& column) {
+    std::string s = cube;
+    return s.replace(s.find("{}"), 2, column);
+  };
+  const Result all = Tool("query " + dir_ + with("'linha' T"));
+  ASSERT_EQ(all.status, 0) << all.err;
+  ASSERT_GT(all.out.size(), 1000000u);  // many chunks
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 60 * 60 * 60 + 1);
+  EXPECT_EQ(all.out.substr(0, 16), "K\tT\n10101\tlinha\n");
+  EXPECT_EQ(all.out.substr(all.out.size() - 13), "606060\tlinha\n");
+
+  const Result bad = Tool("query " + dir_ +
+                          with("TO_NUMBER(CASE WHEN A.SEQUENCIAL_NOTA_SAIDA * 10000 + "
+                               "B.SEQUENCIAL_NOTA_SAIDA * 100 + C.SEQUENCIAL_NOTA_SAIDA = 605050 "
+                               "THEN 'x' ELSE '1' END) N"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("ORA-01722", 0), 0u) << bad.err;
+  EXPECT_EQ(bad.out.find("605050\t"), std::string::npos);
+
+  const std::string err_file = dir_ + "/full.txt";
+  const int st = std::system((std::string(VORNA_BINARY_DIR) + "/bin/vorna-db query " + dir_ +
+                              "/a.db \"SELECT 1 X FROM DUAL\" >/dev/full 2>" + err_file)
+                                 .c_str());
+  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1);
+  std::ifstream e(err_file);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(e), {}).find("cannot write"),
+            std::string::npos);
 }
 
 }  // namespace

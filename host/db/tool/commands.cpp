@@ -137,9 +137,7 @@ int Query(const std::vector<std::string>& a, std::ostream& out) {
         "query runs a SELECT only and never changes the database; use exec for "
         "statements that do");
   for (const auto& p : params) stmt->Bind(p.name, p.value, p.type);
-  std::ostringstream buffer;  // nothing is printed when the statement fails midway
-  PrintQuery(*stmt, buffer, types);
-  out << buffer.str();
+  PrintQuery(*stmt, out, types);  // streamed: memory stays flat for any number of rows
   return 0;
 }
 

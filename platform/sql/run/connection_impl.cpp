@@ -137,60 +137,96 @@ void BindValue(sqlite3_stmt* s, int i, const core::Variant& v, StorageType type)
   }
 }
 
+// Text of a number column read as a number: Oracle's ORA-01722 when it is not one.
+core::Variant NumberFromText(const char* t, std::size_t n, bool integer) {
+  if (n > 0) {
+    char* end = nullptr;
+    double d = std::strtod(t, &end);  // sqlite3 ends the text with a terminator
+    if (end == t + n) {
+      if (integer && std::nearbyint(d) == d && std::fabs(d) < 9e18)
+        return core::Variant(static_cast<std::int64_t>(d));
+      return core::Variant(d);
+    }
+  }
+  throw OracleError::Make(1722, "invalid number");
+}
+
+int Digits(const char* p, int n) {
+  int v = 0;
+  for (int k = 0; k < n; ++k) {
+    if (p[k] < '0' || p[k] > '9') return -1;
+    v = v * 10 + (p[k] - '0');
+  }
+  return v;
+}
+
+// A date kept as text: "YYYY-MM-DD HH:MM:SS" and "YYYY-MM-DD" read in place; other forms
+// (fractions of a second, 'T') go through the full parser.
+core::DateTime DateFromText(const char* t, std::size_t n) {
+  try {
+    if (n == 19 || n == 10) {
+      core::DateParts p;
+      p.year = Digits(t, 4);
+      p.month = Digits(t + 5, 2);
+      p.day = Digits(t + 8, 2);
+      bool ok = p.year >= 0 && p.month >= 0 && p.day >= 0 && t[4] == '-' && t[7] == '-';
+      if (n == 19) {
+        p.hour = Digits(t + 11, 2);
+        p.minute = Digits(t + 14, 2);
+        p.second = Digits(t + 17, 2);
+        ok = ok && t[10] == ' ' && t[13] == ':' && t[16] == ':' && p.hour >= 0 && p.minute >= 0 &&
+             p.second >= 0;
+      }
+      if (ok) return core::DateTime::FromParts(p);
+    }
+    return core::DateTime::ParseIso(std::string(t, n));
+  } catch (const core::Exception&) {
+    throw OracleError::Make(1861, "literal does not match format string");
+  }
+}
+
+// Value of column i of the current row converted to its field type. The caller holds the
+// connection's mutex, so the value is protected and the sqlite3_value calls take no lock.
 core::Variant ColumnValue(sqlite3_stmt* s, int i, StorageType type) {
-  int st = sqlite3_column_type(s, i);
+  sqlite3_value* v = sqlite3_column_value(s, i);
+  const int st = sqlite3_value_type(v);
   if (st == SQLITE_NULL) return core::Variant::Null();
-  auto text = [&] {
-    const unsigned char* t = sqlite3_column_text(s, i);
-    return std::string(reinterpret_cast<const char*>(t),
-                       static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+  auto text = [v] {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v)));
   };
   switch (type) {
     case StorageType::Integer:
       if (st == SQLITE_INTEGER)
-        return core::Variant(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
+        return core::Variant(static_cast<std::int64_t>(sqlite3_value_int64(v)));
       if (st == SQLITE_FLOAT) {
-        double d = sqlite3_column_double(s, i);
+        double d = sqlite3_value_double(v);
         if (std::nearbyint(d) == d && std::fabs(d) < 9e18)
           return core::Variant(static_cast<std::int64_t>(d));
         return core::Variant(d);  // a fraction in an integer column is not lost
       }
       if (st == SQLITE_TEXT) {
-        std::string t = text();
-        char* end = nullptr;
-        double d = std::strtod(t.c_str(), &end);
-        if (end && *end == 0 && !t.empty()) {
-          if (std::nearbyint(d) == d && std::fabs(d) < 9e18)
-            return core::Variant(static_cast<std::int64_t>(d));
-          return core::Variant(d);
-        }
-        throw OracleError::Make(1722, "invalid number");
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return NumberFromText(t, static_cast<std::size_t>(sqlite3_value_bytes(v)), true);
       }
       break;
     case StorageType::Float:
-      if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
-        return core::Variant(sqlite3_column_double(s, i));
+      if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return core::Variant(sqlite3_value_double(v));
       if (st == SQLITE_TEXT) {
-        std::string t = text();
-        char* end = nullptr;
-        double d = std::strtod(t.c_str(), &end);
-        if (end && *end == 0 && !t.empty()) return core::Variant(d);
-        throw OracleError::Make(1722, "invalid number");
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return NumberFromText(t, static_cast<std::size_t>(sqlite3_value_bytes(v)), false);
       }
       break;
     case StorageType::DateTime:
       if (st == SQLITE_TEXT) {
-        try {
-          return core::Variant(core::DateTime::ParseIso(text()));
-        } catch (const core::Exception&) {
-          throw OracleError::Make(1861, "literal does not match format string");
-        }
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return core::Variant(DateFromText(t, static_cast<std::size_t>(sqlite3_value_bytes(v))));
       }
       if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
-        return core::Variant(core::DateTime(sqlite3_column_double(s, i)));
+        return core::Variant(core::DateTime(sqlite3_value_double(v)));
       break;
     case StorageType::String:
-      if (st == SQLITE_FLOAT) return core::Variant(OracleNumberText(sqlite3_column_double(s, i)));
+      if (st == SQLITE_FLOAT) return core::Variant(OracleNumberText(sqlite3_value_double(v)));
       return core::Variant(text());
     case StorageType::Blob:
     case StorageType::Unknown:
@@ -198,37 +234,55 @@ core::Variant ColumnValue(sqlite3_stmt* s, int i, StorageType type) {
   }
   switch (st) {
     case SQLITE_INTEGER:
-      return core::Variant(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
+      return core::Variant(static_cast<std::int64_t>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-      return core::Variant(sqlite3_column_double(s, i));
+      return core::Variant(sqlite3_value_double(v));
     case SQLITE_TEXT:
       return core::Variant(text());
     default: {
-      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, i));
-      return core::Variant(core::Bytes(p, p + sqlite3_column_bytes(s, i)));
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+      return core::Variant(core::Bytes(p, p + sqlite3_value_bytes(v)));
     }
   }
 }
+
+// Holds a connection's mutex (a no-op for a connection opened without one).
+class MutexLock {
+ public:
+  explicit MutexLock(sqlite3_mutex* m) : m_(m) { sqlite3_mutex_enter(m_); }
+  ~MutexLock() { sqlite3_mutex_leave(m_); }
+  MutexLock(const MutexLock&) = delete;
+  MutexLock& operator=(const MutexLock&) = delete;
+
+ private:
+  sqlite3_mutex* m_;
+};
 
 // ---------------------------------------------------------------- statements
 
 class StatementImpl : public Statement {
  public:
   StatementImpl(std::shared_ptr<ConnectionImpl> conn, TranslationPtr t, std::string oracle_text,
-                std::string password)
+                std::string password, sqlite3_stmt* compiled = nullptr)
       : conn_(std::move(conn)),
         t_(std::move(t)),
         oracle_text_(std::move(oracle_text)),
-        password_(std::move(password)) {
+        password_(std::move(password)),
+        mutex_(sqlite3_db_mutex(conn_->Raw())) {
     binds_.resize(t_->params.size());
     columns_ = t_->columns;
-    for (std::size_t i = 0; i < t_->sql.size(); ++i) sqlite_text_ += (i ? ";\n" : "") + t_->sql[i];
+    if (t_->sql.size() != 1)
+      for (std::size_t i = 0; i < t_->sql.size(); ++i)
+        sqlite_text_ += (i ? ";\n" : "") + t_->sql[i];
     // Single statements are compiled now, so errors surface at prepare time as in Oracle.
+    // A compiled form given back by an earlier statement of the same text is reused.
     if (t_->sql.size() == 1 && !t_->ddl && t_->kind != ast::StmtKind::Block)
-      stmt_ = Compile(t_->sql[0]);
+      stmt_ = compiled ? compiled : Compile(t_->sql[0]);
+    else
+      sqlite3_finalize(compiled);
   }
   ~StatementImpl() override {
-    sqlite3_finalize(stmt_);
+    if (stmt_) conn_->GiveBack(oracle_text_, t_.get(), stmt_);
     std::fill(password_.begin(), password_.end(), '\0');
   }
 
@@ -272,6 +326,7 @@ class StatementImpl : public Statement {
   core::Variant Value(int i) const override {
     if (!stmt_ || !started_ || done_ || i < 0 || i >= static_cast<int>(columns_.size()))
       throw OracleError::Make(1002, "fetch out of sequence");
+    MutexLock lock(mutex_);
     return ColumnValue(stmt_, i, columns_[static_cast<std::size_t>(i)].type);
   }
 
@@ -323,7 +378,9 @@ class StatementImpl : public Statement {
     done_ = false;
   }
   const std::string& OracleText() const override { return oracle_text_; }
-  const std::string& SqliteText() const override { return sqlite_text_; }
+  const std::string& SqliteText() const override {
+    return t_->sql.size() == 1 ? t_->sql[0] : sqlite_text_;
+  }
 
  private:
   struct Bound {
@@ -435,6 +492,7 @@ class StatementImpl : public Statement {
   std::string oracle_text_;
   std::string password_;
   std::string sqlite_text_;
+  sqlite3_mutex* mutex_;
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<Bound> binds_;
   std::vector<Column> columns_;
@@ -566,7 +624,11 @@ ConnectionImpl::ConnectionImpl(sqlite3* db, std::string path)
   EnsureDual();
 }
 
-ConnectionImpl::~ConnectionImpl() { sqlite3_close_v2(db_); }
+ConnectionImpl::~ConnectionImpl() {
+  for (auto& [text, entry] : cache_)
+    for (sqlite3_stmt* s : entry.idle) sqlite3_finalize(s);
+  sqlite3_close_v2(db_);
+}
 
 void ConnectionImpl::EnsureDual() {
   const CatalogTable* dual = catalog_.Find("DUAL");
@@ -611,7 +673,8 @@ void ConnectionImpl::RunRole(const std::string& role, const std::string& passwor
   role_handler_(role, password);
 }
 
-TranslationPtr ConnectionImpl::TranslateCached(const std::string& text) {
+TranslationPtr ConnectionImpl::TranslateCached(const std::string& text, sqlite3_stmt** compiled) {
+  *compiled = nullptr;
   int version = catalog_.SchemaVersion();
   auto it = cache_.find(text);
   if (it != cache_.end()) {
@@ -619,10 +682,14 @@ TranslationPtr ConnectionImpl::TranslateCached(const std::string& text) {
         it->second.routine_generation == routine_generation_) {
       lru_.splice(lru_.begin(), lru_, it->second.lru);
       ++cache_hits_;
+      if (!it->second.idle.empty()) {
+        *compiled = it->second.idle.back();
+        it->second.idle.pop_back();
+        ++reused_;
+      }
       return it->second.translation;
     }
-    lru_.erase(it->second.lru);
-    cache_.erase(it);
+    Drop(it);
   }
   ++cache_misses_;
   ast::StatementPtr parsed = Parse(text);
@@ -633,13 +700,31 @@ TranslationPtr ConnectionImpl::TranslateCached(const std::string& text) {
   TranslationPtr t = Translate(*parsed, catalog_, lookup);
   if (!t->ddl) {
     lru_.push_front(text);
-    cache_.emplace(text, CacheEntry{t, version, routine_generation_, lru_.begin()});
-    if (cache_.size() > kCacheCapacity) {
-      cache_.erase(lru_.back());
-      lru_.pop_back();
-    }
+    cache_.emplace(text, CacheEntry{t, version, routine_generation_, lru_.begin(), {}});
+    if (cache_.size() > kCacheCapacity) Drop(cache_.find(lru_.back()));
   }
   return t;
+}
+
+void ConnectionImpl::Drop(std::unordered_map<std::string, CacheEntry>::iterator it) {
+  for (sqlite3_stmt* s : it->second.idle) sqlite3_finalize(s);
+  lru_.erase(it->second.lru);
+  cache_.erase(it);
+}
+
+void ConnectionImpl::GiveBack(const std::string& text, const Translation* t,
+                              sqlite3_stmt* compiled) {
+  constexpr std::size_t kIdlePerText = 2;
+  sqlite3_reset(compiled);
+  sqlite3_clear_bindings(compiled);
+  auto it = cache_.find(text);
+  // A stale entry keeps it until the next lookup drops the entry.
+  if (it != cache_.end() && it->second.translation.get() == t &&
+      it->second.idle.size() < kIdlePerText) {
+    it->second.idle.push_back(compiled);
+    return;
+  }
+  sqlite3_finalize(compiled);
 }
 
 std::unique_ptr<Statement> ConnectionImpl::Prepare(const std::string& oracle_sql) {
@@ -659,8 +744,10 @@ std::unique_ptr<Statement> ConnectionImpl::Prepare(const std::string& oracle_sql
     std::string pw = std::move(role.password);
     return std::make_unique<StatementImpl>(shared_from_this(), t, shown, std::move(pw));
   }
-  TranslationPtr t = TranslateCached(oracle_sql);
-  return std::make_unique<StatementImpl>(shared_from_this(), t, oracle_sql, std::string());
+  sqlite3_stmt* compiled = nullptr;
+  TranslationPtr t = TranslateCached(oracle_sql, &compiled);
+  return std::make_unique<StatementImpl>(shared_from_this(), t, oracle_sql, std::string(),
+                                         compiled);
 }
 
 std::int64_t ConnectionImpl::Execute(const std::string& oracle_sql,

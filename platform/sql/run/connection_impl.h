@@ -72,9 +72,14 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   std::optional<OracleError> pending_error;
   std::size_t cache_hits() const { return cache_hits_; }
   std::size_t cache_misses() const { return cache_misses_; }
+  // A finished statement's compiled form, reset and unbound, kept for the next Prepare of the
+  // same text while its translation stays cached (finalized otherwise).
+  void GiveBack(const std::string& text, const Translation* t, sqlite3_stmt* compiled);
+  std::size_t reused_statements() const { return reused_; }
 
  private:
-  TranslationPtr TranslateCached(const std::string& text);
+  // The cached translation of text and, when one is idle, its compiled statement (else null).
+  TranslationPtr TranslateCached(const std::string& text, sqlite3_stmt** compiled);
   void EnsureDual();
   void ClearDeleteRowsTables();
 
@@ -96,11 +101,13 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
     int schema_version;
     int routine_generation;
     std::list<std::string>::iterator lru;
+    std::vector<sqlite3_stmt*> idle;  // compiled statements given back, finalized with the entry
   };
+  void Drop(std::unordered_map<std::string, CacheEntry>::iterator it);
   static constexpr std::size_t kCacheCapacity = 512;
   std::unordered_map<std::string, CacheEntry> cache_;
   std::list<std::string> lru_;
-  std::size_t cache_hits_ = 0, cache_misses_ = 0;
+  std::size_t cache_hits_ = 0, cache_misses_ = 0, reused_ = 0;
 };
 
 }  // namespace vorna::sql

@@ -54,6 +54,7 @@ OuterJoinPlan PlanOuterJoins(std::size_t from_count, const Expr* where,
   std::vector<bool> outer(from_count, false);
   std::vector<std::vector<const Expr*>> on(from_count);
   std::vector<std::set<std::size_t>> deps(from_count);
+  std::vector<bool> tested(from_count, false);  // named by a WHERE conjunct
 
   for (const Expr* c : conjuncts) {
     std::vector<const Expr*> names;
@@ -72,6 +73,7 @@ OuterJoinPlan PlanOuterJoins(std::size_t from_count, const Expr* where,
       }
     }
     if (marked.empty()) {
+      for (std::size_t p : plain) tested[p] = true;
       plan.where.push_back(c);
       continue;
     }
@@ -98,17 +100,19 @@ OuterJoinPlan PlanOuterJoins(std::size_t from_count, const Expr* where,
   for (std::size_t i = 0; i < from_count; ++i) remaining += outer[i] ? 1 : 0;
   while (remaining > 0 && progress) {
     progress = false;
-    for (std::size_t i = 0; i < from_count; ++i) {
-      if (placed[i]) continue;
-      bool ready = true;
-      for (std::size_t d : deps[i]) ready = ready && placed[d];
-      if (!ready) continue;
-      plan.order.push_back({i, true, on[i]});
-      placed[i] = true;
-      --remaining;
-      progress = true;
-      break;  // restart from the first FROM item to keep FROM order among ready tables
-    }
+    // Outer tables that WHERE tests join first, so rows it drops skip the other joins.
+    for (int pass = 0; pass < 2 && !progress; ++pass)
+      for (std::size_t i = 0; i < from_count; ++i) {
+        if (placed[i] || (pass == 0 && !tested[i])) continue;
+        bool ready = true;
+        for (std::size_t d : deps[i]) ready = ready && placed[d];
+        if (!ready) continue;
+        plan.order.push_back({i, true, on[i]});
+        placed[i] = true;
+        --remaining;
+        progress = true;
+        break;  // restart from the first FROM item to keep FROM order among ready tables
+      }
   }
   if (remaining > 0)
     throw OracleError::Make(1416, "two tables cannot be outer-joined to each other");
