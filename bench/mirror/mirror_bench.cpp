@@ -4,7 +4,8 @@
 // The ratio is measured twice: interleaved (run, queries, run, queries...) and in separate
 // blocks (every run, then every query pass); the worse of the two is the layout's figure.
 //
-// Times are the thread's CPU time, the best of the repeats.
+// Times are the thread's CPU time; each ratio is given from the best and from the median of
+// the repeats.
 //
 //   mirror_bench [INVOICES] [REPEATS] [LAYOUT...]   (defaults 1000, 5 and all five layouts)
 #include <time.h>
@@ -48,6 +49,14 @@ double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double Best(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void Header(contract::EspelhoNotaSaidaForm& form) {
@@ -207,22 +216,26 @@ int main(int argc, char** argv) {
     }
     run(layout);  // warm-up: statement caches, page cache
     queries(layout);
-    double runI = 1e99, queriesI = 1e99, runS = 1e99, queriesS = 1e99;
+    std::vector<double> runI, queriesI, runS, queriesS;
     for (int r = 0; r < repeats; ++r) {
-      runI = std::min(runI, run(layout));
-      queriesI = std::min(queriesI, queries(layout));
+      runI.push_back(run(layout));
+      queriesI.push_back(queries(layout));
     }
-    for (int r = 0; r < repeats; ++r) runS = std::min(runS, run(layout));
-    for (int r = 0; r < repeats; ++r) queriesS = std::min(queriesS, queries(layout));
-    const double interleaved = runI / queriesI, separate = runS / queriesS;
+    for (int r = 0; r < repeats; ++r) runS.push_back(run(layout));
+    for (int r = 0; r < repeats; ++r) queriesS.push_back(queries(layout));
     const double t = CpuSeconds();
     textprint::WritePlainText(*kept, out);
     const double writing = CpuSeconds() - t;
-    std::cout << layout << ": " << pages << " pages; run " << runI * 1000 << " / " << runS * 1000
-              << " ms, queries alone " << queriesI * 1000 << " / " << queriesS * 1000
-              << " ms (interleaved / separate); ratio " << interleaved << " / " << separate
-              << ", worse " << std::max(interleaved, separate) << " (plain-text file of "
+    std::cout << layout << ": " << pages << " pages (plain-text file of "
               << fs::file_size(out) / 1024 << " KiB, written in " << writing * 1000 << " ms)\n";
+    for (const auto& [name, pick] : {std::pair{"best", &Best}, std::pair{"median", &Median}}) {
+      const double interleaved = pick(runI) / pick(queriesI),
+                   separate = pick(runS) / pick(queriesS);
+      std::cout << "  " << name << ": run " << pick(runI) * 1000 << " / " << pick(runS) * 1000
+                << " ms, queries alone " << pick(queriesI) * 1000 << " / " << pick(queriesS) * 1000
+                << " ms (interleaved / separate); ratio " << interleaved << " / " << separate
+                << ", worse " << std::max(interleaved, separate) << "\n";
+    }
   }
   textprint::PrinterSetup::Instance().SetChooser(nullptr);
   dm.Database1->SetHandle(nullptr);

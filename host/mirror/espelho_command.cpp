@@ -114,12 +114,16 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
     err << "espelho: layout desconhecido: " << o.layout << "\n" << kUsage << "\n";
     return std::nullopt;
   }
+  // A folder (with or without its final slash) is refused by the output check with that
+  // reason, not for its missing extension.
+  std::error_code ec;
+  const bool folder = o.output.back() == '/' || std::filesystem::is_directory(o.output, ec);
   auto format = FormatOf(o.output);
-  if (!format) {
+  if (!format && !folder) {
     err << "espelho: a saída deve terminar em .txt, .pdf ou .prn: " << o.output << "\n";
     return std::nullopt;
   }
-  o.format = *format;
+  if (format) o.format = *format;
   return o;
 }
 

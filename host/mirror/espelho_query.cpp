@@ -24,7 +24,20 @@ std::string EspelhoQueryAdapter::SqlText() const {
   return text;
 }
 
+db::Field& EspelhoQueryAdapter::FieldNamed(const std::string& name) const {
+  if (auto it = fieldIndex_.find(name);
+      it != fieldIndex_.end() && it->second.index < query_->FieldCount()) {
+    db::Field& f = query_->Fields(it->second.index);
+    // The query may have been reopened on other fields since: the field's name decides.
+    if (f.FieldName() == it->second.fieldName) return f;
+  }
+  db::Field& f = query_->FieldByName(name);  // throws for a field the query lacks
+  fieldIndex_[name] = {f.Index(), f.FieldName()};
+  return f;
+}
+
 void EspelhoQueryAdapter::AddSql(const std::string& text) {
+  fieldIndex_.clear();
   for (const std::string& line : db::Strings::SplitLines(text)) query_->SQL().Add(line);
 }
 
@@ -48,27 +61,27 @@ void EspelhoQueryAdapter::SetParam(const std::string& name, const core::Variant&
 }
 
 bool EspelhoQueryAdapter::FieldIsNull(const std::string& name) const {
-  return query_->FieldByName(name).IsNull();
+  return FieldNamed(name).IsNull();
 }
 
 core::Variant EspelhoQueryAdapter::FieldValue(const std::string& name) const {
-  return query_->FieldByName(name).Value();
+  return FieldNamed(name).Value();
 }
 
 std::string EspelhoQueryAdapter::FieldAsString(const std::string& name) const {
-  return query_->FieldByName(name).AsString();
+  return FieldNamed(name).AsString();
 }
 
 double EspelhoQueryAdapter::FieldAsFloat(const std::string& name) const {
-  return query_->FieldByName(name).AsFloat();
+  return FieldNamed(name).AsFloat();
 }
 
 std::int32_t EspelhoQueryAdapter::FieldAsInteger(const std::string& name) const {
-  return query_->FieldByName(name).AsInteger();
+  return FieldNamed(name).AsInteger();
 }
 
 core::DateTime EspelhoQueryAdapter::FieldAsDateTime(const std::string& name) const {
-  return query_->FieldByName(name).AsDateTime();
+  return FieldNamed(name).AsDateTime();
 }
 
 }  // namespace vorna::host

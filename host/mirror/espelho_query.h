@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "module/contract/espelho_form.h"
 #include "platform/db/query.h"
@@ -22,8 +23,14 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
   db::Query& Query() { return *query_; }
   const db::Query& Query() const { return *query_; }
 
-  void Open() override { query_->Open(); }
-  void Close() override { query_->Close(); }
+  void Open() override {
+    fieldIndex_.clear();
+    query_->Open();
+  }
+  void Close() override {
+    fieldIndex_.clear();
+    query_->Close();
+  }
   bool Active() const override { return query_->Active(); }
   void First() override { query_->First(); }
   void Next() override { query_->Next(); }
@@ -31,7 +38,10 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
   int RecordCount() const override { return query_->RecordCount(); }
 
   std::string SqlText() const override;
-  void ClearSql() override { query_->SQL().Clear(); }
+  void ClearSql() override {
+    fieldIndex_.clear();
+    query_->SQL().Clear();
+  }
   void AddSql(const std::string& text) override;
   void SetParam(const std::string& name, const core::Variant& value) override;
 
@@ -43,7 +53,16 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
   core::DateTime FieldAsDateTime(const std::string& name) const override;
 
  private:
+  // The field `name` as FieldByName finds it, through the positions found before: a page
+  // reads the same few dozen fields of every row.
+  db::Field& FieldNamed(const std::string& name) const;
+
   std::unique_ptr<db::Query> query_;
+  struct Found {
+    int index;
+    std::string fieldName;
+  };
+  mutable std::unordered_map<std::string, Found> fieldIndex_;
 };
 
 }  // namespace vorna::host

@@ -17,6 +17,7 @@
 #include "module/session/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
+#include "platform/textprint/output_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal_hook.h"
@@ -61,8 +62,8 @@ void ConsultaNotaSaida(bool modal) {
 namespace {
 
 void GravaImagem(const QImage& image, const QString& arquivo) {
-  if (image.isNull() || !image.save(arquivo))
-    throw core::Exception("Não foi possível gravar a imagem " + arquivo.toStdString());
+  if (image.isNull()) throw core::Exception("A janela não pôde ser desenhada.");
+  textprint::WriteImageFile(arquivo.toStdString(), image);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "module/framework/listagem_notas_pdf.h"
 #include "platform/core/errors.h"
 #include "platform/core/text.h"
+#include "platform/textprint/output_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal_hook.h"
 
@@ -86,8 +87,7 @@ void Estado(std::string& out) {
 
 void SavePicture(const QImage& image, const std::string& file) {
   if (image.isNull()) throw core::Exception("A janela não pôde ser desenhada.");
-  if (!image.save(QString::fromStdString(file), "PNG"))
-    throw core::Exception("Não foi possível gravar a imagem em " + file + ".");
+  textprint::WriteImageFile(file, image);
 }
 
 // The error dialog as Translate fills it for `mensagem`, captured while it is up.

@@ -107,11 +107,24 @@ const std::unordered_map<char32_t, char>& AccentTable() {
   return table;
 }
 
+bool IsAscii(std::string_view s) {
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 }  // namespace
 
-std::size_t Length(std::string_view text) { return Decode(text).size(); }
+// Plain ASCII, the usual case, is one byte a character and needs no decoding.
+
+std::size_t Length(std::string_view text) {
+  return IsAscii(text) ? text.size() : Decode(text).size();
+}
 
 std::string Copy(std::string_view text, std::size_t start, std::size_t count) {
+  if (start < 1) start = 1;
+  if (IsAscii(text))
+    return start > text.size() ? std::string() : std::string(text.substr(start - 1, count));
   const std::u32string cps = Decode(text);
   if (start < 1) start = 1;
   if (start > cps.size()) return {};
@@ -138,6 +151,12 @@ std::string AlignLeft(std::string_view text, int width) {
 }
 
 std::string StripAccents(std::string_view text) {
+  if (IsAscii(text)) {  // of ASCII the table holds only the two quotes
+    std::string out(text);
+    for (char& c : out)
+      if (c == '"' || c == '\'') c = ' ';
+    return out;
+  }
   std::u32string cps = Decode(text);
   const auto& table = AccentTable();
   for (char32_t& c : cps) {

@@ -2,7 +2,6 @@
 #include "platform/report/output.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -13,6 +12,8 @@
 #include "platform/report/preview_window.h"
 #include "platform/report/report_error.h"
 #include "platform/report/units.h"
+#include "platform/textprint/job.h"
+#include "platform/textprint/output_file.h"
 
 namespace vorna::report {
 
@@ -132,20 +133,26 @@ QImage RenderPage(const Document& doc, int page_index, double dpi) {
 }
 
 void WritePdf(const Document& doc, const std::string& path) {
-  const QString file = QString::fromStdString(path);
-  QPdfWriter writer(file);
-  writer.setResolution(static_cast<int>(kLayoutDpi));
-  writer.setPageLayout(LayoutOf(doc));
-  writer.setTitle(QString::fromStdString(doc.title));
-  writer.setCreator(QStringLiteral("VORNA"));
-  QPainter painter;
-  if (doc.pages.empty() || !painter.begin(&writer)) {
-    throw EReportError("Cannot write PDF file '" + path + "'");
-  }
-  PaintPages(
-      doc, writer, painter, [&] { writer.newPage(); }, 0, static_cast<int>(doc.pages.size()) - 1);
-  if (!painter.end() || !QFileInfo(file).isFile()) {
-    throw EReportError("Cannot write PDF file '" + path + "'");
+  if (doc.pages.empty()) throw EReportError("Cannot write PDF file '" + path + "'");
+  try {
+    // A temporary file beside the target, checked and synced, replaces it only when whole.
+    textprint::OutputFile file(path);
+    {
+      QPdfWriter writer(&file.Device());
+      writer.setResolution(static_cast<int>(kLayoutDpi));
+      writer.setPageLayout(LayoutOf(doc));
+      writer.setTitle(QString::fromStdString(doc.title));
+      writer.setCreator(QStringLiteral("VORNA"));
+      QPainter painter;
+      if (!painter.begin(&writer)) throw EReportError("Cannot write PDF file '" + path + "'");
+      PaintPages(
+          doc, writer, painter, [&] { writer.newPage(); }, 0,
+          static_cast<int>(doc.pages.size()) - 1);
+      if (!painter.end()) throw EReportError("Cannot write PDF file '" + path + "'");
+    }
+    file.Commit();
+  } catch (const textprint::TextPrintError& e) {
+    throw EReportError(e.what());
   }
 }
 

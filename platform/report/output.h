@@ -25,8 +25,11 @@ void PaintPage(QPainter& painter, const Page& page, double px_per_mm);
 // The page on a white image at `dpi` dots per inch.
 QImage RenderPage(const Document& doc, int page_index, double dpi);
 
-// Writes every page to a PDF file (A4 or the document's paper, its orientation, its title).
-// Throws EReportError "Cannot write PDF file 'path'" when the file cannot be created.
+// Writes every page to a PDF file (A4 or the document's paper, its orientation, its title)
+// through a checked temporary file that replaces `path` only once complete. Throws
+// EReportError "Cannot write PDF file 'path'" when painting cannot start, or with the reason
+// when the file cannot be written (a full disk, a read-only file, a folder); a failure leaves
+// an existing file as it was.
 void WritePdf(const Document& doc, const std::string& path);
 
 // Asks the print dialog handler for a printer and prints the chosen pages. Returns false when

@@ -156,6 +156,13 @@ bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 }  // namespace
 
 std::u32string DecodeForGrid(std::string_view utf8) {
+  // Most prints are plain ASCII: widened, with nothing to decode or compose.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::u32string text(utf8.size(), U' ');
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+      if (!IsControl(static_cast<char32_t>(utf8[i]))) text[i] = static_cast<char32_t>(utf8[i]);
+    return text;
+  }
   std::u32string text = DecodeUtf8(utf8);
   // Combining marks start at U+0300; text without them is already composed.
   const bool needsCompose =

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -200,6 +201,10 @@ void OutputFile::Write(std::string_view bytes) {
     Fail(device_->Error() ? device_->Error() : EIO);
 }
 
+void OutputFile::CheckWrites() const {
+  if (device_->Error() != 0) Fail(device_->Error());
+}
+
 void OutputFile::Commit() {
   if (committed_) return;
   device_->Drain();
@@ -225,6 +230,16 @@ void OutputFile::Fail(int error) const {
 void WriteOutputFile(const std::string& path, std::string_view bytes) {
   OutputFile file(path);
   file.Write(bytes);
+  file.Commit();
+}
+
+void WriteImageFile(const std::string& path, const QImage& image, const char* format) {
+  if (image.isNull()) throw TextPrintError("Não há imagem para gravar em " + Quoted(path) + ".");
+  OutputFile file(path);
+  if (!image.save(&file.Device(), format)) {
+    file.CheckWrites();
+    throw TextPrintError("Não foi possível gravar a imagem " + Quoted(path) + ".");
+  }
   file.Commit();
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+class QImage;
+
 namespace vorna::textprint {
 
 // Throws TextPrintError with the reason when `path` cannot take an output file: an empty
@@ -32,6 +34,8 @@ class OutputFile {
   QIODevice& Device();
   // Appends bytes; throws TextPrintError at once when the system refuses them.
   void Write(std::string_view bytes);
+  // Throws TextPrintError with the reason when a write through Device() has failed so far.
+  void CheckWrites() const;
   // Flushes, syncs and closes the output, then moves it over the target. Throws
   // TextPrintError, leaving the target untouched, when any write, the sync, the close or
   // the rename failed.
@@ -51,5 +55,9 @@ class OutputFile {
 
 // Writes `bytes` to `path` through an OutputFile.
 void WriteOutputFile(const std::string& path, std::string_view bytes);
+
+// Writes `image` to `path` in `format` ("PNG") through an OutputFile. Throws TextPrintError
+// for an empty image or one the encoder refuses, as for a failed write.
+void WriteImageFile(const std::string& path, const QImage& image, const char* format = "PNG");
 
 }  // namespace vorna::textprint

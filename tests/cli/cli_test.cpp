@@ -257,8 +257,10 @@ TEST_F(CliTest, MirrorOutputThatCannotBeWrittenFails) {
     const char* message;
   };
   const Case cases[] = {
-      {Path("saida") + "/", 2, "a saída deve terminar em .txt, .pdf ou .prn"},
+      {Path("saida") + "/", 1, "é uma pasta"},
+      {Path("saida"), 1, "é uma pasta"},
       {Path("saida.pdf"), 1, "é uma pasta"},  // a folder with a file's name
+      {Path("espelho.doc"), 2, "a saída deve terminar em .txt, .pdf ou .prn"},
       {Path("nao_existe") + "/espelho.pdf", 1, "não existe"},
       {readOnly, 1, "somente leitura"},
       {fullText, 1, "não há espaço livre no disco"},
@@ -292,6 +294,66 @@ TEST_F(CliTest, MirrorReplacesAGoodFileOnlyWhenWritten) {
   EXPECT_NE(Bytes(out), "anterior\n");
   EXPECT_NE(Bytes(out).find('\n'), std::string::npos);
   EXPECT_EQ(Changed(before, Tables(db_)), "");
+}
+
+// The report engine's PDF and the window pictures go through the same checked output: a full
+// disk or a read-only file fails with the reason (exit 1), nothing is reported written, the
+// old file stays and no temporary file is left behind.
+TEST_F(CliTest, ReportAndPicturesThatCannotBeWrittenFail) {
+  const std::string full = Path("cheio");
+  fs::create_directories(full);
+  fs::create_symlink("/dev/full", full + "/relatorio.pdf");
+  fs::create_symlink("/dev/full", full + "/imagem.png");
+  fs::create_symlink("/dev/full", full + "/consulta_inicial.png");
+  const std::string readOnly = Path("somente_leitura");
+  fs::create_directories(readOnly);
+  for (const char* name : {"relatorio.pdf", "imagem.png", "consulta_inicial.png"}) {
+    WriteFile(readOnly + "/" + name, "arquivo bom\n");
+    ::chmod((readOnly + "/" + name).c_str(), 0444);
+  }
+  struct Case {
+    QStringList args;  // followed by --saida FOLDER/file (or FOLDER for the query screen)
+    const char* file;
+  };
+  const Case cases[] = {
+      {{"relatorio", "listagem"}, "relatorio.pdf"},
+      {{"screenshot", "erro"}, "imagem.png"},
+      {{"screenshot", "consulta"}, nullptr},
+  };
+  const auto before = Tables(db_);
+  for (const Case& c : cases) {
+    for (const auto& [folder, message] : {std::pair{full, "não há espaço livre no disco"},
+                                          std::pair{readOnly, "somente leitura"}}) {
+      const std::string output = c.file ? folder + "/" + c.file : folder;
+      const Outcome r = Host(QStringList(c.args) << "--saida" << QString::fromStdString(output));
+      const std::string what = c.args.join(' ').toStdString() + " " + output;
+      EXPECT_EQ(r.code, 1) << what << "\n" << r.out << r.err;
+      EXPECT_THAT(r.err, HasSubstr(message)) << what;
+      EXPECT_THAT(r.out, Not(HasSubstr("gravad"))) << what;
+      EXPECT_EQ(Changed(before, Tables(db_)), "") << what;
+    }
+  }
+  for (const char* name : {"relatorio.pdf", "imagem.png", "consulta_inicial.png"})
+    EXPECT_EQ(Bytes(readOnly + "/" + name), "arquivo bom\n") << name;
+  for (const std::string& folder : {full, readOnly})
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+          << "a temporary file was left: " << entry.path();
+
+  // Where the files can be written they replace the old ones whole.
+  const std::string good = Path("bons");
+  fs::create_directories(good);
+  WriteFile(good + "/relatorio.pdf", "anterior\n");
+  WriteFile(good + "/imagem.png", "anterior\n");
+  const Outcome pdf =
+      Host({"relatorio", "listagem", "--saida", QString::fromStdString(good + "/relatorio.pdf")});
+  ASSERT_EQ(pdf.code, 0) << pdf.err;
+  EXPECT_THAT(pdf.out, HasSubstr("relatório gravado em"));
+  EXPECT_EQ(Bytes(good + "/relatorio.pdf").rfind("%PDF", 0), 0u);
+  const Outcome png =
+      Host({"screenshot", "erro", "--saida", QString::fromStdString(good + "/imagem.png")});
+  ASSERT_EQ(png.code, 0) << png.err;
+  EXPECT_EQ(Bytes(good + "/imagem.png").substr(1, 3), "PNG");
 }
 
 // Without a person the preview is answered like the module's other modal windows: the run
