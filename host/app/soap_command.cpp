@@ -3,10 +3,11 @@
 
 #include <dlfcn.h>
 
-#include <fstream>
 #include <ostream>
 
 #include "module/contract/module_exports.h"
+#include "platform/textprint/job.h"
+#include "platform/textprint/output_file.h"
 
 namespace vorna::host {
 
@@ -55,11 +56,10 @@ int RunSoapCommand(void* module_handle, const std::vector<std::string>& args, st
     out << text << (text.empty() || text.back() == '\n' ? "" : "\n");
     return 0;
   }
-  std::ofstream file(saida, std::ios::binary);
-  file << text;
-  file.close();
-  if (!file) {
-    err << "Não foi possível gravar " << saida << ".\n";
+  try {
+    textprint::WriteOutputFile(saida, text);
+  } catch (const textprint::TextPrintError& e) {
+    err << "Não foi possível gravar " << saida << ": " << e.what() << "\n";
     return 1;
   }
   out << "documento gravado em " << saida << "\n";

@@ -40,6 +40,11 @@ TEST(HostNota, DetailPictureAndPrintoutOfAnInvoice) {
   QImage imagem(png);
   EXPECT_FALSE(imagem.isNull());
   EXPECT_GE(imagem.width(), 1000);
+  // A picture that cannot be written is a failure with its reason, never "gravado".
+  r = Execute(host, {"--db", db, "detalhe", "--nota", "5", "--saida", "/dev/full"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.err, ::testing::HasSubstr("não há espaço livre"));
+  EXPECT_THAT(r.out, ::testing::Not(::testing::HasSubstr("gravado")));
 
   const QString pdf = dir.filePath("nota.pdf");
   r = Execute(host, {"--db", db, "impressao", "--nota", "5", "--saida", pdf});

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -147,6 +148,7 @@ TEST_F(HostSoap, ErrorsExitNonZeroAndSayWhy) {
       {{"soap", "wsdl", "ICTe", "--saida", "/nonexistent-dir/x.wsdl"},
        1,
        "Não foi possível gravar /nonexistent-dir/x.wsdl"},
+      {{"soap", "wsdl", "ICTe", "--saida", "/dev/full"}, 1, "Não foi possível gravar /dev/full"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -155,6 +157,22 @@ TEST_F(HostSoap, ErrorsExitNonZeroAndSayWhy) {
     EXPECT_THAT(r.err, HasSubstr(c.message));
     EXPECT_THAT(r.out, ::testing::Not(HasSubstr("<?xml")));
   }
+
+  // A file that cannot be replaced keeps its bytes, and no temporary file is left beside it.
+  const QString antigo = dir_->filePath("antigo.wsdl");
+  {
+    QFile f(antigo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("antigo");
+  }
+  QFile::setPermissions(antigo, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  const ProcessRun r = Host({"soap", "wsdl", "ICTe", "--saida", antigo});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.err, HasSubstr("somente leitura"));
+  QFile f(antigo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "antigo");
+  EXPECT_EQ(QDir(dir_->path()).entryList({"*.wsdl*"}, QDir::Files), QStringList{"antigo.wsdl"});
 }
 
 }  // namespace
