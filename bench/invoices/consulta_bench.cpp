@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/timing.h"
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
 #include "module/controls/NumEdit.h"
@@ -49,21 +50,9 @@ namespace {
 bool cpu_time = false;
 
 // Milliseconds on the clock being measured.
-double Now() {
-  if (cpu_time) {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-  }
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+double Now() { return vorna::bench::NowMs(cpu_time); }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using vorna::bench::Median;
 
 // Heap in use, small blocks and mapped ones.
 std::size_t HeapInUse() {
