@@ -118,7 +118,8 @@ TEST_F(DataAwareTest, ClassicGridRefreshesItsDefaultColumnsInOneResetPerOpenOrCl
   grid->setGeometry(0, 0, 400, 150);
   grid->SetDataSource(source);
   int resets = 0;
-  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject counting;  // ends the connection before `resets` goes; the grid outlives the test
+  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
   query->Open();
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(grid->ColumnCount(), 4);
