@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/bridge/module_fixture.h"
+#include "tests/support/process_run.h"
 
 namespace vorna::bridge_testing {
 namespace {
@@ -15,26 +16,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct ProcessRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using test_support::ProcessRun;
 
 ProcessRun Execute(const QString& program, const QStringList& args) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.remove("VORNA_ROLE_PASSWORD");
-  env.remove("VORNA_ROLE_PASSWORD_FILE");
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
-  ProcessRun r;
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput().toStdString();
-  r.err = p.readAllStandardError().toStdString();
-  return r;
+  return test_support::RunProgram(program, args, 120000);
 }
 
 ProcessRun Probe(const char* mode) { return Execute(VORNA_PROBE_PATH, {VORNA_MODULE_PATH, mode}); }

@@ -8,25 +8,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/process_run.h"
+
 namespace {
 
-struct Execucao {
-  int code = -1;
-  std::string out, err;
-};
+using Execucao = vorna::test_support::ProcessRun;
 
 Execucao Execute(const QString& program, const QStringList& args) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  EXPECT_TRUE(p.waitForFinished(240000)) << program.toStdString();
-  Execucao r;
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput().toStdString();
-  r.err = p.readAllStandardError().toStdString();
-  return r;
+  return vorna::test_support::RunProgram(program, args, 240000);
 }
 
 TEST(HostNota, DetailPictureAndPrintoutOfAnInvoice) {
@@ -51,9 +40,9 @@ TEST(HostNota, DetailPictureAndPrintoutOfAnInvoice) {
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_TRUE(QFileInfo(pdf).size() > 0);
   const Execucao numero = Execute(QString::fromUtf8(VORNA_BINARY_DIR) + "/bin/vorna-db",
-                             {"query", db,
-                              "SELECT NOTA_SAIDA FROM VORNA_MAT.NOTA_SAIDA WHERE "
-                              "SEQUENCIAL_NOTA_SAIDA = 5"});
+                                  {"query", db,
+                                   "SELECT NOTA_SAIDA FROM VORNA_MAT.NOTA_SAIDA WHERE "
+                                   "SEQUENCIAL_NOTA_SAIDA = 5"});
   ASSERT_EQ(numero.code, 0) << numero.err;
   const std::string nota =
       numero.out.substr(numero.out.find('\n') + 1, numero.out.size() - numero.out.find('\n') - 2);

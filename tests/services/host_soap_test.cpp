@@ -14,30 +14,17 @@
 #include "module/services/U_AverbacaoSeguroATM.h"
 #include "module/services/registration.h"
 #include "module/services/services.h"
+#include "tests/support/process_run.h"
 
 namespace vorna::module::services {
 namespace {
 
 using ::testing::HasSubstr;
 
-struct ProcessRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using test_support::ProcessRun;
 
 ProcessRun Execute(const QString& program, const QStringList& args) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  EXPECT_TRUE(p.waitForFinished(180000)) << program.toStdString();
-  ProcessRun r;
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput().toStdString();
-  r.err = p.readAllStandardError().toStdString();
-  return r;
+  return test_support::RunProgram(program, args, 180000);
 }
 
 class HostSoap : public ::testing::Test {
