@@ -38,7 +38,7 @@ db::Field& EspelhoQueryAdapter::FieldNamed(const std::string& name) const {
 
 void EspelhoQueryAdapter::AddSql(const std::string& text) {
   fieldIndex_.clear();
-  for (const std::string& line : db::Strings::SplitLines(text)) query_->SQL().Add(line);
+  query_->SQL().AddLines(db::Strings::SplitLines(text));
 }
 
 void EspelhoQueryAdapter::SetParam(const std::string& name, const core::Variant& value) {

@@ -14,19 +14,19 @@ void Field::SetDisplayFormat(const std::string& format) {
   if (query_->Active()) emit query_->RecordChanged(-1);
 }
 
-core::Variant Field::Value() const {
-  if (!query_->Active() || query_->cur_ < 0) return core::Variant::Null();
-  core::Variant v = query_->CurrentValues()[static_cast<std::size_t>(index_)];
-  return v.IsEmpty() ? core::Variant::Null() : v;
+const core::Variant& Field::Current() const {
+  static const core::Variant null = core::Variant::Null();
+  if (!query_->Active() || query_->cur_ < 0) return null;
+  const core::Variant& v = query_->CurrentValues()[static_cast<std::size_t>(index_)];
+  return v.IsEmpty() ? null : v;
 }
 
-bool Field::IsNull() const {
-  const core::Variant v = Value();
-  return v.IsNull() || v.IsEmpty();
-}
+core::Variant Field::Value() const { return Current(); }
+
+bool Field::IsNull() const { return Current().IsNull(); }
 
 std::string Field::AsString() const {
-  const core::Variant v = Value();
+  const core::Variant& v = Current();
   if (v.IsNull()) return {};
   switch (v.Type()) {
     case core::VarType::Bytes: {
@@ -47,10 +47,10 @@ std::string Field::AsString() const {
   }
 }
 
-double Field::AsFloat() const { return Value().AsFloat(); }
+double Field::AsFloat() const { return Current().AsFloat(); }
 
 std::int32_t Field::AsInteger() const {
-  const core::Variant v = Value();
+  const core::Variant& v = Current();
   if (v.Type() == core::VarType::Double) {
     const double r = std::nearbyint(v.AsFloat());  // half to even under the default mode
     return core::Variant(r).AsInteger();
@@ -66,7 +66,7 @@ std::int64_t Field::AsLargeInt() const {
 }
 
 bool Field::AsBoolean() const { return Value().AsBoolean(); }
-core::DateTime Field::AsDateTime() const { return Value().AsDateTime(); }
+core::DateTime Field::AsDateTime() const { return Current().AsDateTime(); }
 
 core::Bytes Field::AsBytes() const {
   const core::Variant v = Value();

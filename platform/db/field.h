@@ -72,6 +72,10 @@ class Field {
 
  private:
   friend class Query;
+  // The current value without a copy: Null on a closed query, before the first record or
+  // for an unassigned value.
+  const core::Variant& Current() const;
+
   Query* query_;
   int index_;
   std::string name_;

@@ -78,7 +78,15 @@ void Query::SetSession(Session* session) {
 
 void Query::SqlChanged() {
   Close();
-  params_.Rebuild(ScanParams(sql_.Text()).names);
+  params_.Rebuild(Scanned(sql_.Text()).names);
+}
+
+const ScannedStatement& Query::Scanned(const std::string& text) {
+  if (!scanned_ || text != scanned_text_) {
+    scanned_ = std::make_unique<ScannedStatement>(ScanParams(text));
+    scanned_text_ = text;
+  }
+  return *scanned_;
 }
 
 // ----- state helpers
@@ -153,7 +161,7 @@ void Query::Open() {
   const std::string text = sql_.Text();
   if (IsBlank(text)) throw EDatabaseError("No SQL statement available");
   Database& db = ResolveDatabase();
-  const ScannedStatement scan = ScanParams(text);
+  const ScannedStatement& scan = Scanned(text);
   std::unique_ptr<sql::Statement> stmt = db.Connection().Prepare(scan.engine_text);
   BindParams(*stmt, scan, params_);
   if (!stmt->IsQuery()) throw EDatabaseError("Error creating cursor handle");
@@ -238,7 +246,7 @@ void Query::ExecSQL() {
   const std::string text = sql_.Text();
   if (IsBlank(text)) throw EDatabaseError("No SQL statement available");
   Database& db = ResolveDatabase();
-  const ScannedStatement scan = ScanParams(text);
+  const ScannedStatement& scan = Scanned(text);
   std::unique_ptr<sql::Statement> stmt = db.Connection().Prepare(scan.engine_text);
   BindParams(*stmt, scan, params_);
   if (stmt->IsQuery()) {

@@ -156,6 +156,8 @@ class Query : public QObject {
   };
 
   void SqlChanged();
+  // The scan of `text`, kept from the last statement change when the text is the same.
+  const ScannedStatement& Scanned(const std::string& text);
   void CheckActive() const;
   void CheckEditable() const;
   void CheckBrowseMode();
@@ -176,6 +178,8 @@ class Query : public QObject {
   Database* database_ = nullptr;
   Strings sql_;
   ParamList params_;
+  std::string scanned_text_;
+  std::unique_ptr<ScannedStatement> scanned_;
   DataSetState state_ = DataSetState::Inactive;
   std::int64_t rows_affected_ = 0;
 

@@ -63,6 +63,12 @@ void Strings::Add(const std::string& line) {
   Changed();
 }
 
+void Strings::AddLines(const std::vector<std::string>& lines) {
+  Changing();
+  lines_.insert(lines_.end(), lines.begin(), lines.end());
+  Changed();
+}
+
 void Strings::Insert(int index, const std::string& line) {
   if (index < 0 || index > Count())
     throw EDatabaseError("List index out of bounds (" + std::to_string(index) + ")");

@@ -26,6 +26,8 @@ class Strings {
   void SetText(const std::string& text);
   void SetLines(std::vector<std::string> lines);
   void Add(const std::string& line);
+  // Adds every line of `lines` as one change (the owner hears of it once).
+  void AddLines(const std::vector<std::string>& lines);
   void Insert(int index, const std::string& line);
   void Delete(int index);
   void Clear();

@@ -89,16 +89,22 @@ class OutputFile::Sink : public QIODevice {
 
   // Sends the buffer to the system; false (the error kept) when it refuses.
   bool Drain() {
+    Send(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return error_ == 0;
+  }
+
+  // Sends `size` bytes to the system; false (the error kept) when it refuses.
+  bool Send(const char* data, std::size_t size) {
     std::size_t done = 0;
-    while (error_ == 0 && done < buffer_.size()) {
-      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (error_ == 0 && done < size) {
+      const ssize_t n = ::write(fd_, data + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0)
         error_ = n < 0 ? errno : ENOSPC;
       else
         done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
     return error_ == 0;
   }
 
@@ -122,7 +128,9 @@ class OutputFile::Sink : public QIODevice {
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 length) override {
     if (error_ != 0 || fd_ < 0) return -1;
-    buffer_.append(data, static_cast<std::size_t>(length));
+    const auto size = static_cast<std::size_t>(length);
+    if (buffer_.empty() && size >= kChunk) return Send(data, size) ? length : -1;
+    buffer_.append(data, size);
     if (buffer_.size() >= kChunk && !Drain()) return -1;
     return length;
   }
