@@ -25,19 +25,51 @@ std::string EspelhoQueryAdapter::SqlText() const {
 }
 
 db::Field& EspelhoQueryAdapter::FieldNamed(const std::string& name) const {
-  if (auto it = fieldIndex_.find(name);
-      it != fieldIndex_.end() && it->second.index < query_->FieldCount()) {
-    db::Field& f = query_->Fields(it->second.index);
-    // The query may have been reopened on other fields since: the field's name decides.
-    if (f.FieldName() == it->second.fieldName) return f;
+  std::size_t at = nextFound_;
+  if (at >= found_.size() || found_[at].name != name) {
+    const auto it = fieldIndex_.find(name);
+    at = it == fieldIndex_.end() ? found_.size() : it->second;
+  }
+  if (at < found_.size()) {
+    const Found& found = found_[at];
+    if (found.index < query_->FieldCount()) {
+      db::Field& f = query_->Fields(found.index);
+      // The query may have been reopened on other fields since: the field's name decides.
+      if (f.FieldName() == found.fieldName) {
+        nextFound_ = at + 1;
+        return f;
+      }
+    }
   }
   db::Field& f = query_->FieldByName(name);  // throws for a field the query lacks
-  fieldIndex_[name] = {f.Index(), f.FieldName()};
+  if (at < found_.size()) {
+    found_[at].index = f.Index();
+    found_[at].fieldName = f.FieldName();
+  } else {
+    fieldIndex_.emplace(name, found_.size());
+    found_.push_back({name, f.Index(), f.FieldName()});
+  }
+  nextFound_ = at + 1;
   return f;
 }
 
-void EspelhoQueryAdapter::AddSql(const std::string& text) {
+void EspelhoQueryAdapter::Open() {
+  query_->Open();
+  // Reopened on the same columns (the same statement for the next invoice), the positions
+  // found before still hold.
+  const int count = query_->FieldCount();
+  bool same = static_cast<int>(indexedFields_.size()) == count;
+  for (int i = 0; same && i < count; ++i)
+    same = query_->Fields(i).FieldName() == indexedFields_[static_cast<std::size_t>(i)];
+  if (same) return;
+  found_.clear();
   fieldIndex_.clear();
+  nextFound_ = 0;
+  indexedFields_.clear();
+  for (int i = 0; i < count; ++i) indexedFields_.push_back(query_->Fields(i).FieldName());
+}
+
+void EspelhoQueryAdapter::AddSql(const std::string& text) {
   query_->SQL().AddLines(db::Strings::SplitLines(text));
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "module/contract/espelho_form.h"
 #include "platform/db/query.h"
@@ -23,14 +24,8 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
   db::Query& Query() { return *query_; }
   const db::Query& Query() const { return *query_; }
 
-  void Open() override {
-    fieldIndex_.clear();
-    query_->Open();
-  }
-  void Close() override {
-    fieldIndex_.clear();
-    query_->Close();
-  }
+  void Open() override;
+  void Close() override { query_->Close(); }
   bool Active() const override { return query_->Active(); }
   void First() override { query_->First(); }
   void Next() override { query_->Next(); }
@@ -38,10 +33,7 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
   int RecordCount() const override { return query_->RecordCount(); }
 
   std::string SqlText() const override;
-  void ClearSql() override {
-    fieldIndex_.clear();
-    query_->SQL().Clear();
-  }
+  void ClearSql() override { query_->SQL().Clear(); }
   void AddSql(const std::string& text) override;
   void SetParam(const std::string& name, const core::Variant& value) override;
 
@@ -59,10 +51,19 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
 
   std::unique_ptr<db::Query> query_;
   struct Found {
+    std::string name;  // as asked for
     int index;
     std::string fieldName;
   };
-  mutable std::unordered_map<std::string, Found> fieldIndex_;
+  // Fields in the order they were first asked for, and where each name sits in that list.
+  // A page asks for its fields in the same order on every row, so the entry after the last
+  // one found is tried before the map.
+  mutable std::vector<Found> found_;
+  mutable std::unordered_map<std::string, std::size_t> fieldIndex_;
+  mutable std::size_t nextFound_ = 0;
+  // The field names the positions were found on; a query reopened on other fields forgets
+  // them.
+  std::vector<std::string> indexedFields_;
 };
 
 }  // namespace vorna::host

@@ -17,7 +17,7 @@ void Field::SetDisplayFormat(const std::string& format) {
 const core::Variant& Field::Current() const {
   static const core::Variant null = core::Variant::Null();
   if (!query_->Active() || query_->cur_ < 0) return null;
-  const core::Variant& v = query_->CurrentValues()[static_cast<std::size_t>(index_)];
+  const core::Variant& v = query_->CurrentValue(static_cast<std::size_t>(index_));
   return v.IsEmpty() ? null : v;
 }
 

@@ -113,16 +113,24 @@ void Query::SetState(DataSetState s) {
   emit StateChanged();
 }
 
-const std::vector<core::Variant>& Query::CurrentValues() const {
-  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_;
+const core::Variant& Query::CurrentValue(std::size_t i) const {
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_[i];
   if (!current_valid_) {
-    if (cur_ >= 0 && static_cast<std::size_t>(cur_) < store_.Count())
-      store_.DecodeAll(store_.At(static_cast<std::size_t>(cur_)), current_);
-    else
-      current_.assign(fields_.size(), core::Variant::Null());
+    current_.resize(fields_.size());
+    if (cur_ >= 0 && static_cast<std::size_t>(cur_) < store_.Count()) {
+      store_.Locate(store_.At(static_cast<std::size_t>(cur_)), current_at_);
+      current_read_.assign(fields_.size(), false);
+    } else {
+      std::fill(current_.begin(), current_.end(), core::Variant::Null());
+      current_read_.assign(fields_.size(), true);
+    }
     current_valid_ = true;
   }
-  return current_;
+  if (!current_read_[i]) {
+    current_[i] = RowStore::DecodeAt(current_at_[i]);
+    current_read_[i] = true;
+  }
+  return current_[i];
 }
 
 Query::PendingUpdate* Query::UpdateFor(RowImage current) const {

@@ -169,7 +169,8 @@ class Query : public QObject {
   void BindParams(sql::Statement& stmt, const ScannedStatement& scan,
                   const ParamList& params) const;
   void ApplyOne(sql::Connection& conn, const PendingUpdate& u);
-  const std::vector<core::Variant>& CurrentValues() const;
+  // Value `i` of the current record; a browsed record's values are decoded as they are read.
+  const core::Variant& CurrentValue(std::size_t i) const;
   RowImage OriginalImage() const;
   void WriteField(int index, const core::Variant& v);
 
@@ -189,6 +190,8 @@ class Query : public QObject {
   bool bof_ = true;
   bool eof_ = true;
   mutable std::vector<core::Variant> current_;
+  mutable std::vector<RowImage> current_at_;  // where each value of the record starts
+  mutable std::vector<bool> current_read_;    // values of current_ decoded so far
   mutable bool current_valid_ = false;
   std::vector<core::Variant> buffer_;  // the record being edited or inserted
   std::vector<bool> blob_modified_;

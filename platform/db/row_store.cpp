@@ -1,6 +1,7 @@
 // RowStore: row images in a chunked arena.
 #include "platform/db/row_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorna::db {
@@ -8,6 +9,7 @@ namespace vorna::db {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kFirstChunk = 2 * 1024;
 
 enum Tag : std::uint8_t {
   kNull = 0,
@@ -141,16 +143,20 @@ core::Variant Read(const std::uint8_t* p) {
 }  // namespace
 
 std::uint8_t* RowStore::Allocate(std::size_t size) {
+  // Chunks are left uninitialised: every byte handed out is written by Encode.
   if (size > kChunk / 4) {  // a large row gets a chunk of its own
-    chunks_.push_back(std::make_unique<std::uint8_t[]>(size));
+    chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
     chunk_bytes_ += size;
     return chunks_.back().get();
   }
   if (size > left_) {
-    chunks_.push_back(std::make_unique<std::uint8_t[]>(kChunk));
-    chunk_bytes_ += kChunk;
+    // Small results (most of them: one invoice's rows) take small chunks; the chunk size
+    // doubles up to kChunk as a result grows.
+    const std::size_t chunk = std::max(std::min(kChunk, std::max(kFirstChunk, chunk_bytes_)), size);
+    chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(chunk));
+    chunk_bytes_ += chunk;
     cursor_ = chunks_.back().get();
-    left_ = kChunk;
+    left_ = chunk;
   }
   std::uint8_t* p = cursor_;
   cursor_ += size;
@@ -231,6 +237,17 @@ void RowStore::DecodeAll(RowImage row, std::vector<core::Variant>& out) const {
     p = Skip(p);
   }
 }
+
+void RowStore::Locate(RowImage row, std::vector<RowImage>& out) const {
+  out.resize(columns_);
+  const std::uint8_t* p = row;
+  for (std::size_t i = 0; i < columns_; ++i) {
+    out[i] = p;
+    p = Skip(p);
+  }
+}
+
+core::Variant RowStore::DecodeAt(RowImage value) { return Read(value); }
 
 void RowStore::Clear() {
   rows_.clear();

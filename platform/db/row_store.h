@@ -31,6 +31,10 @@ class RowStore {
   // Value of column `col` of an image (a walk over the earlier values).
   core::Variant Decode(RowImage row, std::size_t col) const;
   void DecodeAll(RowImage row, std::vector<core::Variant>& out) const;
+  // Where each value of an image starts, for DecodeAt: one walk, nothing decoded.
+  void Locate(RowImage row, std::vector<RowImage>& out) const;
+  // The value starting at `value` (a position Locate gave).
+  static core::Variant DecodeAt(RowImage value);
 
   // The visible rows.
   std::size_t Count() const { return rows_.size(); }

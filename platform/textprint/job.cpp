@@ -77,20 +77,24 @@ bool Job::Print(int line, int column, unsigned style, std::string_view text) {
   if (text.empty()) return false;
   if (line < 1 || line > kMaxAddress) return false;
   if (column < 1 || column > kMaxAddress || column > settings_.columns) return false;
-  PrintItem item;
+  std::u32string decoded = DecodeForGrid(text);
+  Page& page = pages_.back();
+  PrintItem& item = page.items_.emplace_back();
   item.line = line;
   item.column = column;
   item.style = style & kKnownStyleFlags;
-  item.text = DecodeForGrid(text);
+  item.text = std::move(decoded);
   item.sequence = nextSequence_++;
-  Page& page = pages_.back();
   page.lastLine_ = std::max(page.lastLine_, line);
   lastLine_ = std::max(lastLine_, line);
-  page.items_.push_back(std::move(item));
   return true;
 }
 
-void Job::NewPage() { pages_.emplace_back(); }
+void Job::NewPage() {
+  // Pages of one job tend to hold as many prints as the page before.
+  const std::size_t expected = pages_.back().items_.size();
+  pages_.emplace_back().items_.reserve(expected);
+}
 
 int Job::PageCount() const {
   if (pages_.size() == 1 && pages_.front().Empty()) return 0;

@@ -10,42 +10,60 @@ namespace vorna::textprint {
 
 namespace {
 
-// Renders the pages of a job one at a time into buffers kept from page to page. Most lines
-// are plain ASCII and go straight from a byte buffer; a line holding any other character is
-// rebuilt as code points from the prints that fall on it, in their order of arrival.
+// Renders the pages of a job one at a time. Most lines are plain ASCII: they are laid down
+// as blank lines straight into the output and the prints are written over them. A line
+// holding any other character is built as code points from the prints that fall on it, in
+// their order of arrival, and written as UTF-8.
 class PageRenderer {
  public:
   explicit PageRenderer(const Job& job)
       : job_(job),
         lines_(static_cast<std::size_t>(job.PageLines())),
         columns_(static_cast<std::size_t>(job.Settings().columns)),
-        bytes_(lines_ * columns_, ' '),
         wide_(lines_),
+        start_(lines_),
         line_(columns_, U' ') {}
 
   // Appends page `p` (from 0) to `out`, each line ending in "\n".
   void Append(int p, std::string& out) {
     const Page& page = job_.PageAt(p);
-    std::fill(bytes_.begin(), bytes_.end(), ' ');
     std::fill(wide_.begin(), wide_.end(), 0);
+    bool anyWide = false;
+    for (const PrintItem& item : page.Items()) {
+      const std::size_t column = static_cast<std::size_t>(item.column - 1);
+      const std::size_t shown = std::min(item.text.size(), columns_ - std::min(column, columns_));
+      char32_t any = 0;
+      for (std::size_t i = 0; i < shown; ++i) any |= item.text[i];
+      if (any >= 0x80) wide_[static_cast<std::size_t>(item.line - 1)] = anyWide = true;
+    }
+    const std::size_t width = columns_ + 1;
+    if (!anyWide) {
+      const std::size_t base = out.size();
+      out.resize(base + lines_ * width, ' ');
+      for (std::size_t line = 0; line < lines_; ++line) {
+        start_[line] = base + line * width;
+        out[start_[line] + columns_] = '\n';
+      }
+    } else {
+      for (std::size_t line = 0; line < lines_; ++line) {
+        start_[line] = out.size();
+        if (wide_[line])
+          AppendWide(page, line, out);
+        else
+          out.append(columns_, ' ');
+        out.push_back('\n');
+      }
+    }
+    char* const text = out.data();
     for (const PrintItem& item : page.Items()) {
       const auto line = static_cast<std::size_t>(item.line - 1);
-      const std::size_t row = line * columns_;
+      if (wide_[line]) continue;
+      char* const row = text + start_[line];
       std::size_t column = static_cast<std::size_t>(item.column - 1);
-      char32_t any = 0;
       for (char32_t ch : item.text) {
         if (column >= columns_) break;
-        any |= ch;
-        bytes_[row + column++] = static_cast<char>(ch);
+        row[column++] = static_cast<char>(ch);
       }
-      if (any >= 0x80) wide_[line] = 1;
-    }
-    for (std::size_t line = 0; line < lines_; ++line) {
-      if (wide_[line])
-        AppendWide(page, line, out);
-      else
-        out.append(bytes_, line * columns_, columns_);
-      out.push_back('\n');
     }
   }
 
@@ -66,8 +84,8 @@ class PageRenderer {
   const Job& job_;
   std::size_t lines_;
   std::size_t columns_;
-  std::string bytes_;
   std::vector<char> wide_;
+  std::vector<std::size_t> start_;  // where each line of the page begins in the output
   std::u32string line_;
 };
 
@@ -90,15 +108,19 @@ std::string RenderPlainText(const Job& job) {
 void WritePlainText(const Job& job, const std::string& path) {
   OutputFile file(path);
   if (job.PageCount() > 0) {
-    // Page by page through one buffer: a long job never sits whole in memory.
+    // A few pages at a time through one buffer: a long job never sits whole in memory.
+    constexpr std::size_t kBatch = 256 * 1024;
     PageRenderer renderer(job);
-    std::string page;
+    std::string pages;
     for (int p = 0; p < job.PageCount(); ++p) {
-      page.clear();
-      if (p > 0) page.push_back('\f');
-      renderer.Append(p, page);
-      file.Write(page);
+      if (p > 0) pages.push_back('\f');
+      renderer.Append(p, pages);
+      if (pages.size() >= kBatch) {
+        file.Write(pages);
+        pages.clear();
+      }
     }
+    file.Write(pages);
   }
   file.Commit();
 }
