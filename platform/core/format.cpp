@@ -6,6 +6,7 @@
 #include "platform/core/format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -140,8 +141,20 @@ SectionLayout ScanSection(std::string_view sec) {
   return l;
 }
 
-std::vector<std::string_view> SplitSections(std::string_view pattern) {
-  std::vector<std::string_view> out;
+// Up to three sections of a pattern, without allocating.
+class Sections {
+ public:
+  void push_back(std::string_view s) { items_[count_++] = s; }
+  std::size_t size() const { return count_; }
+  std::string_view operator[](std::size_t i) const { return items_[i]; }
+
+ private:
+  std::array<std::string_view, 3> items_;
+  std::size_t count_ = 0;
+};
+
+Sections SplitSections(std::string_view pattern) {
+  Sections out;
   std::size_t start = 0;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
@@ -579,7 +592,7 @@ FormatSettings& ModuleFormat() {
 
 std::string FormatFloat(const std::string& pattern, double value, const FormatSettings& fs) {
   if (!std::isfinite(value)) return NonFinite(value);
-  const std::vector<std::string_view> sections = SplitSections(pattern);
+  const Sections sections = SplitSections(pattern);
   if (sections[0].empty()) return FloatToStr(value, fs);
 
   std::string_view sec = sections[0];

@@ -149,6 +149,63 @@ TEST_F(QueryTest, StatementChangesCloseAndKeepValuesOfRemainingNames) {
   EXPECT_EQ(q->ParamCount(), 2);
 }
 
+TEST_F(QueryTest, LinesAddedAtOnceAreOneChangeThatKeepsValues) {
+  auto q = MakeQuery("select ID from VORNA.ITEM");
+  int changes = 0;
+  auto rescan = q->SQL().changed;
+  q->SQL().changed = [&] {
+    ++changes;
+    rescan();
+  };
+  q->SQL().AddLines({"where ID = :a"});
+  q->ParamByName("a").SetAsFloat(2);
+  q->Open();
+  EXPECT_EQ(Ids(*q), (std::vector<std::int64_t>{2}));
+
+  // A quote opened on one line and closed on the next hides the colon between them.
+  q->SQL().AddLines({"or NOME = ':x", "' or NOME = :b", "or ID = :A"});
+  EXPECT_EQ(changes, 2);
+  EXPECT_FALSE(q->Active());
+  ASSERT_EQ(q->ParamCount(), 2);
+  EXPECT_EQ(q->Params()[0].AsFloat(), 2);  // kept
+  EXPECT_FALSE(q->ParamByName("b").Bound());
+  q->ParamByName("b").SetAsString("Cupim");
+  q->Open();
+  EXPECT_EQ(Ids(*q), (std::vector<std::int64_t>{2, 3}));
+}
+
+TEST_F(QueryTest, FieldsReadTheRecordTheyAreOn) {
+  auto q = MakeQuery("select ID, NOME, VALOR from VORNA.ITEM order by ID");
+  q->SetCachedUpdates(true);
+  q->Open();
+  Field& nome = q->FieldByName("NOME");
+  Field& valor = q->FieldByName("VALOR");
+  EXPECT_EQ(nome.AsString(), "Alcatra");
+  q->Next();
+  EXPECT_EQ(valor.AsFloat(), 2.5);  // NOME of this record never read
+  q->Next();
+  EXPECT_TRUE(valor.IsNull());
+  EXPECT_EQ(nome.AsString(), "Cupim");
+  q->Prior();
+  EXPECT_EQ(nome.AsString(), "Picanha");
+  q->Edit();
+  nome.SetAsString("Maminha");
+  EXPECT_EQ(nome.AsString(), "Maminha");
+  q->Cancel();
+  EXPECT_EQ(nome.AsString(), "Picanha");
+  q->Edit();
+  nome.SetAsString("Fraldinha");
+  q->Post();
+  EXPECT_EQ(nome.AsString(), "Fraldinha");
+  EXPECT_EQ(valor.AsFloat(), 2.5);
+  q->Insert();
+  EXPECT_TRUE(nome.IsNull());
+  q->Cancel();
+  EXPECT_EQ(nome.AsString(), "Fraldinha");
+  q->Close();
+  EXPECT_TRUE(nome.IsNull());
+}
+
 TEST_F(QueryTest, EmptyStatementsAndNonQueriesAreRefused) {
   Query q;
   q.SetDatabaseName("data_base");

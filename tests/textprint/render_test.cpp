@@ -44,6 +44,39 @@ TEST(PlainText, SmallJobByteForByte) {
   EXPECT_EQ(RenderPlainText(Job(settings)), "");
 }
 
+TEST(PlainText, WideAndPlainLinesOnOnePage) {
+  JobSettings settings;
+  settings.lines = 4;
+  settings.columns = 8;
+  Job job(settings);
+  job.Print(1, 1, 0, "ação");
+  job.Print(1, 2, 0, "X");  // a later print over a wide line
+  job.Print(2, 3, 0, "ñ");
+  job.Print(2, 3, 0, "n");       // the last print over a cell decides it
+  job.Print(3, 7, 0, "abç");     // the wide character is cut off
+  job.Print(4, 2, 0, "€ 1,00");  // three bytes in UTF-8
+  EXPECT_EQ(RenderPlainText(job),
+            "aXão    \n"
+            "  n     \n"
+            "      ab\n"
+            " € 1,00 \n");
+}
+
+TEST(PlainText, LongJobWrittenInPiecesMatchesTheRendering) {
+  ScratchDir dir;
+  Job job{JobSettings{}};
+  for (int p = 0; p < 60; ++p) {
+    if (p > 0) job.NewPage();
+    for (int line = 1; line <= 72; line += 3)
+      job.Print(line, 1 + (p + line) % 150, 0, p % 7 ? "PAGINA " + std::to_string(p) : "Página");
+  }
+  WritePlainText(job, dir.Path("long.txt"));
+  const std::string text = RenderPlainText(job);
+  EXPECT_GT(text.size(), 600'000u);
+  EXPECT_EQ(ReadFile(dir.Path("long.txt")), text);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 59);
+}
+
 TEST(PlainText, WritesFileAndReportsFailure) {
   ScratchDir dir;
   Job job{JobSettings{}};
