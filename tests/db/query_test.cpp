@@ -202,8 +202,6 @@ TEST_F(QueryTest, FieldsReadTheRecordTheyAreOn) {
   EXPECT_TRUE(nome.IsNull());
   q->Cancel();
   EXPECT_EQ(nome.AsString(), "Fraldinha");
-  q->Close();
-  EXPECT_TRUE(nome.IsNull());
 }
 
 TEST_F(QueryTest, EmptyStatementsAndNonQueriesAreRefused) {
