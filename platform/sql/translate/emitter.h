@@ -84,6 +84,8 @@ bool UnifyComparison(Target engine, Typed& a, Typed& b);
 // column holds n characters) on the fast path. Returns the trimmed literal's SQL, or an
 // empty string when the shortcut does not apply (literal is nullptr for a non-literal).
 std::string FittedCharLiteral(const Typed& column, const std::string* literal);
+// PostgreSQL: a CHAR(n) column as text with its blanks (compared without padding), else t.sql.
+std::string ServerCharAsText(const Typed& t);
 // DECODE's arguments converted as Oracle does: the expression and the search values to the
 // first search value's type, the results to the first result's (text when that is NULL);
 // `type` becomes the result type.

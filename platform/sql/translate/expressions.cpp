@@ -189,7 +189,11 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
             false};
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
+  if (Pg() && upper == "DECODE" && args.size() < 3)
+    throw OracleError::Make(938, "not enough arguments for function");
   if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(target_, args, call.type);
+  // DECODE compares without blank-padding.
+  if (Pg() && upper == "DECODE") args[0].sql = ServerCharAsText(args[0]);
   // NVL returns its second argument in the first one's type.
   if (upper == "NVL" && args.size() == 2 && !args[0].is_null)
     args[1] = ConvertTo(target_, args[1], args[0].type);
@@ -396,8 +400,9 @@ Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
     if (n > (is_char ? 2000 : 4000))
       throw OracleError::Make(910, "specified length too long for its datatype");
     if (Pg())
-      return {"CAST(" + ConvertTo(target_, a, StorageType::String).sql + " AS " +
-                  (is_char ? "char(" : "varchar(") + std::to_string(n) + "))",
+      return {"CAST(vorna_sql.cast_text(CAST(" + ConvertTo(target_, a, StorageType::String).sql +
+                  " AS text), " + std::to_string(n) + ") AS " + (is_char ? "char(" : "varchar(") +
+                  std::to_string(n) + "))",
               StorageType::String, false, is_char};
     return {
         "ORA_CAST_CHAR(" + a.sql + ", " + std::to_string(n) + ", " + (is_char ? "1" : "0") + ")",
@@ -526,6 +531,10 @@ Typed Emitter::EmitBetween(const Expr& e, const Scope* scope) {
   bool padded = UnifyComparison(target_, a, lo);
   padded = UnifyComparison(target_, a, hi) && padded;
   UnifyComparison(target_, a, lo);
+  if (padded && Pg())
+    return {"(CAST(" + a.sql + " AS bpchar)" + (e.negated ? " NOT BETWEEN " : " BETWEEN ") +
+                "CAST(" + lo.sql + " AS bpchar) AND CAST(" + hi.sql + " AS bpchar))",
+            StorageType::Integer, false};
   return {"(" + a.sql + (padded && !Pg() ? " COLLATE ORA_CHAR" : "") +
               (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " + hi.sql + ")",
           StorageType::Integer, false};
