@@ -1618,7 +1618,44 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT vorna_ora.ora_trunc_date(d, fmt) $$;
 CREATE OR REPLACE FUNCTION vorna_ora.ora_trunc(d timestamp) RETURNS timestamp
 LANGUAGE sql IMMUTABLE AS $$ SELECT vorna_ora.ora_trunc_date(d) $$;
 
+-- Dates given as text (a literal, or text in the session's date format) reach the date
+-- functions through ora_date: the server's own cast would read them month first.
+CREATE OR REPLACE FUNCTION vorna_ora.ora_date_add(d text, days numeric) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_date_add(vorna_ora.ora_date(d), days) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_date_add(days numeric, d text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_date_add(vorna_ora.ora_date(d), days) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_date_diff(a text, b text) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT vorna_ora.ora_date_diff(vorna_ora.ora_date(a), vorna_ora.ora_date(b))
+$$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_date_diff(a timestamp, b text) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_date_diff(a, vorna_ora.ora_date(b)) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_date_diff(a text, b timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_date_diff(vorna_ora.ora_date(a), b) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_add_months(d text, n numeric) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_add_months(vorna_ora.ora_date(d), n) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_last_day(d text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_last_day(vorna_ora.ora_date(d)) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_months_between(a text, b text) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT vorna_ora.ora_months_between(vorna_ora.ora_date(a), vorna_ora.ora_date(b))
+$$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_months_between(a timestamp, b text) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_months_between(a, vorna_ora.ora_date(b)) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_months_between(a text, b timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_months_between(vorna_ora.ora_date(a), b) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_next_day(d text, day_name text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_next_day(vorna_ora.ora_date(d), day_name) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_trunc_date(d text, fmt text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_trunc_date(vorna_ora.ora_date(d), fmt) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_trunc_date(d text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_trunc_date(vorna_ora.ora_date(d)) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_round_date(d text, fmt text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_round_date(vorna_ora.ora_date(d), fmt) $$;
+CREATE OR REPLACE FUNCTION vorna_ora.ora_round_date(d text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_round_date(vorna_ora.ora_date(d)) $$;
+
 -- Changes with every edit of this file: the connection reinstalls the functions when the
 -- server's answer differs from its own copy.
 CREATE OR REPLACE FUNCTION vorna_ora.builtins_version() RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT '2026-12-15.1' $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT '2026-12-15.2' $$;
