@@ -174,6 +174,8 @@ const std::vector<Case>& Cases() {
       {"div", {N(nullptr), N("0")}, "NULL"},
       {"power", {N("2"), N("10")}, "1024"},
       {"power", {N("-8"), N("0.5")}, "ORA-01428"},
+      {"power", {N("12.345"), N("-5")}, ".00000348774342494342"},
+      {"power", {N("10"), N("400")}, "ORA-01426"},
       {"sqrt", {N("2")}, "1.4142135623731"},
       {"sqrt", {N("-4")}, "ORA-01428"},
       {"abs", {N("-3.5")}, "3.5"},
@@ -498,6 +500,41 @@ TEST_F(PgBuiltins, BothEnginesGiveTheSameAnswers) {
     EXPECT_EQ(lite, c.expected) << "SQLite: " << Described(c);
     EXPECT_EQ(server, c.expected) << "PostgreSQL: " << Described(c);
   }
+}
+
+// The format masks and date units over a grid of values: both engines must agree.
+TEST_F(PgBuiltins, MasksAndUnitsAgreeOverAGridOfValues) {
+  ASSERT_EQ(Install(), "");
+  SetClock();
+  SqliteSide sqlite;
+  const char* numbers[] = {"0",       "1",           "-1",     "0.5",         "-0.5", "12.345",
+                           "999.995", "1234567.891", "0.0001", "-987654.321", "0.05", "1e10"};
+  const char* number_masks[] = {"999",   "990",      "9990.99",      "FM9990.99", "9G999D99",
+                                "S9999", "9999MI",   "FM9999PR",     "$9,999.00", "B9999",
+                                "00.00", "9.99EEEE", "FM9.9999EEEE", "0XXX",      "99V99",
+                                ".99",   "9,9",      "FMS990D0",     "999.999.9"};
+  const char* dates[] = {"2024-03-05 14:07:09", "2000-01-01 00:00:00", "1999-12-31 23:59:59",
+                         "0001-01-01 00:00:00", "2024-12-30 12:00:00", "2021-01-03 00:30:00"};
+  const char* date_masks[] = {
+      "Dy DD Mon YYYY",          "fmDay DD Month", "D DDD Q WW W IW", "J CC SCC",  "SYYYY YYY YY Y",
+      "HH HH12 AM PM A.M. p.m.", "SSSSS fmSSSSS",  "RM rm",           "FMDD FMMM", "DDTH"};
+  const char* units[] = {"DD", "MM", "YYYY", "Q", "HH", "MI", "D", "IW", "WW", "W", "CC"};
+  const char* texts[] = {"5/3/24",     " 05/03/2024", "05-MAR-2024", "31/12/99", "01/01/49",
+                         "29/02/2023", "0/1/2024",    "05/03",       "1.2.3"};
+  const char* text_masks[] = {"DD/MM/RRRR", "DD/MM/YY", "DD-MON-YYYY", "FXDD/MM/YYYY", "DD"};
+  std::vector<Case> grid;
+  for (const char* n : numbers)
+    for (const char* m : number_masks) grid.push_back({"to_char_num", {N(n), T(m)}, ""});
+  for (const char* d : dates) {
+    for (const char* m : date_masks) grid.push_back({"to_char_date", {D(d), T(m)}, ""});
+    for (const char* u : units) {
+      grid.push_back({"trunc_date", {D(d), T(u)}, ""});
+      grid.push_back({"round_date", {D(d), T(u)}, ""});
+    }
+  }
+  for (const char* t : texts)
+    for (const char* m : text_masks) grid.push_back({"to_date", {T(t), T(m)}, ""});
+  for (const Case& c : grid) EXPECT_EQ(sqlite.Eval(c), Eval(c)) << Described(c);
 }
 
 TEST_F(PgBuiltins, InstallIsRepeatableAndVersioned) {

@@ -1148,21 +1148,29 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT ceil(n) $$;
 CREATE OR REPLACE FUNCTION vorna_ora.ora_floor(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT floor(n) $$;
 
+-- POWER and SQRT are computed in double precision and kept to 15 significant digits (the
+-- numeric ones lose digits on small results).
 CREATE OR REPLACE FUNCTION vorna_ora.ora_power(base numeric, e numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE
-    WHEN (base < 0 AND e <> trunc(e)) OR (base = 0 AND e < 0)
-      THEN vorna_ora._fail('ORA-01428: argument ''' || vorna_ora.ora_num_text(base)
-                           || ''' is out of range', NULL::numeric)
-    ELSE trim_scale(power(base, e)) END
-$$;
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF base IS NULL OR e IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF (base < 0 AND e <> trunc(e)) OR (base = 0 AND e < 0) THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO001',
+      MESSAGE = 'ORA-01428: argument ''' || vorna_ora.ora_num_text(base) || ''' is out of range';
+  END IF;
+  RETURN trim_scale(power(base::float8, e::float8)::numeric);
+EXCEPTION WHEN numeric_value_out_of_range THEN
+  RAISE EXCEPTION USING ERRCODE = 'VO001', MESSAGE = 'ORA-01426: numeric overflow';
+END $$;
 
 CREATE OR REPLACE FUNCTION vorna_ora.ora_sqrt(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE
     WHEN n < 0 THEN vorna_ora._fail('ORA-01428: argument ''' || vorna_ora.ora_num_text(n)
                                     || ''' is out of range', NULL::numeric)
-    ELSE trim_scale(sqrt(n)) END
+    ELSE trim_scale(sqrt(n::float8)::numeric) END
 $$;
 
 -- Text ------------------------------------------------------------------------------------------
@@ -1658,4 +1666,4 @@ LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_round_date(vorna_ora.ora_date(d))
 -- Changes with every edit of this file: the connection reinstalls the functions when the
 -- server's answer differs from its own copy.
 CREATE OR REPLACE FUNCTION vorna_ora.builtins_version() RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT '2026-12-15.2' $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT '2026-12-15.3' $$;
