@@ -1663,7 +1663,68 @@ LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_round_date(vorna_ora.ora_date(d),
 CREATE OR REPLACE FUNCTION vorna_ora.ora_round_date(d text) RETURNS timestamp
 LANGUAGE sql STABLE AS $$ SELECT vorna_ora.ora_round_date(vorna_ora.ora_date(d)) $$;
 
+-- CAST ------------------------------------------------------------------------------------------
+
+-- CAST(x AS VARCHAR2(n)) or, with pad <> 0, AS CHAR(n): text longer than n is cut; a number
+-- or date whose text does not fit is ORA-25137.
+CREATE OR REPLACE FUNCTION vorna_ora.ora_cast_char(s text, width numeric, pad numeric)
+RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT nullif(CASE WHEN pad <> 0 THEN rpad(s, trunc(width)::int)
+                     ELSE left(s, trunc(width)::int) END, '')
+$$;
+
+CREATE OR REPLACE FUNCTION vorna_ora._cast_fitting(s text, width numeric, pad numeric)
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN char_length(s) > width
+              THEN vorna_ora._fail_text('ORA-25137: Data value out of range')
+              ELSE vorna_ora.ora_cast_char(s, width, pad) END
+$$;
+
+CREATE OR REPLACE FUNCTION vorna_ora.ora_cast_char(n numeric, width numeric, pad numeric)
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT vorna_ora._cast_fitting(vorna_ora.ora_num_text_nls(n), width, pad)
+$$;
+
+CREATE OR REPLACE FUNCTION vorna_ora.ora_cast_char(d timestamp, width numeric, pad numeric)
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT vorna_ora._cast_fitting(vorna_ora.ora_to_char_date(d), width, pad)
+$$;
+
+-- CAST(x AS NUMBER(p, s)): rounded to s places; more than p - s integer digits is ORA-01438.
+-- p = 0 means NUMBER without precision.
+CREATE OR REPLACE FUNCTION vorna_ora.ora_cast_number(n numeric, p numeric, s numeric)
+RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  r numeric;
+  point int;
+  fraction text;
+BEGIN
+  IF n IS NULL OR p = 0 THEN
+    RETURN n;
+  END IF;
+  r := trim_scale(round(n, s::int));
+  IF r = 0 THEN
+    RETURN r;
+  END IF;
+  IF abs(r) >= 1 THEN
+    point := length(trunc(abs(r))::text);
+  ELSE
+    fraction := split_part(abs(r)::text, '.', 2);
+    point := -(length(fraction) - length(ltrim(fraction, '0')));
+  END IF;
+  IF point > p - s THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO001',
+      MESSAGE = 'ORA-01438: value larger than specified precision allowed for this column';
+  END IF;
+  RETURN r;
+END $$;
+
+CREATE OR REPLACE FUNCTION vorna_ora.ora_cast_number(t text, p numeric, s numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT vorna_ora.ora_cast_number(vorna_ora.ora_number(t), p, s)
+$$;
+
 -- Changes with every edit of this file: the connection reinstalls the functions when the
 -- server's answer differs from its own copy.
 CREATE OR REPLACE FUNCTION vorna_ora.builtins_version() RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT '2026-12-15.3' $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT '2026-12-15.4' $$;
