@@ -551,12 +551,25 @@ TEST_F(PgBuiltins, MasksAndUnitsAgreeOverAGridOfValues) {
   for (const Case& c : grid) EXPECT_EQ(sqlite.Eval(c), Eval(c)) << Described(c);
 }
 
-TEST_F(PgBuiltins, InstallIsRepeatableAndVersioned) {
+// The version is the start of the md5 of the file with the version left empty, so an edit
+// that forgets to change it fails here (and the connection would not reinstall).
+TEST_F(PgBuiltins, InstallIsRepeatableAndVersionedByContent) {
   ASSERT_EQ(Install(), "");
   ASSERT_EQ(Install(), "");
   PgResult r = Exec(conn_.get(), "SELECT vorna_ora.builtins_version()");
-  ASSERT_EQ(PQresultStatus(r.get()), PGRES_TUPLES_OK);
-  EXPECT_FALSE(std::string(PQgetvalue(r.get(), 0, 0)).empty());
+  ASSERT_EQ(PQresultStatus(r.get()), PGRES_TUPLES_OK) << PQerrorMessage(conn_.get());
+  const std::string version = PQgetvalue(r.get(), 0, 0);
+  ASSERT_EQ(version.size(), 16u);
+  std::string text = ReadFile(VORNA_ORACLE_BUILTINS_SQL);
+  const auto at = text.rfind("'" + version + "'");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at + 1, version.size());
+  const char* values[] = {text.c_str()};
+  PgResult md5(PQexecParams(conn_.get(), "SELECT left(md5($1), 16)", 1, nullptr, values, nullptr,
+                            nullptr, 0),
+               &PQclear);
+  ASSERT_EQ(PQresultStatus(md5.get()), PGRES_TUPLES_OK) << PQerrorMessage(conn_.get());
+  EXPECT_EQ(version, PQgetvalue(md5.get(), 0, 0)) << "change the version of the edited file";
 }
 
 TEST_F(PgBuiltins, SysdateFollowsTheOffsetInWholeSeconds) {

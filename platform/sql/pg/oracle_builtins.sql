@@ -11,14 +11,14 @@
 --   vorna.nls_numeric_characters  default '.,' (decimal, then group character)
 --   vorna.sysdate_offset          seconds added to the clock by ora_sysdate(), default 0
 --
--- Native functions the emitter may call directly, as they give Oracle's result for numeric
--- and text arguments: abs, sign, ceil, floor (numeric), nullif, coalesce, greatest/least
--- only behind a NULL check (Oracle's return NULL when any argument is NULL), ascii is
--- wrapped only for the '' rule.  Not native: upper/lower/initcap (the server's locale
--- decides their letters; ours map Latin, Greek and Cyrillic like the SQLite side), power
--- and sqrt (Oracle's ORA-01428 for a negative base or root), and '/' (ora_div drops the
--- trailing zeros numeric division leaves; division by zero is the server's SQLSTATE 22012,
--- which the connection reports as ORA-01476).
+-- The emitter may call these native functions directly, as on numeric and text arguments
+-- they give Oracle's results: abs, ceil, floor, sign, nullif, coalesce; greatest and least
+-- only when no argument can be NULL (the server's skip NULLs, Oracle's return NULL).  The
+-- others differ and have a function here: the text ones return '' where Oracle has NULL and
+-- upper/lower/initcap follow the server's locale (ours map Latin, Greek and Cyrillic like
+-- the SQLite side); power and sqrt raise other errors; '/' keeps trailing zeros (ora_div
+-- drops them; its division by zero stays the server's SQLSTATE 22012, which the connection
+-- reports as ORA-01476, so that ora_div can be inlined).
 -- An unsupported argument count is the server's "function does not exist" (42883).
 --
 -- The file is idempotent; builtins_version() at the end changes with every edit.
@@ -1725,6 +1725,7 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
 $$;
 
 -- Changes with every edit of this file: the connection reinstalls the functions when the
--- server's answer differs from its own copy.
+-- server's answer differs from its own copy.  The value is the start of the md5 of this file
+-- with the value itself left empty ('').
 CREATE OR REPLACE FUNCTION vorna_ora.builtins_version() RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT '2026-12-15.4' $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT '3f9a24f2b4992099' $$;
