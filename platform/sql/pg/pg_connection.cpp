@@ -851,10 +851,11 @@ void PgConnection::ExecuteScript(const std::string& script) {
 void PgConnection::InstallBuiltins() {
   const std::string expected = OracleBuiltinsVersion();
   auto current = [&]() -> std::string {
-    PgResult there = PgExec(conn_,
-                            "SELECT to_regprocedure('vorna_ora.builtins_version()') IS NOT NULL "
-                            "AND to_regclass('vorna_sql.temporary') IS NOT NULL AND "
-                            "to_regprocedure('vorna_sql.cast_text(text,integer)') IS NOT NULL");
+    PgResult there =
+        PgExec(conn_,
+               "SELECT to_regprocedure('vorna_ora.builtins_version()') IS NOT NULL "
+               "AND to_regclass('vorna_sql.temporary') IS NOT NULL AND "
+               "to_regprocedure('vorna_sql.store_text(text,integer,text)') IS NOT NULL");
     if (PgText(there.get(), 0, 0) != "t") return std::string();
     PgResult r = PgExec(conn_, "SELECT vorna_ora.builtins_version()");
     return PgText(r.get(), 0, 0);
@@ -878,10 +879,6 @@ void PgConnection::InstallBuiltins() {
           "IF char_length(v) > n THEN RAISE EXCEPTION USING ERRCODE = 'VO001', MESSAGE = "
           "'ORA-12899: value too large for column ' || col || ' (actual: ' || char_length(v) "
           "|| ', maximum: ' || n || ')'; END IF; RETURN v; END $f$;"
-          "CREATE OR REPLACE FUNCTION vorna_sql.cast_text(v text, n integer) "
-          "RETURNS text LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN "
-          "IF char_length(v) > n THEN RAISE EXCEPTION USING ERRCODE = 'VO001', MESSAGE = "
-          "'ORA-25137: Data value out of range'; END IF; RETURN v; END $f$;"
           "CREATE TABLE IF NOT EXISTS public.\"DUAL\" (\"DUMMY\" varchar(1));"
           "INSERT INTO public.\"DUAL\" SELECT 'X' WHERE NOT EXISTS "
           "(SELECT 1 FROM public.\"DUAL\")");
