@@ -183,6 +183,25 @@ TEST_F(ServerConnection, ALostConnectionIsAnOracleError) {
   }
 }
 
+TEST(ServerOpen, BuiltinsAreReinstalledWhenOutdated) {
+  VORNA_NEED_SERVER();
+  ServerDatabase db;
+  Connection::Open(db.url());
+  const std::string version = db.Scalar("SELECT vorna_ora.builtins_version()");
+  ASSERT_FALSE(version.empty());
+  db.Exec(
+      "CREATE OR REPLACE FUNCTION vorna_ora.builtins_version() RETURNS text LANGUAGE sql "
+      "AS $$ SELECT 'velha' $$; DROP FUNCTION vorna_ora.ora_upper(text)");
+  auto conn = Connection::Open(db.url());
+  EXPECT_EQ(db.Scalar("SELECT vorna_ora.builtins_version()"), version);
+  auto st = conn->Prepare("SELECT UPPER(DUMMY) FROM DUAL");
+  ASSERT_TRUE(st->Step());
+  EXPECT_EQ(st->Value(0).AsString(), "X");
+  // The password of a URL never shows.
+  EXPECT_EQ(Connection::Open(db.url() + "&password=segredo")->Path().find("segredo"),
+            std::string::npos);
+}
+
 TEST(ServerOpen, AnUnreachableServerIsAnOracleError) {
   try {
     Connection::Open("postgresql:///nada?host=/nonexistent&user=ninguem&password=segredo");

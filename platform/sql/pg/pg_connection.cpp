@@ -52,6 +52,17 @@ std::string DoubleText(double d) {
   return buf;
 }
 
+// A date given as text: ISO as it is, else read with the default mask (DD/MM/RRRR) as the
+// SQLite path reads it; text that is no date goes as it is (the server refuses it).
+std::string DateTextForServer(const std::string& text) {
+  if (text.empty() || (text.size() >= 10 && text[4] == '-')) return text;
+  try {
+    return OracleParseDate(text, "").ToIso();
+  } catch (const std::exception&) {
+    return text;
+  }
+}
+
 PgParam NonEmpty(std::string s) {
   if (s.empty()) return std::nullopt;  // '' is NULL
   return s;
@@ -95,7 +106,7 @@ ServerValue ToServer(const core::Variant& v, StorageType type) {
       break;
     case StorageType::DateTime:
       if (vt == VarType::String)
-        out.text = NonEmpty(v.AsString());
+        out.text = NonEmpty(DateTextForServer(v.AsString()));
       else if (vt == VarType::Double || vt == VarType::Int32 || vt == VarType::Int64)
         out.text = core::DateTime(v.AsFloat()).ToIso();
       else
@@ -446,6 +457,7 @@ class PgStatement : public Statement {
   }
 
   core::Variant Value(int i) const override {
+    Lock lock(conn_->mutex());
     if (!row_ || i < 0 || i >= static_cast<int>(columns_.size()))
       throw OracleError::Make(1002, "fetch out of sequence");
     const PGresult* r = row_.get();
@@ -710,7 +722,12 @@ class PgStatement : public Statement {
                           : "ROLLBACK TO SAVEPOINT vorna_stmt; RELEASE SAVEPOINT vorna_stmt");
       } catch (...) {
       }
-      if (t_->ddl) conn_->AfterDdl();
+      if (t_->ddl) {
+        try {
+          conn_->AfterDdl();
+        } catch (...) {
+        }
+      }
       throw;
     }
     conn_->Exec(own ? "COMMIT" : "RELEASE SAVEPOINT vorna_stmt");
@@ -895,7 +912,17 @@ void PgConnection::LoadTemporaryTables() {
   PgResult exists = PgExec(conn_, "SELECT to_regclass('vorna_sql.temporary') IS NOT NULL");
   if (PgText(exists.get(), 0, 0) != "t") return;  // a database the front end never set up
   PgResult r = PgExec(conn_, "SELECT ddl FROM vorna_sql.temporary ORDER BY kind = 'INDEX'");
-  for (int i = 0; i < PQntuples(r.get()); ++i) Exec(PgText(r.get(), i, 0));
+  for (int i = 0; i < PQntuples(r.get()); ++i) {
+    // The text is the server's data: only a single CREATE of a temporary table or of an
+    // index runs (one statement per call: nothing can be appended to it).
+    const std::string ddl = PgText(r.get(), i, 0);
+    if (ddl.rfind("CREATE TEMP TABLE IF NOT EXISTS pg_temp.", 0) != 0 &&
+        ddl.rfind("CREATE INDEX ", 0) != 0 && ddl.rfind("CREATE UNIQUE INDEX ", 0) != 0)
+      throw OracleError::Make(604,
+                              "error occurred at recursive SQL level 1: unexpected "
+                              "declaration of a temporary table in vorna_sql.temporary");
+    PgExec(conn_, ddl);
+  }
 }
 
 std::shared_ptr<Connection> OpenPostgres(const std::string& url, bool read_only) {
