@@ -457,7 +457,7 @@ class PgStatement : public Statement {
   }
 
   core::Variant Value(int i) const override {
-    Lock lock(conn_->mutex());
+    // The row is a result of its own, apart from the connection: no lock needed.
     if (!row_ || i < 0 || i >= static_cast<int>(columns_.size()))
       throw OracleError::Make(1002, "fetch out of sequence");
     const PGresult* r = row_.get();
