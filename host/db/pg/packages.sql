@@ -64,7 +64,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
   v numeric := coalesce(p_segundos, 0);
 BEGIN
-  IF abs(v) > 36525 * 86400 THEN
+  IF abs(v) > 36525 * 86400::numeric THEN
     RAISE EXCEPTION USING ERRCODE = 'VO001',
       MESSAGE = 'ORA-20003: Deslocamento do relógio do servidor fora do limite.';
   END IF;
@@ -81,7 +81,7 @@ DECLARE
   v numeric;
 BEGIN
   SELECT "OFFSET_SEGUNDOS" INTO v FROM "VORNA"."RELOGIO_SERVIDOR" WHERE "ID_RELOGIO" = 1;
-  IF v IS NOT NULL AND abs(v) <= 36525 * 86400 THEN
+  IF v IS NOT NULL AND abs(v) <= 36525 * 86400::numeric THEN
     PERFORM set_config('vorna.sysdate_offset', v::text, false);
   END IF;
 END;
@@ -243,7 +243,7 @@ DECLARE
   p record;
 BEGIN
   FOR p IN SELECT * FROM "VORNA_FIS"."PKG_INCONSISTENCIA_CONTABIL.PENDENTES"() LOOP
-    WHILE pg_advisory_unlock_shared(p.classe, p.objeto) LOOP END LOOP;
+    PERFORM pg_advisory_unlock_shared(p.classe, p.objeto);
   END LOOP;
 END;
 $$;
@@ -266,28 +266,31 @@ $$;
 CREATE OR REPLACE FUNCTION "VORNA_FIS"."PKG_CONTABIL.CONTABILIZA"(p_seq numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
-  seq bigint;
+  v_seq bigint;
   numero text;
 BEGIN
   IF p_seq IS NULL THEN
     RAISE EXCEPTION USING ERRCODE = 'VO001', MESSAGE = 'ORA-20002: Nota fiscal não informada.';
   END IF;
-  seq := round(p_seq);
+  v_seq := round(p_seq);
   SELECT "NOTA_SAIDA"::bigint::text INTO numero FROM "VORNA_MAT"."NOTA_SAIDA"
-   WHERE "SEQUENCIAL_NOTA_SAIDA" = seq;
+   WHERE "SEQUENCIAL_NOTA_SAIDA" = v_seq;
   IF NOT FOUND THEN
     RAISE EXCEPTION USING ERRCODE = 'VO001',
-      MESSAGE = 'ORA-20002: Nota fiscal de sequencial ' || seq || ' não encontrada.';
+      MESSAGE = 'ORA-20002: Nota fiscal de sequencial ' || v_seq || ' não encontrada.';
   END IF;
-  IF NOT EXISTS (SELECT 1 FROM "VORNA_FIS"."PKG_CONTABIL.INCONSISTENCIAS_NOTA"(seq)) THEN
+  IF NOT EXISTS (SELECT 1 FROM "VORNA_FIS"."PKG_CONTABIL.INCONSISTENCIAS_NOTA"(v_seq)) THEN
     RETURN;
   END IF;
-  IF seq < 0 OR seq >= 2147483648 * 65536 THEN
+  IF v_seq < 0 OR v_seq >= 2147483648 * 65536 THEN
     RAISE EXCEPTION USING ERRCODE = 'VO001',
-      MESSAGE = 'ORA-20002: Nota fiscal de sequencial ' || seq || ' fora do limite.';
+      MESSAGE = 'ORA-20002: Nota fiscal de sequencial ' || v_seq || ' fora do limite.';
   END IF;
-  PERFORM pg_advisory_lock_shared((1448017920 + seq / 2147483648)::integer,
-                                  (seq % 2147483648)::integer);
+  IF NOT EXISTS (SELECT 1 FROM "VORNA_FIS"."PKG_INCONSISTENCIA_CONTABIL.PENDENTES"() p
+                  WHERE p.seq = v_seq) THEN
+    PERFORM pg_advisory_lock_shared((1448017920 + v_seq / 2147483648)::integer,
+                                    (v_seq % 2147483648)::integer);
+  END IF;
   RAISE EXCEPTION USING ERRCODE = 'VO001',
     MESSAGE = 'ORA-20001: CTB_ONLINE - Inconsistências na contabilização on-line da nota ' ||
               'fiscal ' || numero || '. Verifique as inconsistências registradas.';
