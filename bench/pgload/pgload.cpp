@@ -10,10 +10,11 @@
 // that every saved invoice holds its last save and that no other row holds a save of this
 // run. Exit 1 when a check fails or an error was not an ORA error.
 //
-//   pgload [--url URL] [--clients N] [--seconds S] [--invoices N]
+//   pgload [--db URL] [--clients N] [--seconds S] [--invoices N]
 //
-// Without --url a fresh database with a demo of --invoices invoices is made on the server
-// of VORNA_PG_URL and dropped at the end; with --url the demo database there is used.
+// Without --db a fresh database with a demo of --invoices invoices is made on the server
+// of VORNA_PG_URL and dropped at the end; with --db the demo database there (a server URL,
+// or a file for comparison) is used.
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,8 +202,8 @@ std::pair<std::int64_t, std::string> KeySet(sql::Connection& c) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: pgload [--url URL] [--clients N] [--seconds S] [--invoices N]\n"
-               "without --url, VORNA_PG_URL names the server where a fresh demo is made\n");
+               "usage: pgload [--db URL] [--clients N] [--seconds S] [--invoices N]\n"
+               "without --db, VORNA_PG_URL names the server where a fresh demo is made\n");
   return 2;
 }
 
@@ -217,7 +218,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     const std::string v = argv[++i];
     try {
-      if (a == "--url")
+      if (a == "--db")
         s.url = v;
       else if (a == "--clients")
         s.clients = std::stoi(v);
@@ -241,7 +242,7 @@ int main(int argc, char** argv) {
     if (s.url.empty()) {
       const char* admin = std::getenv("VORNA_PG_URL");
       if (!admin || !*admin) {
-        std::fprintf(stderr, "pgload: give --url or set VORNA_PG_URL\n");
+        std::fprintf(stderr, "pgload: give --db or set VORNA_PG_URL\n");
         return 2;
       }
       scratch = std::make_unique<hostdb::ScratchServerDatabase>(admin);

@@ -24,8 +24,8 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Run(const QString& program, const QStringList& args,
-            const QString& password_file = QString()) {
+Outcome Launch(const QString& program, const QStringList& args,
+               const QString& password_file = QString()) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -46,7 +46,7 @@ Outcome Run(const QString& program, const QStringList& args,
   return r;
 }
 
-Outcome Db(const QStringList& args) { return Run(VORNA_DB_PATH, args); }
+Outcome Db(const QStringList& args) { return Launch(VORNA_DB_PATH, args); }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -141,19 +141,19 @@ TEST(ServerCli, ToolsWorkOnAUrl) {
   }
 
   // The host on the server: the role password comes from the setting.
-  r = Run(VORNA_HOST_PATH, {"--db", url, "--automatico", "estado"}, pw);
+  r = Launch(VORNA_HOST_PATH, {"--db", url, "--automatico", "estado"}, pw);
   EXPECT_EQ(r.code, 0) << r.err;
-  r = Run(VORNA_HOST_PATH, {"--db", url, "--automatico", "estado"});
+  r = Launch(VORNA_HOST_PATH, {"--db", url, "--automatico", "estado"});
   EXPECT_EQ(r.code, 1);
   EXPECT_THAT(r.err, HasSubstr("VORNA_ROLE_PASSWORD_FILE"));
   {
     std::ofstream wrong(dir.filePath("wrong").toStdString());
     wrong << "ERRADA123\n";
   }
-  r = Run(VORNA_HOST_PATH, {"--db", url, "--automatico", "estado"}, dir.filePath("wrong"));
+  r = Launch(VORNA_HOST_PATH, {"--db", url, "--automatico", "estado"}, dir.filePath("wrong"));
   EXPECT_EQ(r.code, 1);
   EXPECT_THAT(r.err, HasSubstr("VORNA_USER"));
-  r = Run(VORNA_HOST_PATH, {"--db", Q(missing), "--automatico", "estado"}, pw);
+  r = Launch(VORNA_HOST_PATH, {"--db", Q(missing), "--automatico", "estado"}, pw);
   EXPECT_EQ(r.code, 1);
   EXPECT_FALSE(r.err.empty());
 }
