@@ -84,13 +84,20 @@ class Statement {
   virtual const std::string& SqliteText() const = 0;  // the translation (diagnostics, tests)
 };
 
+// The engine behind a connection.
+enum class Backend { Sqlite, Postgres };
+
 class Connection {
  public:
   // Opens (creating when missing) an SQLite file, or ":memory:". Registers the Oracle
   // built-ins. Throws OracleError on failure. Read-only, the file must exist and is never
   // written: a DUAL it lacks is made for the connection alone.
+  // A "postgresql://" or "postgres://" URL (a libpq connection URI) opens a PostgreSQL
+  // database instead, installing the Oracle built-ins there when missing or outdated;
+  // read_only then makes the session read-only.
   static std::shared_ptr<Connection> Open(const std::string& path, bool read_only = false);
   virtual ~Connection() = default;
+  virtual Backend backend() const { return Backend::Sqlite; }
 
   virtual std::unique_ptr<Statement> Prepare(const std::string& oracle_sql) = 0;
   // Convenience: prepare, bind by name, run; a query's rows are discarded.
@@ -103,6 +110,7 @@ class Connection {
   // the caller's transaction and neither commits nor, on failure, rolls it back.
   virtual void ExecuteScript(const std::string& script) = 0;
 
+  // On PostgreSQL routines are the server's functions: this throws an OracleError.
   virtual void RegisterRoutine(Routine routine) = 0;
   // SET ROLE name IDENTIFIED BY password: handed to this callback, never logged or kept.
   virtual void SetRoleHandler(
@@ -130,7 +138,8 @@ class Connection {
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
 
-  virtual sqlite3* Raw() = 0;
+  virtual sqlite3* Raw() = 0;  // nullptr on PostgreSQL
+  // The file path, or the URL without its password.
   virtual const std::string& Path() const = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/sql/logic_test_runner.h"
+#include "tests/sql/server_database.h"
 
 namespace {
 
@@ -24,6 +25,23 @@ TEST_P(DialectFile, Passes) {
       *conn, std::string(VORNA_SOURCE_DIR "/tests/sql/dialect/") + GetParam() + ".test");
   for (const auto& f : failures) ADD_FAILURE() << f;
 }
+
+// The same files with the same expected answers on a fresh PostgreSQL database each.
+class DialectFileOnServer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DialectFileOnServer, Passes) {
+  VORNA_NEED_SERVER();
+  vorna::sql::testing::ServerDatabase db;
+  db.CreateTestRoutines();
+  auto conn = vorna::sql::Connection::Open(db.url());
+  ASSERT_EQ(conn->backend(), vorna::sql::Backend::Postgres);
+  auto failures = vorna::sql::testing::RunLogicTest(
+      *conn, std::string(VORNA_SOURCE_DIR "/tests/sql/dialect/") + GetParam() + ".test");
+  for (const auto& f : failures) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DialectFileOnServer, ::testing::ValuesIn(TestFiles()),
+                         [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Files, DialectFile, ::testing::ValuesIn(TestFiles()),
                          [](const auto& info) { return info.param; });

@@ -12,7 +12,8 @@
 namespace vorna::testdata {
 
 inline std::string InvoiceListStatement() {
-  const std::string path = std::string(VORNA_SOURCE_DIR) + "/module/invoices/consulta_nota_saida.sql";
+  const std::string path =
+      std::string(VORNA_SOURCE_DIR) + "/module/invoices/consulta_nota_saida.sql";
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::stringstream text;

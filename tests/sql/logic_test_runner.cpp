@@ -123,9 +123,21 @@ std::vector<std::string> RunLogicTest(Connection& conn, const std::string& path)
   }
   std::vector<std::string> failures;
   std::vector<Bind> binds;
+  const bool postgres = conn.backend() == Backend::Postgres;
+  static const std::string kAccept = "# accept-difference postgres:";
+  bool alternative = false;  // the next record is PostgreSQL's answer
+  bool replaced = false;     // the next record was answered for PostgreSQL already
   std::size_t i = 0;
   while (i < lines.size()) {
     const std::string& head = lines[i];
+    if (head.rfind(kAccept, 0) == 0) {
+      if (head.find_first_not_of(' ', kAccept.size()) == std::string::npos)
+        failures.push_back(path + ":" + std::to_string(i + 1) +
+                           ": accepted difference without a reason");
+      alternative = true;
+      ++i;
+      continue;
+    }
     if (head.empty() || head[0] == '#') {
       ++i;
       continue;
@@ -148,6 +160,14 @@ std::vector<std::string> RunLogicTest(Connection& conn, const std::string& path)
       while (i < lines.size() && !lines[i].empty()) expected.push_back(lines[i++]);
     }
     auto where = path.substr(path.rfind('/') + 1) + ":" + std::to_string(line_no) + ": ";
+    // Binds belong to the record they precede, whichever engine runs it.
+    const bool skip = alternative ? !postgres : (replaced && postgres);
+    replaced = alternative;
+    alternative = false;
+    if (skip) {
+      binds.clear();
+      continue;
+    }
     auto run = [&]() -> std::vector<std::string> {
       auto st = conn.Prepare(sql);
       for (const auto& b : binds) st->Bind(b.name, b.value, b.type);

@@ -5,7 +5,10 @@
 //                   NULL shown as NULL); types are one letter per column: T string,
 //                   I integer, R float, D datetime, B blob, ? unknown
 //   bind <name> <float|integer|string|datetime|null> [value]   binds for the next record
-// Lines starting with "#" are comments.
+// Lines starting with "#" are comments, except
+//   # accept-difference postgres: <reason>
+// which makes the record after it the answer on PostgreSQL in place of the record that
+// follows it (run on SQLite only); the reason is required.
 #pragma once
 
 #include <string>

@@ -11,7 +11,9 @@
 #include "platform/sql/parse/lexer.h"
 #include "platform/sql/parse/parser.h"
 #include "platform/sql/parse/script_splitter.h"
+#include "platform/sql/pg/pg_connection.h"
 #include "platform/sql/run/error_mapping.h"
+#include "platform/sql/run/values.h"
 
 namespace vorna::sql {
 
@@ -49,30 +51,6 @@ OracleError OracleError::Make(int code, const std::string& text) {
 }
 
 namespace {
-
-StorageType TypeOfValue(const core::Variant& v) {
-  switch (v.Type()) {
-    case core::VarType::Boolean:
-    case core::VarType::Int32:
-    case core::VarType::Int64:
-      return StorageType::Integer;
-    case core::VarType::Double:
-      return StorageType::Float;
-    case core::VarType::String:
-      return StorageType::String;
-    case core::VarType::Date:
-      return StorageType::DateTime;
-    case core::VarType::Bytes:
-      return StorageType::Blob;
-    default:
-      return StorageType::Unknown;
-  }
-}
-
-std::string NumberText(const core::Variant& v) {
-  if (v.Type() == core::VarType::Double) return OracleNumberText(v.AsFloat());
-  return std::to_string(v.AsInt64());
-}
 
 void BindText(sqlite3_stmt* s, int i, const std::string& text) {
   if (text.empty())
@@ -134,54 +112,6 @@ void BindValue(sqlite3_stmt* s, int i, const core::Variant& v, StorageType type)
       } else
         BindText(s, i, v.AsString());
       return;
-  }
-}
-
-// Text of a number column read as a number: Oracle's ORA-01722 when it is not one.
-core::Variant NumberFromText(const char* t, std::size_t n, bool integer) {
-  if (n > 0) {
-    char* end = nullptr;
-    double d = std::strtod(t, &end);  // sqlite3 ends the text with a terminator
-    if (end == t + n) {
-      if (integer && std::nearbyint(d) == d && std::fabs(d) < 9e18)
-        return core::Variant(static_cast<std::int64_t>(d));
-      return core::Variant(d);
-    }
-  }
-  throw OracleError::Make(1722, "invalid number");
-}
-
-int Digits(const char* p, int n) {
-  int v = 0;
-  for (int k = 0; k < n; ++k) {
-    if (p[k] < '0' || p[k] > '9') return -1;
-    v = v * 10 + (p[k] - '0');
-  }
-  return v;
-}
-
-// A date kept as text: "YYYY-MM-DD HH:MM:SS" and "YYYY-MM-DD" read in place; other forms
-// (fractions of a second, 'T') go through the full parser.
-core::DateTime DateFromText(const char* t, std::size_t n) {
-  try {
-    if (n == 19 || n == 10) {
-      core::DateParts p;
-      p.year = Digits(t, 4);
-      p.month = Digits(t + 5, 2);
-      p.day = Digits(t + 8, 2);
-      bool ok = p.year >= 0 && p.month >= 0 && p.day >= 0 && t[4] == '-' && t[7] == '-';
-      if (n == 19) {
-        p.hour = Digits(t + 11, 2);
-        p.minute = Digits(t + 14, 2);
-        p.second = Digits(t + 17, 2);
-        ok = ok && t[10] == ' ' && t[13] == ':' && t[16] == ':' && p.hour >= 0 && p.minute >= 0 &&
-             p.second >= 0;
-      }
-      if (ok) return core::DateTime::FromParts(p);
-    }
-    return core::DateTime::ParseIso(std::string(t, n));
-  } catch (const core::Exception&) {
-    throw OracleError::Make(1861, "literal does not match format string");
   }
 }
 
@@ -601,6 +531,8 @@ std::string SqliteRoutineName(const std::string& name) {
 // ---------------------------------------------------------------- connection
 
 std::shared_ptr<Connection> Connection::Open(const std::string& path, bool read_only) {
+  if (path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0)
+    return OpenPostgres(path, read_only);
   sqlite3* db = nullptr;
   const int flags = read_only ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -647,11 +579,7 @@ void ConnectionImpl::EnsureDual() {
   catalog_.Invalidate();
 }
 
-core::DateTime ConnectionImpl::Sysdate() const {
-  double days = core::Clock::Now().Value() + sysdate_offset_ / 86400.0;
-  double seconds = std::floor(days * 86400.0 + 1e-6);  // Oracle DATE: whole seconds
-  return core::DateTime(seconds / 86400.0);
-}
+core::DateTime ConnectionImpl::Sysdate() const { return SysdateWithOffset(sysdate_offset_); }
 
 void ConnectionImpl::Exec(const std::string& sql, const Translation* t) {
   pending_error.reset();

@@ -79,6 +79,7 @@ int CharLengthOfDeclared(const std::string& declared) {
 Catalog::~Catalog() { sqlite3_finalize(version_stmt_); }
 
 int Catalog::SchemaVersion() {
+  if (source_) return source_->SchemaVersion();
   if (!version_stmt_ &&
       sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version_stmt_, nullptr) != SQLITE_OK)
     return -1;
@@ -100,6 +101,12 @@ const CatalogTable* Catalog::Find(const std::string& name) {
   CheckVersion();
   auto it = tables_.find(name);
   if (it != tables_.end()) return it->second ? &*it->second : nullptr;
+  if (source_) {
+    // A table another session creates later must be found: misses are not kept.
+    std::optional<CatalogTable> loaded = source_->Load(name);
+    if (!loaded) return nullptr;
+    return &*tables_.emplace(name, std::move(loaded)).first->second;
+  }
 
   std::optional<CatalogTable> found;
   std::string real_name, type;
@@ -156,12 +163,25 @@ const CatalogTable* Catalog::Find(const std::string& name) {
 }
 
 std::vector<CatalogConstraint> Catalog::Constraints(const std::string& table) {
+  if (source_) {
+    std::vector<CatalogConstraint> out;
+    for (const auto& r : source_->ConstraintRows(table))
+      out.push_back(ConstraintOfRow(r[0], r[1], r[2], r[3]));
+    return out;
+  }
   return ReadConstraints(db_, "upper(tbl) = upper(?1)", table);
 }
 
 std::vector<CatalogConstraint> Catalog::ReferencingConstraints(const std::string& table) {
   std::vector<CatalogConstraint> out;
-  for (auto& c : ReadConstraints(db_, "kind = 'R'", table))
+  std::vector<CatalogConstraint> all;
+  if (source_) {
+    for (const auto& r : source_->ConstraintRows(""))
+      if (r[2] == "R") all.push_back(ConstraintOfRow(r[0], r[1], r[2], r[3]));
+  } else {
+    all = ReadConstraints(db_, "kind = 'R'", table);
+  }
+  for (auto& c : all)
     if (c.parent == table) out.push_back(std::move(c));
   return out;
 }
@@ -174,27 +194,29 @@ std::vector<CatalogConstraint> ReadConstraints(sqlite3* db, const char* where,
   if (!st.s) return out;
   if (sqlite3_bind_parameter_count(st.s) > 0)
     sqlite3_bind_text(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-  while (sqlite3_step(st.s) == SQLITE_ROW) {
-    CatalogConstraint c;
-    c.table = st.Text(3);
-    c.name = st.Text(0);
-    std::string kind = st.Text(1);
-    c.kind = kind.empty() ? 'U' : kind[0];
-    std::string cols = st.Text(2);
-    if (auto gt = cols.find('>'); gt != std::string::npos) {
-      c.parent = cols.substr(gt + 1);
-      cols.resize(gt);
-    }
-    std::size_t p = 0;
-    while (p <= cols.size() && !cols.empty()) {
-      std::size_t q = cols.find(',', p);
-      if (q == std::string::npos) q = cols.size();
-      c.columns.push_back(cols.substr(p, q - p));
-      p = q + 1;
-    }
-    out.push_back(std::move(c));
-  }
+  while (sqlite3_step(st.s) == SQLITE_ROW)
+    out.push_back(ConstraintOfRow(st.Text(3), st.Text(0), st.Text(1), st.Text(2)));
   return out;
+}
+
+CatalogConstraint ConstraintOfRow(const std::string& table, const std::string& name,
+                                  const std::string& kind, std::string cols) {
+  CatalogConstraint c;
+  c.table = table;
+  c.name = name;
+  c.kind = kind.empty() ? 'U' : kind[0];
+  if (auto gt = cols.find('>'); gt != std::string::npos) {
+    c.parent = cols.substr(gt + 1);
+    cols.resize(gt);
+  }
+  std::size_t p = 0;
+  while (p <= cols.size() && !cols.empty()) {
+    std::size_t q = cols.find(',', p);
+    if (q == std::string::npos) q = cols.size();
+    c.columns.push_back(cols.substr(p, q - p));
+    p = q + 1;
+  }
+  return c;
 }
 
 }  // namespace vorna::sql

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,23 @@ StorageType StorageTypeOfDeclared(const std::string& declared);
 // n of a declared CHAR(n) or NCHAR(n) (1 without a length); 0 for any other type.
 int CharLengthOfDeclared(const std::string& declared);
 
+// Where a catalog reads a schema other than an SQLite file's (the database server).
+class CatalogSource {
+ public:
+  virtual ~CatalogSource() = default;
+  // Moves whenever the schema may have changed (the cache is dropped then).
+  virtual int SchemaVersion() = 0;
+  // The table or view of that internal name ("SCHEMA.TABLE", SqliteName parts), or nothing.
+  virtual std::optional<CatalogTable> Load(const std::string& name) = 0;
+  // Rows of the constraints side table: (table, name, kind, columns) of `table`, or of every
+  // table when `table` is empty.
+  virtual std::vector<std::vector<std::string>> ConstraintRows(const std::string& table) = 0;
+};
+
+// One row of the constraints side table as a constraint ("A,B>PARENT" columns text).
+CatalogConstraint ConstraintOfRow(const std::string& table, const std::string& name,
+                                  const std::string& kind, std::string columns);
+
 class Catalog {
  public:
   static constexpr const char* kColumnsTable = "vorna_sql$columns";
@@ -54,6 +72,8 @@ class Catalog {
   static constexpr const char* kTemporaryTable = "vorna_sql$temporary";
 
   explicit Catalog(sqlite3* db) : db_(db) {}
+  explicit Catalog(std::unique_ptr<CatalogSource> source)
+      : db_(nullptr), source_(std::move(source)) {}
   ~Catalog();
   Catalog(const Catalog&) = delete;
   Catalog& operator=(const Catalog&) = delete;
@@ -68,11 +88,13 @@ class Catalog {
   // Current schema version; the cache is dropped when it moved.
   int SchemaVersion();
   void Invalidate() { tables_.clear(); }
+  CatalogSource* source() { return source_.get(); }
 
  private:
   void CheckVersion();
   sqlite3* db_;
-  sqlite3_stmt* version_stmt_ = nullptr;  // PRAGMA schema_version, kept compiled
+  std::unique_ptr<CatalogSource> source_;  // set when the schema lives on a server
+  sqlite3_stmt* version_stmt_ = nullptr;   // PRAGMA schema_version, kept compiled
   int version_ = -1;
   std::map<std::string, std::optional<CatalogTable>> tables_;
 };

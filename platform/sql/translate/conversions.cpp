@@ -20,6 +20,30 @@ OracleError Inconsistent(StorageType expected, StorageType got) {
 
 }  // namespace
 
+const char* ServerTypeName(StorageType t) {
+  switch (t) {
+    case StorageType::Integer:
+    case StorageType::Float:
+      return "numeric";
+    case StorageType::DateTime:
+      return "timestamp";
+    case StorageType::Blob:
+      return "bytea";
+    case StorageType::String:
+      return "text";
+    case StorageType::Unknown:
+      break;
+  }
+  return "";
+}
+
+Typed CastUntyped(Target target, const Typed& t, StorageType type) {
+  if (target == Target::Sqlite || t.is_null || t.type != StorageType::Unknown ||
+      type == StorageType::Unknown)
+    return t;
+  return {"CAST(" + t.sql + " AS " + ServerTypeName(type) + ")", type, false};
+}
+
 std::string FittedCharLiteral(const Typed& column, const std::string* literal) {
   if (column.char_len <= 0 || !literal) return {};
   std::string trimmed = *literal;
@@ -49,38 +73,47 @@ void RequireSameClass(StorageType expected, const Typed& t) {
     throw Inconsistent(expected, t.type);
 }
 
-Typed TextAsNumber(const Typed& t) {
+Typed TextAsNumber(Target engine, const Typed& t) {
+  if (t.type == StorageType::Unknown) return CastUntyped(engine, t, StorageType::Float);
   if (t.type != StorageType::String || t.is_null) return t;
-  return {"ORA_TO_NUMBER(" + t.sql + ")", StorageType::Float, false};
+  return {TargetFunction(engine, "ORA_TO_NUMBER") + "(" + t.sql + ")", StorageType::Float, false};
 }
 
-Typed ConvertTo(const Typed& t, StorageType target) {
-  if (t.is_null || t.type == StorageType::Unknown || target == StorageType::Unknown ||
-      t.type == StorageType::Blob || target == StorageType::Blob || SameClass(t.type, target))
+Typed ConvertTo(Target engine, const Typed& t, StorageType target) {
+  if (t.type == StorageType::Unknown) return CastUntyped(engine, t, target);
+  if (t.is_null || target == StorageType::Unknown || t.type == StorageType::Blob ||
+      target == StorageType::Blob || SameClass(t.type, target))
     return t;
   if (target == StorageType::String) {
-    const char* fn = t.type == StorageType::DateTime ? "ORA_TO_CHAR_DATE(" : "ORA_TO_CHAR_NUM(";
-    return {fn + t.sql + ")", StorageType::String, false};
+    const char* fn = t.type == StorageType::DateTime ? "ORA_TO_CHAR_DATE" : "ORA_TO_CHAR_NUM";
+    return {TargetFunction(engine, fn) + "(" + t.sql + ")", StorageType::String, false};
   }
   if (Numeric(target)) {
     if (t.type == StorageType::DateTime) throw Inconsistent(target, t.type);
-    return TextAsNumber(t);
+    return TextAsNumber(engine, t);
   }
   // target is a date
   if (Numeric(t.type)) throw Inconsistent(target, t.type);
-  return {"ORA_TO_DATE(" + t.sql + ")", StorageType::DateTime, false};
+  return {TargetFunction(engine, "ORA_TO_DATE") + "(" + t.sql + ")", StorageType::DateTime, false};
 }
 
-bool UnifyComparison(Typed& a, Typed& b) {
+bool UnifyComparison(Target engine, Typed& a, Typed& b) {
   if (a.is_null || b.is_null) return false;
+  // PostgreSQL converts nothing implicitly: an untyped bind takes the other side's type.
+  if (engine == Target::Postgres) {
+    if (a.type == StorageType::Unknown && b.type != StorageType::Blob)
+      a = CastUntyped(engine, a, b.type);
+    if (b.type == StorageType::Unknown && a.type != StorageType::Blob)
+      b = CastUntyped(engine, b, a.type);
+  }
   const StorageType ta = a.type, tb = b.type;
   if (ta != StorageType::Unknown && tb != StorageType::Unknown && !SameClass(ta, tb) &&
       ta != StorageType::Blob && tb != StorageType::Blob) {
     // Number and date outrank text: the text side converts; number against date fails.
     if (ta == StorageType::String) {
-      a = ConvertTo(a, tb);
+      a = ConvertTo(engine, a, tb);
     } else if (tb == StorageType::String) {
-      b = ConvertTo(b, ta);
+      b = ConvertTo(engine, b, ta);
     } else {
       throw Inconsistent(ta, tb);
     }
@@ -88,22 +121,25 @@ bool UnifyComparison(Typed& a, Typed& b) {
   return a.is_char && b.is_char;
 }
 
-std::string ComparisonSql(const Typed& a, const std::string& op, const Typed& b, bool padded,
-                          const std::string* a_text, const std::string* b_text) {
+std::string ComparisonSql(Target engine, const Typed& a, const std::string& op, const Typed& b,
+                          bool padded, const std::string* a_text, const std::string* b_text) {
   if (!padded) return "(" + a.sql + " " + op + " " + b.sql + ")";
   if (std::string lit = FittedCharLiteral(a, b_text); !lit.empty())
     return "(" + a.sql + " " + op + " " + lit + ")";
   if (std::string lit = FittedCharLiteral(b, a_text); !lit.empty())
     return "(" + lit + " " + op + " " + b.sql + ")";
-  return "(" + a.sql + " " + op + " " + b.sql + " COLLATE ORA_CHAR)";
+  if (engine == Target::Sqlite) return "(" + a.sql + " " + op + " " + b.sql + " COLLATE ORA_CHAR)";
+  // bpchar compares blank-padded; two CHAR columns already are.
+  if (a.char_len > 0 && b.char_len > 0) return "(" + a.sql + " " + op + " " + b.sql + ")";
+  return "(CAST(" + a.sql + " AS bpchar) " + op + " CAST(" + b.sql + " AS bpchar))";
 }
 
-void ConvertDecodeArguments(std::vector<Typed>& a, StorageType& type) {
+void ConvertDecodeArguments(Target engine, std::vector<Typed>& a, StorageType& type) {
   const std::size_t n = a.size();
   const Typed& first_search = a[1];
   if (!first_search.is_null && first_search.type != StorageType::Unknown) {
-    a[0] = ConvertTo(a[0], first_search.type);
-    for (std::size_t i = 3; i + 1 < n; i += 2) a[i] = ConvertTo(a[i], first_search.type);
+    a[0] = ConvertTo(engine, a[0], first_search.type);
+    for (std::size_t i = 3; i + 1 < n; i += 2) a[i] = ConvertTo(engine, a[i], first_search.type);
   }
   if (a[2].is_null) {
     type = StorageType::String;
@@ -113,7 +149,7 @@ void ConvertDecodeArguments(std::vector<Typed>& a, StorageType& type) {
     return;
   }
   auto convert = [&](Typed& r) {
-    r = ConvertTo(r, type);
+    r = ConvertTo(engine, r, type);
     if (type == StorageType::Integer && r.type == StorageType::Float) type = StorageType::Float;
   };
   for (std::size_t i = 4; i < n; i += 2) convert(a[i]);

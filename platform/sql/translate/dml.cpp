@@ -11,7 +11,8 @@ std::string Emitter::EmitCallStatement(const CallStmt& call) {
   if (!info)
     throw OracleError::Make(
         6550, "line 1, column 7: PLS-00201: identifier '" + upper + "' must be declared");
-  return "SELECT " + EmitRoutineCall(*info, upper, call.args, nullptr).sql;
+  return (info->procedure && Pg() ? "CALL " : "SELECT ") +
+         EmitRoutineCall(*info, upper, call.args, nullptr).sql;
 }
 
 // The table a DML statement changes, as the only source of its scope.
@@ -50,12 +51,15 @@ std::string OracleColumnName(const std::string& table, const std::string& column
 // The value as the column stores it: text cut to its length, numbers rounded to the scale,
 // dates only; the ORA_STORE_ functions raise Oracle's errors naming the column.
 std::string Emitter::StoredValue(const std::string& table, const std::string& column,
-                                 const std::string& value_sql) {
+                                 const Typed& value) {
   const CatalogColumn* col = nullptr;
   if (const CatalogTable* t = catalog_.Find(table))
     for (const auto& c : t->columns)
       if (c.name == column) col = &c;
-  if (!col) return value_sql;
+  if (!col) return value.sql;
+  // The server's column types check lengths, scales and dates; only the type converts.
+  if (Pg()) return ConvertTo(target_, value, col->type).sql;
+  const std::string& value_sql = value.sql;
   const std::string& type = col->declared;
   const std::size_t open = type.find('(');
   const std::string base = type.substr(0, open);
@@ -94,18 +98,18 @@ std::string Emitter::StoredValue(const std::string& table, const std::string& co
            ", " + name + ")";
   }
   if (base == "DATE") return "ORA_STORE_DATE(" + value_sql + ", " + name + ")";
-  return value_sql;
+  return value.sql;
 }
 
 std::string Emitter::EmitInsert(const InsertStmt& ins) {
   const Source src = DmlTarget(ins.table, ins.alias);
-  std::string sql = "INSERT INTO " + QuoteIdent(src.table);
+  std::string sql = "INSERT INTO " + Tab(src.table);
   if (!ins.columns.empty()) {
     sql += " (";
     for (std::size_t i = 0; i < ins.columns.size(); ++i) {
       if (!FindColumn(src, ins.columns[i]))
         throw OracleError::Make(904, "\"" + ins.columns[i] + "\": invalid identifier");
-      sql += (i ? ", " : "") + QuoteIdent(FindColumn(src, ins.columns[i])->name);
+      sql += (i ? ", " : "") + Id(FindColumn(src, ins.columns[i])->name);
     }
     sql += ")";
   }
@@ -123,17 +127,17 @@ std::string Emitter::EmitInsert(const InsertStmt& ins) {
     for (std::size_t i = 0; i < cols.size(); ++i) {
       const std::string v = "\"V" + std::to_string(i + 1) + "\"";
       names += (i ? ", " : "") + v;
-      values += (i ? ", " : "") + StoredValue(src.table, target(i), v);
+      values += (i ? ", " : "") + StoredValue(src.table, target(i), Typed{v, cols[i].type});
     }
     sql += " SELECT " + values + " FROM (WITH \"vorna$ins\"(" + names + ") AS (" + select +
-           ") SELECT * FROM \"vorna$ins\")";
+           ") SELECT * FROM \"vorna$ins\")" + (Pg() ? " AS \"vorna$insq\"" : "");
   } else {
     const auto& row = ins.values[0];
     if (row.size() < expected) throw OracleError::Make(947, "not enough values");
     if (row.size() > expected) throw OracleError::Make(913, "too many values");
     sql += " VALUES (";
     for (std::size_t i = 0; i < row.size(); ++i)
-      sql += (i ? ", " : "") + StoredValue(src.table, target(i), EmitExpr(*row[i], nullptr).sql);
+      sql += (i ? ", " : "") + StoredValue(src.table, target(i), EmitExpr(*row[i], nullptr));
     sql += ")";
   }
   return sql;
@@ -143,13 +147,13 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
   Scope scope;
   scope.sources.push_back(DmlTarget(up.table, up.alias));
   const Source& src = scope.sources.back();
-  std::string sql = "UPDATE " + QuoteIdent(src.table) + " AS " + QuoteIdent(src.alias) + " SET ";
+  std::string sql = "UPDATE " + Tab(src.table) + " AS " + Id(src.alias) + " SET ";
   for (std::size_t i = 0; i < up.sets.size(); ++i) {
     const auto& a = up.sets[i];
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
-    sql += (i ? ", " : "") + QuoteIdent(FindColumn(src, col)->name) + " = " +
-           StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope).sql);
+    sql += (i ? ", " : "") + Id(FindColumn(src, col)->name) + " = " +
+           StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope));
   }
   if (up.where) sql += " WHERE " + EmitExpr(*up.where, &scope).sql;
   return sql;
@@ -159,7 +163,7 @@ std::string Emitter::EmitDelete(const DeleteStmt& del) {
   Scope scope;
   scope.sources.push_back(DmlTarget(del.table, del.alias));
   const Source& src = scope.sources.back();
-  std::string sql = "DELETE FROM " + QuoteIdent(src.table) + " AS " + QuoteIdent(src.alias);
+  std::string sql = "DELETE FROM " + Tab(src.table) + " AS " + Id(src.alias);
   if (del.where) sql += " WHERE " + EmitExpr(*del.where, &scope).sql;
   return sql;
 }

@@ -64,17 +64,21 @@ std::string DefaultAlias(const std::vector<ast::NamePart>& name);
 
 // Implicit conversions (conversions.cpp), applied only where the static types differ.
 // Text as a number (ORA-01722 at run time when it is none); other types unchanged.
-Typed TextAsNumber(const Typed& t);
+Typed TextAsNumber(Target engine, const Typed& t);
+// PostgreSQL type of a storage type (numeric, text, timestamp, bytea).
+const char* ServerTypeName(StorageType t);
+// On PostgreSQL, an expression of unknown static type (a bind) cast to `type`; else unchanged.
+Typed CastUntyped(Target engine, const Typed& t, StorageType type);
 // The value converted to `target` as Oracle converts implicitly: number or date to text,
 // text to number or date; throws ORA-00932 for number <-> date. Unknown types stay as they are.
-Typed ConvertTo(const Typed& t, StorageType target);
+Typed ConvertTo(Target engine, const Typed& t, StorageType target);
 // Oracle's name of a type class in ORA-00932 texts: CHAR, NUMBER, DATE, BLOB.
 const char* OracleTypeClass(StorageType t);
 // Throws ORA-00932 when t (not NULL, of a known type) is of another class than `expected`.
 void RequireSameClass(StorageType expected, const Typed& t);
 // Comparison operands brought to one type: text meeting a number becomes a number, text
 // meeting a date a date. Returns true when both compare as CHAR (blank-padded).
-bool UnifyComparison(Typed& a, Typed& b);
+bool UnifyComparison(Target engine, Typed& a, Typed& b);
 // A text literal compared with a CHAR(n) column: when its text without trailing blanks is
 // exactly n characters, plain comparison with that text gives the blank-padded answer (the
 // column holds n characters) on the fast path. Returns the trimmed literal's SQL, or an
@@ -83,16 +87,17 @@ std::string FittedCharLiteral(const Typed& column, const std::string* literal);
 // DECODE's arguments converted as Oracle does: the expression and the search values to the
 // first search value's type, the results to the first result's (text when that is NULL);
 // `type` becomes the result type.
-void ConvertDecodeArguments(std::vector<Typed>& args, StorageType& type);
+void ConvertDecodeArguments(Target engine, std::vector<Typed>& args, StorageType& type);
 // The SQL of a comparison `a op b` after UnifyComparison; a_text/b_text: the text of a
 // literal operand (nullptr when the operand is none).
-std::string ComparisonSql(const Typed& a, const std::string& op, const Typed& b, bool padded,
-                          const std::string* a_text, const std::string* b_text);
+std::string ComparisonSql(Target engine, const Typed& a, const std::string& op, const Typed& b,
+                          bool padded, const std::string* a_text, const std::string* b_text);
 
 class Emitter {
  public:
-  Emitter(Catalog& catalog, const RoutineLookup& routines, Translation& out)
-      : catalog_(catalog), routines_(routines), out_(out) {}
+  Emitter(Catalog& catalog, const RoutineLookup& routines, Translation& out,
+          Target target = Target::Sqlite)
+      : catalog_(catalog), routines_(routines), out_(out), target_(target) {}
 
   void Run(const ast::Statement& st);
 
@@ -102,6 +107,14 @@ class Emitter {
     const SourceColumn* column = nullptr;
     int depth = 0;  // 0: the current block; 1: the block around it...
   };
+
+  bool Pg() const { return target_ == Target::Postgres; }
+  std::string Id(std::string_view sqlite_name) const { return TargetIdent(target_, sqlite_name); }
+  std::string Fn(std::string_view sqlite_function) const {
+    return TargetFunction(target_, sqlite_function);
+  }
+  // A catalog table as the target names it.
+  std::string Tab(const std::string& sqlite_table);
 
   // translate.cpp
   void EmitBlock(const ast::BlockStmt& block);
@@ -156,8 +169,7 @@ class Emitter {
   // dml.cpp
   std::string EmitDml(const ast::Statement& st);
   Source DmlTarget(const std::vector<ast::NamePart>& name, const std::string& alias);
-  std::string StoredValue(const std::string& table, const std::string& column,
-                          const std::string& value_sql);
+  std::string StoredValue(const std::string& table, const std::string& column, const Typed& value);
   std::string EmitInsert(const ast::InsertStmt& ins);
   std::string EmitUpdate(const ast::UpdateStmt& up);
   std::string EmitDelete(const ast::DeleteStmt& del);
@@ -173,6 +185,7 @@ class Emitter {
   Catalog& catalog_;
   const RoutineLookup& routines_;
   Translation& out_;
+  Target target_;
   std::vector<std::string> params_;
   int last_bind_ = -1;
   int subquery_count_ = 0;

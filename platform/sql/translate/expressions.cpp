@@ -74,9 +74,10 @@ namespace {
 
 // Built-ins that SQLite's own functions compute exactly as Oracle for these argument types
 // (no conversion involved); the rest go to the ORA_ functions.
-std::optional<Typed> NativeBuiltin(const std::string& name, const Expr& e,
+std::optional<Typed> NativeBuiltin(Target target, const std::string& name, const Expr& e,
                                    const std::vector<Typed>& a, StorageType type) {
   const std::size_t n = a.size();
+  const bool pg = target == Target::Postgres;
   if (name == "NVL" && n == 2 && !a[0].is_null &&
       (a[1].is_null || (a[0].type != StorageType::Unknown && a[0].type == a[1].type)))
     return Typed{"COALESCE(" + a[0].sql + ", " + a[1].sql + ")", type, false};
@@ -99,7 +100,8 @@ std::optional<Typed> NativeBuiltin(const std::string& name, const Expr& e,
       return Typed{sql + " END", type, false};
     }
   }
-  if (name == "SUBSTR" && (n == 2 || n == 3) && Textual(a[0]) &&
+  if (name == "SUBSTR" && (n == 2 || n == 3) &&
+      (pg ? a[0].type == StorageType::String : Textual(a[0])) &&
       PositiveIntegerLiteral(*e.args[1]) && (n == 2 || PositiveIntegerLiteral(*e.args[2]))) {
     // From the first character of a non-empty text the result is never empty.
     std::string call =
@@ -108,9 +110,38 @@ std::optional<Typed> NativeBuiltin(const std::string& name, const Expr& e,
     return Typed{"NULLIF(" + call + ", '')", type, false};
   }
   if (name == "TRIM" && n == 1 && Textual(a[0]))
-    return Typed{"NULLIF(trim(" + a[0].sql + ", ' '), '')", type, false};
+    return Typed{(pg ? "NULLIF(btrim(CAST(" + a[0].sql + " AS text), ' '), '')"
+                     : "NULLIF(trim(" + a[0].sql + ", ' '), '')"),
+                 type, false};
   if (name == "TO_CHAR" && n == 1 && a[0].type == StorageType::Integer)
     return Typed{"CAST(" + a[0].sql + " AS TEXT)", type, false};
+  if (!pg) return std::nullopt;
+  // PostgreSQL: the polymorphic ones written natively with Oracle's NULL rules.
+  auto list = [&](std::size_t from, std::size_t to) {
+    std::string r;
+    for (std::size_t i = from; i < to; ++i) r += (i > from ? ", " : "") + a[i].sql;
+    return r;
+  };
+  if ((name == "NVL" && n == 2) || (name == "COALESCE" && n >= 1))
+    return Typed{"COALESCE(" + list(0, n) + ")", type, false};
+  if (name == "NVL2" && n == 3)
+    return Typed{
+        "CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END",
+        type, false};
+  if (name == "NULLIF" && n == 2) return Typed{"NULLIF(" + list(0, 2) + ")", type, false};
+  if ((name == "GREATEST" || name == "LEAST") && n >= 1) {
+    std::string any_null;
+    for (std::size_t i = 0; i < n; ++i) any_null += (i ? " OR " : "") + a[i].sql + " IS NULL";
+    return Typed{"CASE WHEN " + any_null + " THEN NULL ELSE " + name + "(" + list(0, n) + ") END",
+                 type, false};
+  }
+  if (name == "DECODE" && n >= 3) {
+    std::string sql = "CASE";
+    for (std::size_t i = 1; i + 1 < n; i += 2)
+      sql += " WHEN " + a[0].sql + " IS NOT DISTINCT FROM " + a[i].sql + " THEN " + a[i + 1].sql;
+    if (n % 2 == 0) sql += " ELSE " + a[n - 1].sql;
+    return Typed{sql + " END", type, false};
+  }
   return std::nullopt;
 }
 
@@ -158,15 +189,24 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
             false};
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
-  if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(args, call.type);
+  if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(target_, args, call.type);
   // NVL returns its second argument in the first one's type.
   if (upper == "NVL" && args.size() == 2 && !args[0].is_null)
-    args[1] = ConvertTo(args[1], args[0].type);
-  if (auto native = NativeBuiltin(upper, e, args, call.type)) return *native;
-  std::string sql = call.sqlite_name + "(";
+    args[1] = ConvertTo(target_, args[1], args[0].type);
+  if (Pg() && (upper == "GREATEST" || upper == "LEAST" || upper == "COALESCE") && !args.empty()) {
+    StorageType first = StorageType::Unknown;
+    for (const auto& a : args)
+      if (first == StorageType::Unknown && !a.is_null) first = a.type;
+    for (auto& a : args) a = ConvertTo(target_, a, first);
+  }
+  if (auto native = NativeBuiltin(target_, upper, e, args, call.type)) return *native;
+  std::string sql = Fn(call.sqlite_name) + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i) sql += ", ";
-    sql += args[i].sql;
+    // The server's functions are typed: each argument states its type.
+    const char* type = Pg() ? ServerTypeName(args[i].type) : "";
+    if (Pg() && args[i].is_null) type = "text";
+    sql += *type ? "CAST(" + args[i].sql + " AS " + type + ")" : args[i].sql;
   }
   return {sql + ")", call.type, false};
 }
@@ -175,6 +215,22 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
 // (NULL as empty, an empty result as NULL); other types go through ORA_CONCAT, which
 // writes numbers and dates as Oracle does. literal[i]: parts[i] is a text literal.
 Typed Emitter::EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal) {
+  if (Pg()) {
+    // concat() skips NULLs; numbers and dates are written as Oracle writes them.
+    std::string sql;
+    bool has_literal = false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].is_null) continue;
+      has_literal = has_literal || literal[i];
+      const Typed t = parts[i].type == StorageType::Integer || parts[i].type == StorageType::Unknown
+                          ? parts[i]
+                          : ConvertTo(target_, parts[i], StorageType::String);
+      sql += (sql.empty() ? "" : ", ") + t.sql;
+    }
+    if (sql.empty()) return {"NULL", StorageType::String, true};
+    if (has_literal) return {"concat(" + sql + ")", StorageType::String, false};
+    return {"NULLIF(concat(" + sql + "), '')", StorageType::String, false};
+  }
   bool native = true;
   for (const Typed& t : parts)
     if (!t.is_null && t.type != StorageType::String && t.type != StorageType::Integer)
@@ -208,9 +264,23 @@ Typed Emitter::EmitConcat(const std::vector<Typed>& parts, const std::vector<boo
 
 // One step of arithmetic: acc op b; text operands become numbers.
 Typed Emitter::EmitArithmetic(const std::string& op, const Typed& text_a, const Typed& text_b) {
-  const Typed a = TextAsNumber(text_a), b = TextAsNumber(text_b);
-  if (op == "/") return {"ORA_DIV(" + a.sql + ", " + b.sql + ")", StorageType::Float, false};
-  const bool ad = a.type == StorageType::DateTime, bd = b.type == StorageType::DateTime;
+  const bool ad = text_a.type == StorageType::DateTime, bd = text_b.type == StorageType::DateTime;
+  const Typed a = ad ? text_a : TextAsNumber(target_, text_a);
+  const Typed b = bd ? text_b : TextAsNumber(target_, text_b);
+  if (Pg()) {
+    if (op == "/")
+      return {"(CAST(" + a.sql + " AS numeric) / " + b.sql + ")", StorageType::Float, false};
+    if (op == "+" && ad && bd) throw OracleError::Make(975, "date + date not allowed");
+    if (op == "-" && ad && bd)
+      return {"(EXTRACT(EPOCH FROM (" + a.sql + " - " + b.sql + ")) / 86400)", StorageType::Float,
+              false};
+    if ((op == "+" && (ad || bd)) || (op == "-" && ad))
+      return {"CAST(" + (ad ? a.sql : b.sql) + " " + op + " (" + (ad ? b.sql : a.sql) +
+                  ") * interval '1 day' AS timestamp(0))",
+              StorageType::DateTime, false};
+  }
+  if (op == "/")
+    return {Fn("ORA_DIV") + "(" + a.sql + ", " + b.sql + ")", StorageType::Float, false};
   if (op == "+" && (ad || bd)) {
     if (ad && bd) throw OracleError::Make(975, "date + date not allowed");
     return {"ORA_DATE_ADD(" + (ad ? a.sql : b.sql) + ", " + (ad ? b.sql : a.sql) + ")",
@@ -250,13 +320,13 @@ Typed Emitter::EmitChain(const Expr& e, const Scope* scope) {
     const bool additive = op == "+" || op == "-";
     if ((additive || op == "*") && acc.type != StorageType::DateTime &&
         v[i + 1].type != StorageType::DateTime) {
-      acc = TextAsNumber(acc);
+      acc = TextAsNumber(target_, acc);
       std::vector<Term> terms{{"", acc.sql}};
       StorageType type = acc.type;
       for (; i + 1 < n && v[i + 1].type != StorageType::DateTime &&
              (additive ? e.ops[i] == "+" || e.ops[i] == "-" : e.ops[i] == "*");
            ++i) {
-        const Typed term = TextAsNumber(v[i + 1]);
+        const Typed term = TextAsNumber(target_, v[i + 1]);
         terms.push_back({e.ops[i], term.sql});
         type = ArithmeticType(type, term.type);
       }
@@ -282,6 +352,9 @@ Typed Emitter::EmitExtract(const Expr& e, const Scope* scope) {
   static const std::map<std::string, std::string> masks = {{"YEAR", "YYYY"}, {"MONTH", "MM"},
                                                            {"DAY", "DD"},    {"HOUR", "HH24"},
                                                            {"MINUTE", "MI"}, {"SECOND", "SS"}};
+  if (Pg())
+    return {"CAST(EXTRACT(" + e.text + " FROM " + a.sql + ") AS numeric)", StorageType::Integer,
+            false};
   return {"CAST(ORA_TO_CHAR_DATE(" + a.sql + ", '" + masks.at(e.text) + "') AS INTEGER)",
           StorageType::Integer, false};
 }
@@ -322,6 +395,10 @@ Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
     if (n < 1) throw OracleError::Make(1401, "inserted value too large for column");
     if (n > (is_char ? 2000 : 4000))
       throw OracleError::Make(910, "specified length too long for its datatype");
+    if (Pg())
+      return {"CAST(" + ConvertTo(target_, a, StorageType::String).sql + " AS " +
+                  (is_char ? "char(" : "varchar(") + std::to_string(n) + "))",
+              StorageType::String, false, is_char};
     return {
         "ORA_CAST_CHAR(" + a.sql + ", " + std::to_string(n) + ", " + (is_char ? "1" : "0") + ")",
         StorageType::String, false, is_char};
@@ -340,6 +417,10 @@ Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
     StorageType t = p != 0 && sc <= 0 ? StorageType::Integer : StorageType::Float;
     if (p == 0 && (a.type == StorageType::Integer || a.type == StorageType::Float))
       return {a.sql, a.type, false};
+    if (Pg())
+      return {"CAST(" + TextAsNumber(target_, a).sql + " AS numeric" +
+                  (p ? "(" + std::to_string(p) + "," + std::to_string(sc) + ")" : "") + ")",
+              t, false};
     return {"ORA_CAST_NUMBER(" + a.sql + ", " + std::to_string(p) + ", " + std::to_string(sc) + ")",
             t, false};
   }
@@ -348,7 +429,7 @@ Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
     if (a.type == StorageType::DateTime) return a;
     if (a.type == StorageType::Integer || a.type == StorageType::Float)
       throw inconsistent("DATE", "NUMBER");
-    return {"ORA_TO_DATE(" + a.sql + ")", StorageType::DateTime, false};
+    return ConvertTo(target_, {a.sql, StorageType::String, false}, StorageType::DateTime);
   }
   throw OracleError::Make(902, "invalid datatype");
 }
@@ -364,9 +445,10 @@ Typed Emitter::EmitBinary(const Expr& e, const Scope* scope) {
   }
   // comparisons
   Typed a = EmitExpr(*e.args[0], scope), b = EmitExpr(*e.args[1], scope);
-  const bool padded = UnifyComparison(a, b);
-  return {ComparisonSql(a, op, b, padded, LiteralText(*e.args[0]), LiteralText(*e.args[1])),
-          StorageType::Integer, false};
+  const bool padded = UnifyComparison(target_, a, b);
+  return {
+      ComparisonSql(target_, a, op, b, padded, LiteralText(*e.args[0]), LiteralText(*e.args[1])),
+      StorageType::Integer, false};
 }
 
 // CASE: the WHEN values of a simple CASE and all the results must be of one type class
@@ -401,7 +483,8 @@ Typed Emitter::EmitCase(const Expr& e, const Scope* scope) {
     body += " THEN " + result(*e.args[i + 1]);
   }
   if (e.has_else) body += " ELSE " + result(*e.args.back());
-  if (e.has_operand) sql += " " + operand.sql + (padded && !fitted ? " COLLATE ORA_CHAR" : "");
+  if (e.has_operand)
+    sql += " " + operand.sql + (padded && !fitted && !Pg() ? " COLLATE ORA_CHAR" : "");
   return {sql + body + " END", type, false};
 }
 
@@ -419,10 +502,10 @@ Typed Emitter::EmitIn(const Expr& e, const Scope* scope) {
   bool padded = x.is_char;
   for (std::size_t i = 1; i < e.args.size(); ++i) {
     items.push_back(EmitExpr(*e.args[i], scope));
-    if (!items.back().is_null) padded = UnifyComparison(x, items.back()) && padded;
+    if (!items.back().is_null) padded = UnifyComparison(target_, x, items.back()) && padded;
   }
   // A text x converted by a later value: the earlier text values convert the same way.
-  for (auto& item : items) UnifyComparison(x, item);
+  for (auto& item : items) UnifyComparison(target_, x, item);
   bool fitted = padded;
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::string item = items[i].sql;
@@ -432,7 +515,7 @@ Typed Emitter::EmitIn(const Expr& e, const Scope* scope) {
     if (!fit.empty()) item = fit;
     list += (i ? ", " : "") + item;
   }
-  return {"(" + x.sql + (padded && !fitted ? " COLLATE ORA_CHAR" : "") +
+  return {"(" + x.sql + (padded && !fitted && !Pg() ? " COLLATE ORA_CHAR" : "") +
               (e.negated ? " NOT IN (" : " IN (") + list + "))",
           StorageType::Integer, false};
 }
@@ -440,10 +523,10 @@ Typed Emitter::EmitIn(const Expr& e, const Scope* scope) {
 Typed Emitter::EmitBetween(const Expr& e, const Scope* scope) {
   Typed a = EmitExpr(*e.args[0], scope), lo = EmitExpr(*e.args[1], scope),
         hi = EmitExpr(*e.args[2], scope);
-  bool padded = UnifyComparison(a, lo);
-  padded = UnifyComparison(a, hi) && padded;
-  UnifyComparison(a, lo);
-  return {"(" + a.sql + (padded ? " COLLATE ORA_CHAR" : "") +
+  bool padded = UnifyComparison(target_, a, lo);
+  padded = UnifyComparison(target_, a, hi) && padded;
+  UnifyComparison(target_, a, lo);
+  return {"(" + a.sql + (padded && !Pg() ? " COLLATE ORA_CHAR" : "") +
               (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " + hi.sql + ")",
           StorageType::Integer, false};
 }
@@ -461,7 +544,7 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
     case ExprKind::Bind: {
       int idx = ParamIndex(e.text);
       last_bind_ = idx;
-      return {"?" + std::to_string(idx + 1), StorageType::Unknown, false};
+      return {(Pg() ? "$" : "?") + std::to_string(idx + 1), StorageType::Unknown, false};
     }
     case ExprKind::Name:
       return EmitName(e, scope);
@@ -470,7 +553,7 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
     case ExprKind::Unary: {
       Typed a = EmitExpr(*e.args[0], scope);
       if (e.text == "NOT") return {"(NOT " + a.sql + ")", StorageType::Integer, false};
-      a = TextAsNumber(a);
+      a = TextAsNumber(target_, a);
       StorageType t = a.type == StorageType::Unknown ? StorageType::Float : a.type;
       return {"(" + e.text + a.sql + ")", t, false};
     }
@@ -491,8 +574,13 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
     case ExprKind::Between:
       return EmitBetween(e, scope);
     case ExprKind::Like: {
-      std::string sql = "(" + EmitExpr(*e.args[0], scope).sql +
-                        (e.negated ? " NOT LIKE " : " LIKE ") + EmitExpr(*e.args[1], scope).sql;
+      Typed subject = EmitExpr(*e.args[0], scope);
+      if (Pg() && subject.type != StorageType::String)
+        subject = subject.type == StorageType::Unknown
+                      ? CastUntyped(target_, subject, StorageType::String)
+                      : ConvertTo(target_, subject, StorageType::String);
+      std::string sql = "(" + subject.sql + (e.negated ? " NOT LIKE " : " LIKE ") +
+                        EmitExpr(*e.args[1], scope).sql;
       if (e.args.size() > 2) sql += " ESCAPE " + EmitExpr(*e.args[2], scope).sql;
       return {sql + ")", StorageType::Integer, false};
     }
@@ -503,6 +591,7 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
       std::vector<OutputColumn> cols;
       std::string sub = EmitSelect(*e.subquery, scope, cols);
       if (cols.size() != 1) throw OracleError::Make(913, "too many values");
+      if (Pg()) return {"(" + sub + ")", cols[0].type, false};  // a second row: SQLSTATE 21000
       // ORA_ONE_ROW raises ORA-01427 at a second row; two rows are enough to know.
       const std::string name = "vorna$sq" + std::to_string(++subquery_count_);
       return {"(WITH \"" + name + "\"(\"V\") AS (SELECT * FROM (" + sub +
@@ -510,6 +599,8 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
               cols[0].type, false};
     }
     case ExprKind::DateLiteral:
+      if (Pg())
+        return {"CAST(" + SqlString(e.text) + " AS timestamp)", StorageType::DateTime, false};
       return {SqlString(e.text), StorageType::DateTime, false};
     case ExprKind::Extract:
       return EmitExtract(e, scope);

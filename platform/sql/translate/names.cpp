@@ -38,6 +38,33 @@ std::string OracleNameOf(std::string_view sqlite_name) {
   return std::string(sqlite_name.substr(0, sqlite_name.find('"')));
 }
 
+std::string TargetIdent(Target target, std::string_view sqlite_name) {
+  if (target == Target::Sqlite) return QuoteIdent(sqlite_name);
+  return QuoteIdent(OracleNameOf(sqlite_name));
+}
+
+std::pair<std::string, std::string> ServerTableName(std::string_view sqlite_table) {
+  const std::size_t dot = sqlite_table.find('.');
+  if (dot == std::string_view::npos) return {"public", OracleNameOf(sqlite_table)};
+  return {OracleNameOf(sqlite_table.substr(0, dot)), OracleNameOf(sqlite_table.substr(dot + 1))};
+}
+
+std::string TargetTable(Target target, std::string_view sqlite_table, bool temporary) {
+  if (target == Target::Sqlite) return QuoteIdent(sqlite_table);
+  // A session's temporary tables keep the whole dotted name in pg_temp.
+  auto [schema, table] = ServerTableName(sqlite_table);
+  if (temporary) return "pg_temp." + QuoteIdent(schema == "public" ? table : schema + "." + table);
+  return QuoteIdent(schema) + "." + QuoteIdent(table);
+}
+
+std::string TargetFunction(Target target, std::string_view sqlite_function) {
+  if (target == Target::Sqlite) return std::string(sqlite_function);
+  std::string r = "vorna_ora.";
+  for (char c : sqlite_function)
+    r += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
 std::string TableNameOf(const std::vector<ast::NamePart>& parts) {
   std::string r;
   for (const auto& p : parts) {
@@ -115,6 +142,12 @@ int Emitter::ParamIndex(const std::string& name) {
   return static_cast<int>(params_.size() - 1);
 }
 
+std::string Emitter::Tab(const std::string& sqlite_table) {
+  if (!Pg()) return QuoteIdent(sqlite_table);
+  const CatalogTable* t = catalog_.Find(sqlite_table);
+  return TargetTable(target_, t ? t->name : sqlite_table, t && t->temporary);
+}
+
 const CatalogTable& Emitter::RequireTable(const std::vector<NamePart>& name) {
   const CatalogTable* t = catalog_.Find(TableNameOf(name));
   if (!t) throw OracleError::Make(942, "table or view does not exist");
@@ -170,15 +203,15 @@ Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
     // A table's own CHECK constraint names its columns unqualified.
     const bool is_char = r.column->char_len > 0;
     if (r.source->alias.empty())
-      return {QuoteIdent(r.column->name), r.column->type, false, is_char, r.column->char_len};
-    return {QuoteIdent(r.source->alias) + "." + QuoteIdent(r.column->name), r.column->type, false,
-            is_char, r.column->char_len};
+      return {Id(r.column->name), r.column->type, false, is_char, r.column->char_len};
+    return {Id(r.source->alias) + "." + Id(r.column->name), r.column->type, false, is_char,
+            r.column->char_len};
   }
   std::string upper = UpperName(e.parts);
   if (e.parts.size() == 1 && !e.parts[0].quoted) {
     if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL")
       throw OracleError::Make(3001, "unimplemented feature");
-    if (upper == "SYSDATE") return {"ORA_SYSDATE()", StorageType::DateTime, false};
+    if (upper == "SYSDATE") return {Fn("ORA_SYSDATE") + "()", StorageType::DateTime, false};
   }
   if (const RoutineInfo* info = routines_(upper)) {
     static const std::vector<ExprPtr> none;
@@ -187,7 +220,7 @@ Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
   // An ORDER BY may name a select-list alias.
   if (e.parts.size() == 1 && order_aliases_) {
     for (const auto& c : *order_aliases_)
-      if (c.name == e.parts[0].text) return {QuoteIdent(SqliteName(c.name)), c.type, false};
+      if (c.name == e.parts[0].text) return {Id(SqliteName(c.name)), c.type, false};
   }
   throw OracleError::Make(904, InvalidIdentifier(e.parts));
 }

@@ -78,7 +78,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
   auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
                       int param) {
     if (!items.empty()) items += ", ";
-    items += sql + " AS " + QuoteIdent(SqliteName(name));
+    items += sql + " AS " + Id(SqliteName(name));
     cols.push_back({name, type, param});
   };
   std::vector<std::string> star_sql;
@@ -94,7 +94,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
         }
         any = true;
         for (const auto& c : s.columns) {
-          star_sql.push_back(QuoteIdent(s.alias) + "." + QuoteIdent(c.name));
+          star_sql.push_back(Id(s.alias) + "." + Id(c.name));
           add_item(star_sql.back(), OracleNameOf(c.name), c.type, -1);
         }
       }

@@ -36,7 +36,7 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
     if (!ref.using_columns.empty()) {
       sql += " USING (";
       for (std::size_t i = 0; i < ref.using_columns.size(); ++i)
-        sql += (i ? ", " : "") + QuoteIdent(SqliteName(ref.using_columns[i]));
+        sql += (i ? ", " : "") + Id(SqliteName(ref.using_columns[i]));
       sql += ")";
     }
     return sql + ")";
@@ -57,10 +57,10 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
     src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : SqliteName(ref.alias);
     // Two unaliased tables of the same name in different schemas: qualify by the full name.
     if (ref.alias.empty() && aliases.count(src.alias)) src.alias = t.name;
-    sql = QuoteIdent(t.name);
+    sql = Tab(t.name);
   }
   aliases.insert(src.alias);
-  sql += " AS " + QuoteIdent(src.alias);
+  sql += " AS " + Id(src.alias);
   scope.sources.push_back(std::move(src));
   return sql;
 }

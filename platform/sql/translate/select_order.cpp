@@ -27,7 +27,7 @@ std::string Emitter::EmitOrderBy(const Select& sel, const Scope* outer,
     if (e.kind == ExprKind::Number) {
       term = e.text;
     } else if (alias) {
-      term = QuoteIdent(SqliteName(alias->name));
+      term = Id(SqliteName(alias->name));
     } else if (compound) {
       throw OracleError::Make(1785, "ORDER BY item must be the number of a SELECT-list expression");
     } else {

@@ -64,7 +64,7 @@ void Emitter::EmitBlock(const BlockStmt& block) {
         break;
       case StmtKind::Block: {
         Translation inner;
-        Emitter e(catalog_, routines_, inner);
+        Emitter e(catalog_, routines_, inner, target_);
         e.params_ = params_;
         e.Run(*s);
         params_ = e.params_;
@@ -83,9 +83,9 @@ void Emitter::EmitBlock(const BlockStmt& block) {
 }
 
 std::shared_ptr<Translation> Translate(const ast::Statement& stmt, Catalog& catalog,
-                                       const RoutineLookup& routines) {
+                                       const RoutineLookup& routines, Target target) {
   auto t = std::make_shared<Translation>();
-  Emitter e(catalog, routines, *t);
+  Emitter e(catalog, routines, *t, target);
   e.Run(stmt);
   return t;
 }

@@ -17,11 +17,15 @@ namespace vorna::sql {
 class Catalog;
 
 // A registered routine as the translator sees it.
+// The engine a translation is written for.
+enum class Target { Sqlite, Postgres };
+
 struct RoutineInfo {
-  std::string sqlite_name;  // internal SQLite function name
+  std::string sqlite_name;  // function name as the engine calls it (PostgreSQL: quoted, qualified)
   StorageType result = StorageType::Unknown;
   int min_args = 0;
   int max_args = 0;
+  bool procedure = false;  // PostgreSQL: called with CALL
 };
 using RoutineLookup = std::function<const RoutineInfo*(const std::string& upper_name)>;
 
@@ -44,7 +48,8 @@ using TranslationPtr = std::shared_ptr<const Translation>;
 // outer-join errors ORA-01416/01468/01719/25156, ORA-06553 for a routine called with the
 // wrong number of arguments.
 std::shared_ptr<Translation> Translate(const ast::Statement& stmt, Catalog& catalog,
-                                       const RoutineLookup& routines);
+                                       const RoutineLookup& routines,
+                                       Target target = Target::Sqlite);
 
 // SQLite quoting of an identifier: "name" with inner quotes doubled.
 std::string QuoteIdent(std::string_view name);
@@ -58,5 +63,17 @@ std::string TableNameOf(const std::vector<ast::NamePart>& parts);
 std::string SqliteName(std::string_view oracle_name);
 // The Oracle name of a SQLite name made by SqliteName (any other name is returned unchanged).
 std::string OracleNameOf(std::string_view sqlite_name);
+
+// How the emitted SQL differs by engine. PostgreSQL keeps case in quoted names, so names
+// are written as Oracle stores them; the Oracle built-ins live in schema vorna_ora.
+// A name made by SqliteName, quoted for the target.
+std::string TargetIdent(Target target, std::string_view sqlite_name);
+// A table "SCHEMA.TABLE" (SqliteName parts) as the target names it: "SCHEMA"."TABLE" on
+// PostgreSQL (schema public when unqualified; pg_temp for a temporary table).
+std::string TargetTable(Target target, std::string_view sqlite_table, bool temporary = false);
+// The function ORA_NAME as the target calls it: ORA_NAME or vorna_ora.ora_name.
+std::string TargetFunction(Target target, std::string_view sqlite_function);
+// Schema and table of an internal table name on PostgreSQL (unmasked).
+std::pair<std::string, std::string> ServerTableName(std::string_view sqlite_table);
 
 }  // namespace vorna::sql
