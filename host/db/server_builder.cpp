@@ -47,10 +47,10 @@ class ScratchFile {
   std::string path_;
 };
 
-// Schemas of the server that hold the demo database: those of the Oracle scripts and the
-// front end's catalog.
+// Schemas of the server that hold the demo database: those of the Oracle scripts (the
+// front end's catalog, vorna_sql, is made again by the next connection).
 std::vector<std::string> DemoSchemas() {
-  std::set<std::string> names{"vorna_sql"};
+  std::set<std::string> names;
   for (const auto& t : DemoTables()) {
     const auto dot = t.name.find('.');
     if (dot != std::string::npos) names.insert(t.name.substr(0, dot));
@@ -64,20 +64,23 @@ std::string SchemaArray(const std::vector<std::string>& names) {
   return out + "}";
 }
 
-// Relations of the demo schemas, and any table of schema public (where DUAL lives).
+// Relations of the demo schemas, and of schema public but DUAL (which every connection of
+// the front end makes).
 std::int64_t ExistingRelations(PgServer& server) {
   const auto rows = server.Query(
       "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "WHERE c.relkind IN ('r', 'v', 'p', 'm', 'f') "
-      "AND (n.nspname = ANY($1::text[]) OR n.nspname = 'public')",
+      "AND (n.nspname = ANY($1::text[]) OR (n.nspname = 'public' AND c.relname <> 'DUAL'))",
       {SchemaArray(DemoSchemas())});
   return std::stoll(*rows.at(0).at(0));
 }
 
+// Drops the demo schemas and the front end's catalog of them (the next connection makes an
+// empty one again).
 void DropDemoSchemas(PgServer& server) {
   std::string sql;
   for (const auto& s : DemoSchemas()) sql += "DROP SCHEMA IF EXISTS " + QuoteIdent(s) + " CASCADE;";
-  sql += "DROP TABLE IF EXISTS public.\"DUAL\" CASCADE;";
+  sql += "DROP SCHEMA IF EXISTS vorna_sql CASCADE;";
   server.Exec(sql);
 }
 

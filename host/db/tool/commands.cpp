@@ -52,7 +52,9 @@ T Number(const std::string& text, const char* what) {
 std::shared_ptr<sql::Connection> OpenExisting(const std::string& path, bool read_only = false) {
   if (!IsServerUrl(path) && !std::filesystem::exists(path))
     throw std::runtime_error(path + ": no such database file");
-  auto conn = sql::Connection::Open(path, read_only);
+  // A read-only server session cannot make its copies of the global temporary tables yet:
+  // a server is opened for writing, and query still refuses anything but a SELECT.
+  auto conn = sql::Connection::Open(path, read_only && !IsServerUrl(path));
   RegisterPackages(*conn);
   return conn;
 }
