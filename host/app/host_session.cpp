@@ -8,6 +8,7 @@
 
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
+#include "host/db/pg_server.h"
 #include "host/db/role_password.h"
 #include "platform/db/query.h"
 
@@ -16,12 +17,16 @@ namespace vorna::host {
 namespace {
 
 // The role password setting: the environment, else the file beside the database, which the
-// module is then told about.
+// module is then told about. A server database has no file beside it: the setting is needed.
 std::string RolePassword(const std::string& db_file) {
   if (const char* env = std::getenv("VORNA_ROLE_PASSWORD"); env && *env) return env;
   std::string file;
   if (const char* env = std::getenv("VORNA_ROLE_PASSWORD_FILE"); env && *env) {
     file = env;
+  } else if (hostdb::IsServerUrl(db_file)) {
+    throw std::runtime_error(
+        "Defina VORNA_ROLE_PASSWORD_FILE com o arquivo da senha do papel VORNA_USER para usar "
+        "um banco de dados no servidor.");
   } else {
     file = db_file + ".rolepw";
     ::setenv("VORNA_ROLE_PASSWORD_FILE", file.c_str(), 1);
@@ -39,7 +44,7 @@ std::string FormatNumber(double value) {
 }  // namespace
 
 HostSession::HostSession(const SessionOptions& options) : options_(options) {
-  if (!std::filesystem::exists(options.db_file)) {
+  if (!hostdb::IsServerUrl(options.db_file) && !std::filesystem::exists(options.db_file)) {
     hostdb::CreateOptions create;
     hostdb::CreateDatabase(options.db_file, create);
     created_ = true;
@@ -82,7 +87,7 @@ void HostSession::WriteParameterRows() {
   q.SQL().Add("delete vorna.vorna_session where name like '*BDE*%'");
   q.ExecSQL();
   const std::pair<const char*, std::string> rows[] = {
-      {"*BDE*SERVER NAME", options_.db_file},
+      {"*BDE*SERVER NAME", hostdb::RedactedUrl(options_.db_file)},
       {"*BDE*USER NAME", "VORNA"},
       {"*BDE*LANGUAGE", std::to_string(options_.idioma)},
       {"*BDE*DEFAULT COMPANY", FormatNumber(options_.empresa)},

@@ -17,8 +17,23 @@ namespace vorna::hostdb {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Whether the front end answers from DUAL (a server may provide it).
+bool HasDual(sql::Connection& conn) {
+  if (conn.Raw()) return TableExists(conn.Raw(), "DUAL");
+  try {
+    auto st = conn.Prepare("SELECT 1 FROM DUAL");
+    return st->Step();
+  } catch (const sql::OracleError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void CreateSchema(sql::Connection& conn) {
-  if (!TableExists(conn.Raw(), "DUAL")) conn.ExecuteScript(SchemaScriptText("00_dual.sql"));
+  if (!HasDual(conn)) conn.ExecuteScript(SchemaScriptText("00_dual.sql"));
   for (const auto& s : SchemaScripts()) {
     if (s.name == "00_dual.sql" || s.name == "packages.sql" || s.name == "09_indexes.sql") {
       continue;
@@ -41,6 +56,20 @@ void StoreRolePassword(sql::Connection& conn, const std::string& role,
   st.Run();
 }
 
+std::string RolePasswordFor(const std::string& password_file, CreateReport& report) {
+  report.password_file = password_file;
+  if (!fs::exists(password_file)) {
+    report.password_generated = true;
+    return RolePassword::Generate();
+  }
+  std::string password = RolePassword::ReadFile(password_file);
+  if (!RolePassword::Acceptable(password))
+    throw std::runtime_error("the password in " + password_file +
+                             " cannot be a role password (a letter, then letters, digits, "
+                             "_, $ or #)");
+  return password;
+}
+
 CreateReport CreateDatabase(const std::string& path, const CreateOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   if (options.seed.invoices < 1)
@@ -49,18 +78,8 @@ CreateReport CreateDatabase(const std::string& path, const CreateOptions& option
     throw std::runtime_error(path + " already exists (use --replace to build it again)");
   }
   CreateReport report;
-  report.password_file = options.password_file.empty() ? path + ".rolepw" : options.password_file;
-  std::string password;
-  if (fs::exists(report.password_file)) {
-    password = RolePassword::ReadFile(report.password_file);
-    if (!RolePassword::Acceptable(password))
-      throw std::runtime_error("the password in " + report.password_file +
-                               " cannot be a role password (a letter, then letters, digits, "
-                               "_, $ or #)");
-  } else {
-    password = RolePassword::Generate();
-    report.password_generated = true;
-  }
+  const std::string password = RolePasswordFor(
+      options.password_file.empty() ? path + ".rolepw" : options.password_file, report);
 
   const std::string tmp = path + ".building";
   fs::remove(tmp);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/db/seed_generator.h"
 
@@ -32,6 +33,14 @@ struct CreateReport {
 // The name of the role whose password the database keeps.
 inline constexpr const char* kRoleName = "VORNA_USER";
 
+// A table of the schema scripts, by its upper-case Oracle name ("VORNA_MAT.NOTA_SAIDA").
+struct DemoTable {
+  std::string name;
+  bool temporary = false;  // a global temporary table
+};
+// Every table the schema scripts create, in script order.
+const std::vector<DemoTable>& DemoTables();
+
 // Runs the schema scripts (and DUAL when the front end has none) on an open connection
 // whose packages are registered. Throws sql::OracleError on a failing statement.
 void CreateSchema(sql::Connection& conn);
@@ -45,5 +54,17 @@ void StoreRolePassword(sql::Connection& conn, const std::string& role, const std
 // when path exists and replace is false, and sql::OracleError / std::runtime_error on
 // other failures. The password is never printed.
 CreateReport CreateDatabase(const std::string& path, const CreateOptions& options);
+
+// Builds the same database on a PostgreSQL server (url "postgresql://..."): the schema
+// through the front end, the same seed rows copied in one transaction, the server routines,
+// the role's hash, indexes and statistics. options.password_file is required. A server
+// database that already holds tables is refused unless options.replace, which drops the
+// demo schemas first. On failure the demo schemas are dropped again.
+CreateReport CreateServerDatabase(const std::string& url, const CreateOptions& options);
+
+// The role password of a new database: read from password_file when it exists (and
+// acceptable), else generated (report.password_generated; the caller writes the file once
+// the database is built). Sets report.password_file.
+std::string RolePasswordFor(const std::string& password_file, CreateReport& report);
 
 }  // namespace vorna::hostdb

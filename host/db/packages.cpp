@@ -14,8 +14,8 @@
 #include "host/db/error_text.h"
 #include "host/db/raw_statement.h"
 #include "host/db/role_password.h"
-#include "platform/sql/connection.h"
 #include "platform/core/text.h"
+#include "platform/sql/connection.h"
 
 namespace vorna::hostdb {
 
@@ -288,9 +288,47 @@ sql::Routine Make(std::string name, StorageType result, int min_args, int max_ar
   return r;
 }
 
+// On a server the routines are its own functions (host/db/pg/packages.sql): SET ROLE goes to
+// VORNA.SET_ROLE_CHECKED, and the stored clock offset is applied to the session.
+void RegisterServerPackages(Connection& conn) {
+  Connection* cp = &conn;
+  conn.SetRoleHandler([cp](const std::string& role, const std::string& password) {
+    auto st = cp->Prepare("BEGIN VORNA.SET_ROLE_CHECKED(:PAPEL, :SENHA); END;");
+    st->Bind("PAPEL", Variant(role), StorageType::String);
+    st->Bind("SENHA", Variant(password), StorageType::String);
+    st->Execute();
+    cp->SessionState()[kSessionRole] = Variant(core::AsciiUpperCase(role));
+  });
+  Variant offset;
+  try {
+    auto st = conn.Prepare(
+        "SELECT VORNA.PKG_VORNA.GET_USUARIO USUARIO, (SELECT OFFSET_SEGUNDOS FROM "
+        "VORNA.RELOGIO_SERVIDOR WHERE ID_RELOGIO = 1) OFFSET_SEGUNDOS FROM DUAL");
+    if (st->Step()) offset = st->Value(1);
+  } catch (const OracleError& e) {
+    // A missing table, column or routine: the database was never built on this server.
+    const int code = e.code();
+    if (code != 942 && code != 904 && code != 201 && code != 6550 && code != 6553) throw;
+    throw OracleError::Make(6508,
+                            "PL/SQL: could not find program unit being called: the demo "
+                            "database's routines are missing on this server (vorna-db create "
+                            "builds them) [" +
+                                std::string(e.what()) + "]");
+  }
+  if (!offset.IsNull() && !offset.IsEmpty()) {
+    const double v = offset.AsFloat();
+    // An offset out of range (written by hand) is not applied.
+    if (std::isfinite(v) && std::fabs(v) <= kMaxClockOffsetSeconds) conn.SetSysdateOffsetSeconds(v);
+  }
+}
+
 }  // namespace
 
 void RegisterPackages(sql::Connection& conn) {
+  if (conn.Raw() == nullptr) {
+    RegisterServerPackages(conn);
+    return;
+  }
   auto state = std::make_shared<SessionPackages>();
 
   // Session: company, user, rights, national-language settings, clock.

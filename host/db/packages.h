@@ -41,6 +41,9 @@ inline constexpr const char* kDefaultUser = "VORNA";
 // offset kept in VORNA.RELOGIO_SERVIDOR when that table exists. Safe to call on an empty
 // database (routines that read tables fail with ORA-00942 until the schema exists).
 // Throws sql::OracleError when the clock table cannot be read.
+// On a PostgreSQL connection the routines are the server's own functions: only the SET ROLE
+// handler (checked by VORNA.SET_ROLE_CHECKED) and the stored clock offset are set up, and
+// ORA-06508 is thrown when the server lacks the demo database's routines.
 void RegisterPackages(sql::Connection& conn);
 
 }  // namespace vorna::hostdb

@@ -25,4 +25,7 @@ const std::vector<SchemaScript>& QueryFiles();
 // The file of that name; throws std::out_of_range when there is none.
 const std::string& QueryFileText(const std::string& name);
 
+// The server routines for PostgreSQL (host/db/pg/packages.sql), PL/pgSQL run as is.
+const std::string& PgPackagesScript();
+
 }  // namespace vorna::hostdb

@@ -2,6 +2,7 @@
 // unit), two products per material (one piece or unit, one box) with their sale and
 // guideline prices. A third of the materials have the guideline above the sale price and
 // two box products have no revenue account. No random draws.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,9 +113,10 @@ class ProductSeeder : public SeedStage {
         if (m % 7 != 6) classe_frete = classe;
         prod.Insert(p.seq, p.codigo, material_seq, std::string(mt.nome) + " " + embalagem,
                     std::string(mt.nome), embalagem, static_cast<double>(caixa),
-                    one ? unidade : "CX", unid_fat, std::string(1, mt.tipo), mt.peso_medio * caixa,
-                    mt.grupo, mt.classificacao, cst, m % 4 == 0 ? 1 : 0, mt.grupo, classe_frete,
-                    mt.grupo == 4 ? 5.0 : 0.0, conta, 1);
+                    one ? unidade : "CX", unid_fat, std::string(1, mt.tipo),
+                    Kilos(std::llround(mt.peso_medio * caixa * 1000)), mt.grupo, mt.classificacao,
+                    cst, m % 4 == 0 ? 1 : 0, mt.grupo, classe_frete, mt.grupo == 4 ? 5.0 : 0.0,
+                    conta, 1);
         preco.Insert(++item_preco, 1, p.seq, Money(mt.preco_centavos));
         preco.Insert(++item_preco, 2, p.seq, Money(p.pauta_cents));
         ctx_.products.push_back(p);

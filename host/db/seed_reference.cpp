@@ -251,7 +251,9 @@ class ReferenceSeeder : public SeedStage {
       for (int classe = 1; classe <= 3; ++classe) {
         std::optional<std::int64_t> tipo;
         if (!(uf == "SP" && classe == 2)) tipo = classe;
-        frete.Insert(++f, uf, classe, tipo, 0.08 + 0.02 * classe + (s.regiao == 5 ? 0 : 0.1),
+        // Per kg in ten-thousandths, the column's scale.
+        const std::int64_t valor_kg = 800 + 200 * classe + (s.regiao == 5 ? 0 : 1000);
+        frete.Insert(++f, uf, classe, tipo, static_cast<double>(valor_kg) / 10000.0,
                      s.regiao == 5 ? 12.0 : 7.0);
       }
     }

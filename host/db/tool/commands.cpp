@@ -10,8 +10,10 @@
 
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
+#include "host/db/pg_server.h"
 #include "host/db/result_printer.h"
 #include "host/db/role_password.h"
+#include "host/db/table_checksum.h"
 #include "platform/core/datetime.h"
 #include "platform/sql/connection.h"
 
@@ -21,11 +23,14 @@ namespace {
 
 const char* const kUsage =
     "usage:\n"
-    "  vorna-db create DBFILE [--invoices N] [--seed S] [--password-file F]\n"
-    "                         [--end-date YYYY-MM-DD] [--replace]\n"
-    "  vorna-db query DBFILE \"SELECT ...\" [--param NAME=VALUE[:TYPE]]... [--types]\n"
-    "  vorna-db exec DBFILE FILE.sql\n"
-    "  vorna-db set-clock-offset DBFILE SECONDS\n"
+    "  vorna-db create DB [--invoices N] [--seed S] [--password-file F]\n"
+    "                     [--end-date YYYY-MM-DD] [--replace]\n"
+    "  vorna-db query DB \"SELECT ...\" [--param NAME=VALUE[:TYPE]]... [--types]\n"
+    "  vorna-db exec DB FILE.sql\n"
+    "  vorna-db set-clock-offset DB SECONDS\n"
+    "  vorna-db checksum DB\n"
+    "DB: a database file or a server URL postgresql://... (create on a server needs\n"
+    "--password-file).\n"
     "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n"
     "query opens the file read-only; exec runs statements that change it.\n"
     "exec: the script is one transaction, committed at its end (rolled back on error).\n";
@@ -45,14 +50,17 @@ T Number(const std::string& text, const char* what) {
 }
 
 std::shared_ptr<sql::Connection> OpenExisting(const std::string& path, bool read_only = false) {
-  if (!std::filesystem::exists(path)) throw std::runtime_error(path + ": no such database file");
-  auto conn = sql::Connection::Open(path, read_only);
+  if (!IsServerUrl(path) && !std::filesystem::exists(path))
+    throw std::runtime_error(path + ": no such database file");
+  // A read-only server session cannot make its copies of the global temporary tables yet:
+  // a server is opened for writing, and query still refuses anything but a SELECT.
+  auto conn = sql::Connection::Open(path, read_only && !IsServerUrl(path));
   RegisterPackages(*conn);
   return conn;
 }
 
 int Create(const std::vector<std::string>& a, std::ostream& out) {
-  if (a.size() < 2) throw UsageError("create needs DBFILE");
+  if (a.size() < 2) throw UsageError("create needs DB");
   CreateOptions o;
   for (size_t i = 2; i < a.size(); ++i) {
     auto value = [&]() -> const std::string& {
@@ -96,17 +104,22 @@ int Create(const std::vector<std::string>& a, std::ostream& out) {
                        " cannot be a role password: it must be a letter followed by letters, "
                        "digits, _, $ or #");
   }
-  const CreateReport r = CreateDatabase(a[1], o);
-  out << "created " << a[1] << ": " << r.stats.invoices << " invoices, " << r.stats.items
-      << " items, " << r.stats.titles << " receivables, " << r.stats.rows << " rows, "
-      << r.file_bytes << " bytes in " << r.seconds << " s\n";
+  const bool server = IsServerUrl(a[1]);
+  if (server && o.password_file.empty())
+    throw UsageError("create on a server needs --password-file F (the role password's file)");
+  const CreateReport r = server ? CreateServerDatabase(a[1], o) : CreateDatabase(a[1], o);
+  out << "created " << (server ? RedactedUrl(a[1]) : a[1]) << ": " << r.stats.invoices
+      << " invoices, " << r.stats.items << " items, " << r.stats.titles << " receivables, "
+      << r.stats.rows << " rows, ";
+  if (!server) out << r.file_bytes << " bytes ";
+  out << "in " << r.seconds << " s\n";
   out << "role password " << (r.password_generated ? "generated into " : "read from ")
       << r.password_file << "\n";
   return 0;
 }
 
 int Query(const std::vector<std::string>& a, std::ostream& out) {
-  if (a.size() < 3) throw UsageError("query needs DBFILE and STATEMENT");
+  if (a.size() < 3) throw UsageError("query needs DB and STATEMENT");
   bool types = false;
   std::vector<CommandParam> params;
   for (size_t i = 3; i < a.size(); ++i) {
@@ -142,7 +155,7 @@ int Query(const std::vector<std::string>& a, std::ostream& out) {
 }
 
 int Exec(const std::vector<std::string>& a, std::ostream& out) {
-  if (a.size() != 3) throw UsageError("exec needs DBFILE and FILE.sql");
+  if (a.size() != 3) throw UsageError("exec needs DB and FILE.sql");
   std::error_code ec;
   if (std::filesystem::is_directory(a[2], ec))
     throw UsageError(a[2] + " is a folder, not an SQL script");
@@ -159,7 +172,7 @@ int Exec(const std::vector<std::string>& a, std::ostream& out) {
 }
 
 int SetClockOffset(const std::vector<std::string>& a, std::ostream& out) {
-  if (a.size() != 3) throw UsageError("set-clock-offset needs DBFILE and SECONDS");
+  if (a.size() != 3) throw UsageError("set-clock-offset needs DB and SECONDS");
   const double seconds = Number<double>(a[2], "number of seconds");
   if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxClockOffsetSeconds)
     throw UsageError(
@@ -174,6 +187,16 @@ int SetClockOffset(const std::vector<std::string>& a, std::ostream& out) {
   return 0;
 }
 
+int Checksum(const std::vector<std::string>& a, std::ostream& out) {
+  if (a.size() != 2) throw UsageError("checksum needs DB");
+  auto conn = OpenExisting(a[1], true);
+  for (const auto& t : TableChecksums(*conn))
+    out << t.table << '\t' << t.rows << '\t' << t.hash << '\n';
+  out.flush();
+  if (!out) throw std::runtime_error("cannot write the output");
+  return 0;
+}
+
 }  // namespace
 
 int RunVornaDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -184,6 +207,7 @@ int RunVornaDb(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (cmd == "query") return Query(args, out);
     if (cmd == "exec") return Exec(args, out);
     if (cmd == "set-clock-offset") return SetClockOffset(args, out);
+    if (cmd == "checksum") return Checksum(args, out);
     if (cmd == "--help" || cmd == "help") {
       out << kUsage;
       return 0;
