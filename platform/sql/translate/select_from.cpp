@@ -110,7 +110,9 @@ std::string Emitter::EmitFromWhere(const SelectCore& core, const Scope& scope,
     allow_outer_join_ = true;
     for (const auto& it : plan.order) {
       if (first || !it.outer) {
-        from += (first ? "" : ", ") + from_sql[it.from_index];
+        // The server binds "," looser than JOIN, so a later LEFT JOIN's ON could not name the
+        // tables before the comma; CROSS JOIN keeps every join left to right, as in SQLite.
+        from += (first ? "" : Pg() ? " CROSS JOIN " : ", ") + from_sql[it.from_index];
         // A marked table with nothing before it: its conditions simply filter.
         for (const Expr* c : it.on) where_parts.push_back(EmitExpr(*c, &scope).sql);
       } else {
