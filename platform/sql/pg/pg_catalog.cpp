@@ -24,18 +24,15 @@ std::string OracleTypeOfServer(const std::string& t) {
 std::optional<CatalogTable> PgCatalogSource::Load(const std::string& name) {
   auto [schema, table] = ServerTableName(name);
   const std::string temp_name = schema == "public" ? table : schema + "." + table;
-  // The session's temporary tables first, then the exact name, then any case.
+  // The session's temporary tables first; names are exact (the server keeps case).
   PgResult r = PgExec(conn_,
                       "SELECT c.oid, c.relkind, n.nspname, c.relname, "
                       "n.oid = pg_my_temp_schema() FROM pg_class c "
                       "JOIN pg_namespace n ON n.oid = c.relnamespace "
                       "WHERE c.relkind IN ('r', 'v', 'p') AND ("
                       "(n.oid = pg_my_temp_schema() AND c.relname = $3) OR "
-                      "(n.nspname = $1 AND c.relname = $2) OR "
-                      "(upper(n.nspname) = upper($1) AND upper(c.relname) = upper($2) "
-                      "AND n.nspname NOT LIKE 'pg_temp%')) "
-                      "ORDER BY n.oid = pg_my_temp_schema() DESC, "
-                      "(n.nspname = $1 AND c.relname = $2) DESC LIMIT 1",
+                      "(n.nspname = $1 AND c.relname = $2)) "
+                      "ORDER BY n.oid = pg_my_temp_schema() DESC LIMIT 1",
                       {schema, table, temp_name});
   if (PQntuples(r.get()) == 0) return std::nullopt;
   CatalogTable t;

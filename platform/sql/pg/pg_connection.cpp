@@ -851,9 +851,11 @@ void PgConnection::ExecuteScript(const std::string& script) {
 void PgConnection::InstallBuiltins() {
   const std::string expected = OracleBuiltinsVersion();
   auto current = [&]() -> std::string {
-    PgResult there = PgExec(conn_,
-                            "SELECT to_regprocedure('vorna_ora.builtins_version()') IS NOT NULL "
-                            "AND to_regclass('vorna_sql.temporary') IS NOT NULL");
+    PgResult there =
+        PgExec(conn_,
+               "SELECT to_regprocedure('vorna_ora.builtins_version()') IS NOT NULL "
+               "AND to_regclass('vorna_sql.temporary') IS NOT NULL AND "
+               "to_regprocedure('vorna_sql.store_text(text,integer,text)') IS NOT NULL");
     if (PgText(there.get(), 0, 0) != "t") return std::string();
     PgResult r = PgExec(conn_, "SELECT vorna_ora.builtins_version()");
     return PgText(r.get(), 0, 0);
@@ -872,6 +874,11 @@ void PgConnection::InstallBuiltins() {
           "(tbl text, name text, kind text, columns text);"
           "CREATE TABLE IF NOT EXISTS vorna_sql.temporary "
           "(name text, kind text, on_commit text, ddl text);"
+          "CREATE OR REPLACE FUNCTION vorna_sql.store_text(v text, n integer, col text) "
+          "RETURNS text LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN "
+          "IF char_length(v) > n THEN RAISE EXCEPTION USING ERRCODE = 'VO001', MESSAGE = "
+          "'ORA-12899: value too large for column ' || col || ' (actual: ' || char_length(v) "
+          "|| ', maximum: ' || n || ')'; END IF; RETURN v; END $f$;"
           "CREATE TABLE IF NOT EXISTS public.\"DUAL\" (\"DUMMY\" varchar(1));"
           "INSERT INTO public.\"DUAL\" SELECT 'X' WHERE NOT EXISTS "
           "(SELECT 1 FROM public.\"DUAL\")");

@@ -99,6 +99,11 @@ OracleError MapPgError(PGconn* conn, const PGresult* r, const Translation* t) {
   if (state == "25006") return OracleError::Make(16000, "database open for read-only access");
   if (state.rfind("08", 0) == 0 || state == "57P01")
     return OracleError::Make(3113, "end-of-file on communication channel");
+  if (state == "42803") {
+    if (message.find("not allowed") != std::string::npos)
+      return OracleError::Make(934, "group function is not allowed here");
+    return OracleError::Make(979, "not a GROUP BY expression");
+  }
   if (state == "42601") return OracleError::Make(900, "invalid SQL statement");
   return OracleError::Make(604, "error occurred at recursive SQL level 1: " + message);
 }

@@ -121,8 +121,16 @@ bool UnifyComparison(Target engine, Typed& a, Typed& b) {
   return a.is_char && b.is_char;
 }
 
+std::string ServerCharAsText(const Typed& t) {
+  if (t.char_len <= 0) return t.sql;
+  return "rpad(CAST(" + t.sql + " AS text), " + std::to_string(t.char_len) + ")";
+}
+
 std::string ComparisonSql(Target engine, const Typed& a, const std::string& op, const Typed& b,
                           bool padded, const std::string* a_text, const std::string* b_text) {
+  // The server compares a CHAR column blank-padded whatever the other side is.
+  if (!padded && engine == Target::Postgres && (a.char_len > 0) != (b.char_len > 0))
+    return "(" + ServerCharAsText(a) + " " + op + " " + ServerCharAsText(b) + ")";
   if (!padded) return "(" + a.sql + " " + op + " " + b.sql + ")";
   if (std::string lit = FittedCharLiteral(a, b_text); !lit.empty())
     return "(" + a.sql + " " + op + " " + lit + ")";

@@ -1,6 +1,8 @@
 // INSERT, UPDATE and DELETE on a table, and a procedure call inside a block.
 #include "platform/sql/translate/emitter.h"
 
+#include <cstdlib>
+
 namespace vorna::sql {
 
 using namespace ast;
@@ -57,8 +59,17 @@ std::string Emitter::StoredValue(const std::string& table, const std::string& co
     for (const auto& c : t->columns)
       if (c.name == column) col = &c;
   if (!col) return value.sql;
-  // The server's column types check lengths, scales and dates; only the type converts.
-  if (Pg()) return ConvertTo(target_, value, col->type).sql;
+  // The server's column types check scales and dates; text lengths are checked here to
+  // name the column in the error.
+  if (Pg()) {
+    const Typed v = ConvertTo(target_, value, col->type);
+    if (col->type != StorageType::String || value.is_null) return v.sql;
+    const std::size_t open = col->declared.find('(');
+    if (open == std::string::npos) return v.sql;
+    return "vorna_sql.store_text(CAST(" + v.sql + " AS text), " +
+           std::to_string(std::atoi(col->declared.c_str() + open + 1)) + ", " +
+           SqlString(OracleColumnName(table, column)) + ")";
+  }
   const std::string& value_sql = value.sql;
   const std::string& type = col->declared;
   const std::size_t open = type.find('(');

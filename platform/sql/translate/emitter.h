@@ -84,6 +84,8 @@ bool UnifyComparison(Target engine, Typed& a, Typed& b);
 // column holds n characters) on the fast path. Returns the trimmed literal's SQL, or an
 // empty string when the shortcut does not apply (literal is nullptr for a non-literal).
 std::string FittedCharLiteral(const Typed& column, const std::string* literal);
+// PostgreSQL: a CHAR(n) column as text with its blanks (compared without padding), else t.sql.
+std::string ServerCharAsText(const Typed& t);
 // DECODE's arguments converted as Oracle does: the expression and the search values to the
 // first search value's type, the results to the first result's (text when that is NULL);
 // `type` becomes the result type.
@@ -131,6 +133,8 @@ class Emitter {
   Typed EmitRoutineCall(const RoutineInfo& info, const std::string& name,
                         const std::vector<ast::ExprPtr>& args, const Scope* scope);
   Typed EmitCall(const ast::Expr& e, const Scope* scope);
+  // A call of an Oracle built-in function (typed arguments on the server).
+  std::string FunctionCall(std::string_view function, const std::vector<Typed>& args);
   Typed EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal);
   Typed EmitArithmetic(const std::string& op, const Typed& a, const Typed& b);
   Typed EmitChain(const ast::Expr& e, const Scope* scope);

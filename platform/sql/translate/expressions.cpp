@@ -189,7 +189,11 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
             false};
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
+  if (Pg() && upper == "DECODE" && args.size() < 3)
+    throw OracleError::Make(938, "not enough arguments for function");
   if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(target_, args, call.type);
+  // DECODE compares without blank-padding.
+  if (Pg() && upper == "DECODE") args[0].sql = ServerCharAsText(args[0]);
   // NVL returns its second argument in the first one's type.
   if (upper == "NVL" && args.size() == 2 && !args[0].is_null)
     args[1] = ConvertTo(target_, args[1], args[0].type);
@@ -200,7 +204,11 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
     for (auto& a : args) a = ConvertTo(target_, a, first);
   }
   if (auto native = NativeBuiltin(target_, upper, e, args, call.type)) return *native;
-  std::string sql = Fn(call.sqlite_name) + "(";
+  return {FunctionCall(call.sqlite_name, args), call.type, false};
+}
+
+std::string Emitter::FunctionCall(std::string_view function, const std::vector<Typed>& args) {
+  std::string sql = Fn(function) + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i) sql += ", ";
     // The server's functions are typed: each argument states its type.
@@ -208,7 +216,7 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
     if (Pg() && args[i].is_null) type = "text";
     sql += *type ? "CAST(" + args[i].sql + " AS " + type + ")" : args[i].sql;
   }
-  return {sql + ")", call.type, false};
+  return sql + ")";
 }
 
 // a || b || c. Text and integer operands concatenate natively with Oracle's meaning
@@ -395,13 +403,9 @@ Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
     if (n < 1) throw OracleError::Make(1401, "inserted value too large for column");
     if (n > (is_char ? 2000 : 4000))
       throw OracleError::Make(910, "specified length too long for its datatype");
-    if (Pg())
-      return {"CAST(" + ConvertTo(target_, a, StorageType::String).sql + " AS " +
-                  (is_char ? "char(" : "varchar(") + std::to_string(n) + "))",
-              StorageType::String, false, is_char};
-    return {
-        "ORA_CAST_CHAR(" + a.sql + ", " + std::to_string(n) + ", " + (is_char ? "1" : "0") + ")",
-        StorageType::String, false, is_char};
+    const Typed width{std::to_string(n), StorageType::Integer},
+        pad{is_char ? "1" : "0", StorageType::Integer};
+    return {FunctionCall("ORA_CAST_CHAR", {a, width, pad}), StorageType::String, false, is_char};
   }
   if (base == "NUMBER" || base == "INTEGER" || base == "INT") {
     if (a.type == StorageType::DateTime) throw inconsistent("NUMBER", "DATE");
@@ -417,12 +421,9 @@ Typed Emitter::EmitCast(const Expr& e, const Scope* scope) {
     StorageType t = p != 0 && sc <= 0 ? StorageType::Integer : StorageType::Float;
     if (p == 0 && (a.type == StorageType::Integer || a.type == StorageType::Float))
       return {a.sql, a.type, false};
-    if (Pg())
-      return {"CAST(" + TextAsNumber(target_, a).sql + " AS numeric" +
-                  (p ? "(" + std::to_string(p) + "," + std::to_string(sc) + ")" : "") + ")",
-              t, false};
-    return {"ORA_CAST_NUMBER(" + a.sql + ", " + std::to_string(p) + ", " + std::to_string(sc) + ")",
-            t, false};
+    const Typed precision{std::to_string(p), StorageType::Integer},
+        scale{std::to_string(sc), StorageType::Integer};
+    return {FunctionCall("ORA_CAST_NUMBER", {a, precision, scale}), t, false};
   }
   if (base == "DATE") {
     if (!sizes.empty()) throw OracleError::Make(907, "missing right parenthesis");
@@ -526,6 +527,10 @@ Typed Emitter::EmitBetween(const Expr& e, const Scope* scope) {
   bool padded = UnifyComparison(target_, a, lo);
   padded = UnifyComparison(target_, a, hi) && padded;
   UnifyComparison(target_, a, lo);
+  if (padded && Pg())
+    return {"(CAST(" + a.sql + " AS bpchar)" + (e.negated ? " NOT BETWEEN " : " BETWEEN ") +
+                "CAST(" + lo.sql + " AS bpchar) AND CAST(" + hi.sql + " AS bpchar))",
+            StorageType::Integer, false};
   return {"(" + a.sql + (padded && !Pg() ? " COLLATE ORA_CHAR" : "") +
               (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " + hi.sql + ")",
           StorageType::Integer, false};

@@ -35,7 +35,13 @@ std::string SqliteName(std::string_view name) {
 }
 
 std::string OracleNameOf(std::string_view sqlite_name) {
-  return std::string(sqlite_name.substr(0, sqlite_name.find('"')));
+  // Only a well-formed mask is taken off: an expression used as a name may hold quotes.
+  const std::size_t q = sqlite_name.rfind('"');
+  if (q == std::string_view::npos || sqlite_name.size() - q - 1 != (q + 3) / 4)
+    return std::string(sqlite_name);
+  for (char c : sqlite_name.substr(q + 1))
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return std::string(sqlite_name);
+  return std::string(sqlite_name.substr(0, q));
 }
 
 std::string TargetIdent(Target target, std::string_view sqlite_name) {
