@@ -198,7 +198,8 @@ int RunCommand(const HostOptions& o, bool automatico, HostSession& session, Modu
 }  // namespace
 
 std::string HostUsage() {
-  return "uso: vorna-host --db DBFILE|postgresql://... [--modulo ARQUIVO.so] [--idioma N] [--automatico] COMANDO\n"
+  return "uso: vorna-host --db DBFILE|postgresql://... [--modulo ARQUIVO.so] [--idioma N] "
+         "[--automatico] COMANDO\n"
          "\n"
          "Comandos:\n"
          "  consulta [--nao-modal] [--idioma N]   abre a consulta de notas fiscais de saída\n"
