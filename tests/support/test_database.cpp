@@ -70,6 +70,9 @@ constexpr const char* kOuterJoinFault =
     "comma-listed table: PostgreSQL 42P01 (invalid reference to FROM-clause entry), "
     "reported as ORA-00942";
 
+constexpr const char* kPinnedClock =
+    "the client's clock is pinned, the server's SYSDATE is not, so the clock check warns";
+
 // Tests that do not hold on the server, by "Suite.Test", with the reason shown when they skip:
 // the ones about the SQLite file itself, and known faults of the server path.
 const std::map<std::string, std::string>& ServerSkips() {
@@ -81,6 +84,10 @@ const std::map<std::string, std::string>& ServerSkips() {
        "checks the role in SessionState(), a server setting there"},
       {"Packages.NlsParametersAreSetForTheSession",
        "checks the NLS values in SessionState(), server settings there"},
+      // The test pins the client's clock; the server's SYSDATE keeps its own.
+      {"ConsultaTest.ModalClockCheckAtThreeHours", kPinnedClock},
+      {"ConsultaTest.ModalScreenIsFreedAfterwards", kPinnedClock},
+      {"ConsultaTest.DatabaseErrorsReachTheErrorDialog", kPinnedClock},
       // Faults of the server path.
       {"Packages.CompanyBelongsToEachConnection",
        "the column of VORNA.PKG_VORNA.GET_EMPRESA is typed float, not integer"},
