@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/bridge/module_fixture.h"
+#include "tests/support/test_database.h"
 #include "tests/support/process_run.h"
 
 namespace vorna::bridge_testing {
@@ -45,6 +46,7 @@ TEST(UnloadCheck, WithoutQApplicationTheModuleSaysWhy) {
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    VORNA_SKIP_ON_SERVER("the host runs on a copy of the demo file");
     ASSERT_TRUE(dir_.isValid());
     // A copy of the program's demo database with its role password file.
     db_ = dir_.filePath("demo.db").toStdString();

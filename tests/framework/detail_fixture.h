@@ -110,9 +110,7 @@ class DetailTest : public vorna::testing::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = DemoDbPath() + "." + info->name() + ".db";
-    std::filesystem::copy_file(DemoDbPath(), path_,
-                               std::filesystem::copy_options::overwrite_existing);
+    path_ = test_support::CopyDemoDatabase(DemoDbPath(), DemoDbPath() + "." + info->name() + ".db");
     conn_ = OpenDemo(path_);
     dm_ = std::make_unique<TDataModule_Library>();
     dm_->Database1->SetHandle(conn_.get());

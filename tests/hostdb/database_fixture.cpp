@@ -9,6 +9,7 @@
 
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
+#include "tests/support/test_database.h"
 
 namespace vorna::hostdb::test {
 
@@ -50,8 +51,7 @@ const std::string& SharedDatabasePath() {
     o.seed.seed = kTestSeed;
     o.password_file = SharedPasswordFile();
     o.replace = true;
-    CreateDatabase(db, o);
-    return db;
+    return test_support::BuildDemoDatabase(db, o);
   }();
   return path;
 }

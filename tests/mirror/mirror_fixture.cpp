@@ -14,6 +14,7 @@
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
 #include "module/mirror/layouts.h"
+#include "tests/support/test_database.h"
 
 namespace vorna::mirror_test {
 
@@ -38,8 +39,7 @@ const std::string& DemoDbPath() {
     options.seed.invoices = kInvoices;
     options.password_file = p + ".rolepw";
     options.replace = true;
-    hostdb::CreateDatabase(p, options);
-    return p;
+    return test_support::BuildDemoDatabase(p, options);
   }();
   return path;
 }

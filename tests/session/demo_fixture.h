@@ -16,6 +16,7 @@
 #include "platform/db/session.h"
 #include "platform/db/strings.h"
 #include "platform/sql/connection.h"
+#include "tests/support/test_database.h"
 
 namespace vorna::module::testing_support {
 
@@ -29,10 +30,16 @@ inline const std::string& DemoDbPath() {
     options.seed.invoices = 40;
     options.password_file = p + ".rolepw";
     options.replace = true;
-    hostdb::CreateDatabase(p, options);
-    return p;
+    return test_support::BuildDemoDatabase(p, options);
   }();
   return path;
+}
+
+// The role password file of the demo database.
+inline std::string DemoPasswordFile() {
+  return (std::filesystem::temp_directory_path() /
+          ("vorna_session_tests_" + std::to_string(::getpid())) / "demo.db.rolepw")
+      .string();
 }
 
 // Opens connections to the demo file with its packages registered (the host's driver).

@@ -59,9 +59,14 @@ TEST_F(RotinasTest, BuscaValorBindsTheKey) {
   EXPECT_TRUE(
       BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "UF = 'RS'", Variant(2)).IsNull());
   EXPECT_TRUE(BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "", Variant(99)).IsNull());
-  // A key that would change the statement if it were spliced finds nothing.
-  EXPECT_TRUE(
-      BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "", Variant("1 OR 1=1")).IsNull());
+  // A key that would change the statement if it were spliced finds nothing (the server, like
+  // Oracle, refuses the text as a number).
+  if (test_support::ServerBackend())
+    EXPECT_THROW(BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "", Variant("1 OR 1=1")),
+                 sql::OracleError);
+  else
+    EXPECT_TRUE(
+        BuscaValor("VORNA_FIS.Empresa", "UF", "Codigo_Empresa", "", Variant("1 OR 1=1")).IsNull());
   EXPECT_THROW(BuscaValor("VORNA_FIS.NADA", "UF", "Codigo_Empresa", "", Variant(1)),
                sql::OracleError);
 }
@@ -138,7 +143,7 @@ class DataModuleTest : public DemoFixture {
     dm_->Database1->SetHandle(nullptr);
     dm_->Database1->Params().SetText("SERVER NAME=" + testing_support::DemoDbPath() + "\r\n" +
                                      extra);
-    ::setenv("VORNA_ROLE_PASSWORD_FILE", (testing_support::DemoDbPath() + ".rolepw").c_str(), 1);
+    ::setenv("VORNA_ROLE_PASSWORD_FILE", testing_support::DemoPasswordFile().c_str(), 1);
   }
 
   std::map<std::string, Variant>& OwnSession() { return dm_->Database1->Handle()->SessionState(); }
@@ -164,6 +169,7 @@ TEST_F(DataModuleTest, OwnConnectionSetsRoleLanguageAndCompany) {
     EXPECT_EQ(EmpresaAtual().AsInteger(), c.empresa) << c.linha;
     ASSERT_TRUE(dm_->Database1->Connected());
     EXPECT_FALSE(dm_->Database1->Adopted());
+    if (test_support::ServerBackend()) continue;  // there the values are server settings
     EXPECT_EQ(OwnSession()["ROLE"].AsString(), "VORNA_USER");
     EXPECT_EQ(OwnSession()["NLS_DATE_FORMAT"].AsString(), "DD/MM/YYYY");
   }
@@ -208,6 +214,7 @@ TEST_F(DataModuleTest, AWrongPasswordStopsTheConnectionAndIsNeverShown) {
 TEST_F(DataModuleTest, SetEmpresaChangesTheSessionCompany) {
   dm_->SetEmpresa(12);
   EXPECT_EQ(EmpresaAtual().AsInteger(), 12);
+  if (test_support::ServerBackend()) return;  // there the company is a server setting
   EXPECT_EQ(conn_->SessionState()["EMPRESA"].AsInteger(), 12);
 }
 
