@@ -147,6 +147,23 @@ std::optional<Typed> NativeBuiltin(Target target, const std::string& name, const
 
 }  // namespace
 
+namespace {
+
+// Arguments that the text built-ins read as text. The server's functions are typed, so a
+// number or a date given there is converted first, as Oracle converts it.
+const std::vector<std::size_t>& TextArguments(const std::string& name) {
+  static const std::map<std::string, std::vector<std::size_t>> kText = {
+      {"UPPER", {0}},         {"LOWER", {0}},          {"INITCAP", {0}},  {"LENGTH", {0}},
+      {"ASCII", {0}},         {"SUBSTR", {0}},         {"INSTR", {0, 1}}, {"TRIM", {0, 1}},
+      {"LTRIM", {0, 1}},      {"RTRIM", {0, 1}},       {"LPAD", {0, 2}},  {"RPAD", {0, 2}},
+      {"REPLACE", {0, 1, 2}}, {"TRANSLATE", {0, 1, 2}}};
+  static const std::vector<std::size_t> kNone;
+  const auto it = kText.find(name);
+  return it == kText.end() ? kNone : it->second;
+}
+
+}  // namespace
+
 Typed Emitter::EmitRoutineCall(const RoutineInfo& info, const std::string& name,
                                const std::vector<ExprPtr>& args, const Scope* scope) {
   int n = static_cast<int>(args.size());
@@ -203,6 +220,10 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
       if (first == StorageType::Unknown && !a.is_null) first = a.type;
     for (auto& a : args) a = ConvertTo(target_, a, first);
   }
+  if (Pg())
+    for (std::size_t i : TextArguments(upper))
+      if (i < args.size() && args[i].type != StorageType::Unknown)
+        args[i] = ConvertTo(target_, args[i], StorageType::String);
   if (auto native = NativeBuiltin(target_, upper, e, args, call.type)) return *native;
   return {FunctionCall(call.sqlite_name, args), call.type, false};
 }
