@@ -65,10 +65,11 @@ class ServerPresence : public ::testing::Environment {
 
 const auto* const kPresence = ::testing::AddGlobalTestEnvironment(new ServerPresence);
 
-constexpr const char* kOuterJoinFault =
-    "an Oracle (+) join beside comma-listed tables becomes a JOIN whose ON names a "
-    "comma-listed table: PostgreSQL 42P01 (invalid reference to FROM-clause entry), "
-    "reported as ORA-00942";
+constexpr const char* kUnordered =
+    "the page holds rows of a statement without ORDER BY, in the server's own order";
+constexpr const char* kCppRoutine = "registers a routine in C++; on the server routines live there";
+constexpr const char* kUnionNull =
+    "fault: UNION types numeric and text cannot be matched (a NULL item of a DISTINCT branch)";
 
 constexpr const char* kPinnedClock =
     "the client's clock is pinned, the server's SYSDATE is not, so the clock check warns";
@@ -88,28 +89,20 @@ const std::map<std::string, std::string>& ServerSkips() {
       {"ConsultaTest.ModalClockCheckAtThreeHours", kPinnedClock},
       {"ConsultaTest.ModalScreenIsFreedAfterwards", kPinnedClock},
       {"ConsultaTest.DatabaseErrorsReachTheErrorDialog", kPinnedClock},
-      // Faults of the server path.
-      {"Packages.CompanyBelongsToEachConnection",
-       "the column of VORNA.PKG_VORNA.GET_EMPRESA is typed float, not integer"},
-      {"Statements.EveryModuleStatementRuns", kOuterJoinFault},
-      {"Statements.EveryMirrorFormStatementRuns", kOuterJoinFault},
-      {"Statements.ReceivablesFollowTheBillingMethod", kOuterJoinFault},
-      {"Statements.SuframaDiscountLineOnlyWhileRegistrationIsValid", kOuterJoinFault},
-      // The mirror's statements (a whole suite by "Suite.*").
-      {"CalveroTest.*", kOuterJoinFault},
-      {"FormTest.*", kOuterJoinFault},
-      {"OrvinataTest.*", kOuterJoinFault},
-      {"SelmuroTest.*", kOuterJoinFault},
-      {"VariantsTest.*", kOuterJoinFault},
-      {"RunTest.TwoInvoicesPrintTwoPagesInInvoiceNumberOrder", kOuterJoinFault},
-      {"RunTest.PreviewOnShowsNoPrintDialog", kOuterJoinFault},
-      {"RunTest.EmptyWorkTableEndsAJobWithoutPages", kOuterJoinFault},
-      {"RunTest.ErrorOnTheSecondPageEndsTheJobAndPassesOn", kOuterJoinFault},
-      {"RunTest.ClosedVerificationQueryIsAnError", kOuterJoinFault},
-      {"CommandTest.WritesTextAndPdfThroughTheModuleExport", kOuterJoinFault},
-      {"CommandTest.PreviewThenFile", kOuterJoinFault},
-      {"CommandTest.ProgressForManyInvoices", kOuterJoinFault},
-      {"CommandTest.BadArgumentsAndMissingInvoices", kOuterJoinFault},
+      // Observations and classification lists come from statements without ORDER BY, whose
+      // rows the server returns in another order than the file.
+      {"CalveroTest.GoldenPages", kUnordered},
+      {"VariantsTest.GoldenPages", kUnordered},
+      {"OrvinataTest.GoldenPagesOfAThreePageInvoice", kUnordered},
+      // The tests register the rights routines in C++; on the server routines live there.
+      {"DetailTest.LeavingWithoutChangesOrWithoutTheRightAsksNothing", kCppRoutine},
+      {"DetailTest.ViewOnlyLocksButtonsMenusAndGridsUntilNovoRegistro", kCppRoutine},
+      {"DetailTest.RightsErrorStopsBeforeTheScreenShows", kCppRoutine},
+      {"DetailTest.ScreenshotsInEditAndViewOnlyMode", kCppRoutine},
+      // Known fault of the server path: a NULL select item of a DISTINCT branch is typed text
+      // before the UNION meets the other branches' numbers.
+      {"Statements.EveryModuleStatementRuns", kUnionNull},
+      {"Statements.SuframaDiscountLineOnlyWhileRegistrationIsValid", kUnionNull},
   };
   return skips;
 }
