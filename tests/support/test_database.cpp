@@ -68,8 +68,10 @@ const auto* const kPresence = ::testing::AddGlobalTestEnvironment(new ServerPres
 constexpr const char* kUnordered =
     "the page holds rows of a statement without ORDER BY, in the server's own order";
 constexpr const char* kCppRoutine = "registers a routine in C++; on the server routines live there";
-constexpr const char* kUnionNull =
-    "fault: UNION types numeric and text cannot be matched (a NULL item of a DISTINCT branch)";
+
+constexpr const char* kDuplicateHeading =
+    "fault: column reference \"0\" is ambiguous (SELECT * over a derived table whose "
+    "unnamed items share one heading)";
 
 constexpr const char* kPinnedClock =
     "the client's clock is pinned, the server's SYSDATE is not, so the clock check warns";
@@ -94,15 +96,15 @@ const std::map<std::string, std::string>& ServerSkips() {
       {"CalveroTest.GoldenPages", kUnordered},
       {"VariantsTest.GoldenPages", kUnordered},
       {"OrvinataTest.GoldenPagesOfAThreePageInvoice", kUnordered},
+      // Known fault of the server path: a derived table read with SELECT * whose unnamed
+      // items share a heading (three items "0") is ambiguous there.
+      {"Statements.EveryModuleStatementRuns", kDuplicateHeading},
+      {"Statements.SuframaDiscountLineOnlyWhileRegistrationIsValid", kDuplicateHeading},
       // The tests register the rights routines in C++; on the server routines live there.
       {"DetailTest.LeavingWithoutChangesOrWithoutTheRightAsksNothing", kCppRoutine},
       {"DetailTest.ViewOnlyLocksButtonsMenusAndGridsUntilNovoRegistro", kCppRoutine},
       {"DetailTest.RightsErrorStopsBeforeTheScreenShows", kCppRoutine},
       {"DetailTest.ScreenshotsInEditAndViewOnlyMode", kCppRoutine},
-      // Known fault of the server path: a NULL select item of a DISTINCT branch is typed text
-      // before the UNION meets the other branches' numbers.
-      {"Statements.EveryModuleStatementRuns", kUnionNull},
-      {"Statements.SuframaDiscountLineOnlyWhileRegistrationIsValid", kUnionNull},
   };
   return skips;
 }

@@ -149,6 +149,9 @@ class Emitter {
   // select.cpp
   std::string EmitSelect(const ast::Select& sel, const Scope* outer,
                          std::vector<OutputColumn>& cols);
+  // The blocks of a set operation; core_types: each block's own columns.
+  std::string EmitCores(const ast::Select& sel, const Scope* outer, std::vector<OutputColumn>& cols,
+                        std::string& limit, std::vector<std::vector<OutputColumn>>& core_types);
   std::string EmitCore(const ast::SelectCore& core, const Scope* outer,
                        std::vector<OutputColumn>& cols);
 
@@ -197,6 +200,8 @@ class Emitter {
   const std::vector<OutputColumn>* order_aliases_ = nullptr;
   Scope last_scope_;
   std::string rownum_limit_;
+  // Server: the column types a NULL select item is cast to (set operations), or nullptr.
+  const std::vector<StorageType>* null_types_ = nullptr;
 };
 
 }  // namespace vorna::sql

@@ -33,8 +33,44 @@ std::string DefaultHeading(std::string_view text) {
 
 std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
                                 std::vector<OutputColumn>& cols) {
-  std::string sql;
+  // The NULL items of this set operation's blocks; nested selects start without any.
+  struct Restore {
+    const std::vector<StorageType>*& slot;
+    const std::vector<StorageType>* saved;
+    ~Restore() { slot = saved; }
+  } restore{null_types_, null_types_};
+  null_types_ = nullptr;
   std::string limit;
+  std::vector<std::vector<OutputColumn>> core_cols;
+  std::string sql = EmitCores(sel, outer, cols, limit, core_cols);
+  // The server types a NULL item (or a column that only carries one, from a derived table)
+  // as text before the set operation meets the other blocks: the blocks are written again
+  // with each item of unknown type cast to its column's type.
+  bool untyped = false;
+  if (Pg() && sel.cores.size() > 1)
+    for (const auto& block : core_cols)
+      for (std::size_t k = 0; k < block.size() && k < cols.size(); ++k)
+        untyped = untyped ||
+                  (block[k].type == StorageType::Unknown && cols[k].type != StorageType::Unknown);
+  if (untyped) {
+    std::vector<StorageType> types;
+    for (const auto& c : cols) types.push_back(c.type);
+    null_types_ = &types;
+    cols.clear();
+    limit.clear();
+    core_cols.clear();
+    sql = EmitCores(sel, outer, cols, limit, core_cols);
+    null_types_ = nullptr;
+  }
+  if (!sel.order_by.empty()) sql += EmitOrderBy(sel, outer, cols);
+  if (!limit.empty()) sql += " LIMIT " + limit;
+  return sql;
+}
+
+std::string Emitter::EmitCores(const Select& sel, const Scope* outer,
+                               std::vector<OutputColumn>& cols, std::string& limit,
+                               std::vector<std::vector<OutputColumn>>& core_types) {
+  std::string sql;
   for (std::size_t i = 0; i < sel.cores.size(); ++i) {
     std::vector<OutputColumn> core_cols;
     std::string saved_limit = std::move(rownum_limit_);
@@ -47,6 +83,7 @@ std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
       limit = rownum_limit_;
     }
     rownum_limit_ = std::move(saved_limit);
+    core_types.push_back(core_cols);
     if (i == 0) {
       cols = core_cols;
       sql = core_sql;
@@ -59,8 +96,6 @@ std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
       sql += ops[static_cast<int>(sel.ops[i - 1])] + core_sql;
     }
   }
-  if (!sel.order_by.empty()) sql += EmitOrderBy(sel, outer, cols);
-  if (!limit.empty()) sql += " LIMIT " + limit;
   return sql;
 }
 
@@ -78,7 +113,10 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
   auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
                       int param) {
     if (!items.empty()) items += ", ";
-    items += sql + " AS " + Id(SqliteName(name));
+    const char* cast = "";
+    if (type == StorageType::Unknown && null_types_ && cols.size() < null_types_->size())
+      cast = ServerTypeName((*null_types_)[cols.size()]);
+    items += (*cast ? "CAST(" + sql + " AS " + cast + ")" : sql) + " AS " + Id(SqliteName(name));
     cols.push_back({name, type, param});
   };
   std::vector<std::string> star_sql;
