@@ -69,10 +69,6 @@ constexpr const char* kUnordered =
     "the page holds rows of a statement without ORDER BY, in the server's own order";
 constexpr const char* kCppRoutine = "registers a routine in C++; on the server routines live there";
 
-constexpr const char* kDuplicateHeading =
-    "fault: column reference \"0\" is ambiguous (SELECT * over a derived table whose "
-    "unnamed items share one heading)";
-
 constexpr const char* kPinnedClock =
     "the client's clock is pinned, the server's SYSDATE is not, so the clock check warns";
 
@@ -96,10 +92,6 @@ const std::map<std::string, std::string>& ServerSkips() {
       {"CalveroTest.GoldenPages", kUnordered},
       {"VariantsTest.GoldenPages", kUnordered},
       {"OrvinataTest.GoldenPagesOfAThreePageInvoice", kUnordered},
-      // Known fault of the server path: a derived table read with SELECT * whose unnamed
-      // items share a heading (three items "0") is ambiguous there.
-      {"Statements.EveryModuleStatementRuns", kDuplicateHeading},
-      {"Statements.SuframaDiscountLineOnlyWhileRegistrationIsValid", kDuplicateHeading},
       // The tests register the rights routines in C++; on the server routines live there.
       {"DetailTest.LeavingWithoutChangesOrWithoutTheRightAsksNothing", kCppRoutine},
       {"DetailTest.ViewOnlyLocksButtonsMenusAndGridsUntilNovoRegistro", kCppRoutine},

@@ -123,7 +123,7 @@ void Emitter::EmitCreateTable(const CreateTableStmt& st) {
   const std::string self_name = st.table.back().text;
   for (const auto& c : st.columns)
     self.columns.push_back({SqliteName(c.name), StorageTypeOfDeclared(c.type_text),
-                            CharLengthOfDeclared(c.type_text)});
+                            CharLengthOfDeclared(c.type_text), {}});
   scope.sources.push_back(self);
 
   std::set<std::string> pk_columns;

@@ -26,7 +26,7 @@ Source Emitter::DmlTarget(const std::vector<NamePart>& name, const std::string& 
   Source src;
   src.table = t.name;
   src.alias = alias.empty() ? DefaultAlias(name) : SqliteName(alias);
-  for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len});
+  for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len, {}});
   return src;
 }
 

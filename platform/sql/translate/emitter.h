@@ -19,7 +19,9 @@ namespace vorna::sql {
 struct SourceColumn {
   std::string name;
   StorageType type = StorageType::Unknown;
-  int char_len = 0;  // CHAR(n): n (blank-padded comparison); 0 for other types
+  int char_len = 0;      // CHAR(n): n (blank-padded comparison); 0 for other types
+  std::string sql_name;  // how the emitted SQL names it when that differs from name
+  const std::string& SqlName() const { return sql_name.empty() ? name : sql_name; }
 };
 
 // A table, view or subquery that a statement's names can refer to.

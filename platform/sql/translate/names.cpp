@@ -209,8 +209,8 @@ Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
     // A table's own CHECK constraint names its columns unqualified.
     const bool is_char = r.column->char_len > 0;
     if (r.source->alias.empty())
-      return {Id(r.column->name), r.column->type, false, is_char, r.column->char_len};
-    return {Id(r.source->alias) + "." + Id(r.column->name), r.column->type, false, is_char,
+      return {Id(r.column->SqlName()), r.column->type, false, is_char, r.column->char_len};
+    return {Id(r.source->alias) + "." + Id(r.column->SqlName()), r.column->type, false, is_char,
             r.column->char_len};
   }
   std::string upper = UpperName(e.parts);

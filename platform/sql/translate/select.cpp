@@ -132,7 +132,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
         }
         any = true;
         for (const auto& c : s.columns) {
-          star_sql.push_back(Id(s.alias) + "." + Id(c.name));
+          star_sql.push_back(Id(s.alias) + "." + Id(c.SqlName()));
           add_item(star_sql.back(), OracleNameOf(c.name), c.type, -1);
         }
       }

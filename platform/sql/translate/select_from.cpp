@@ -44,23 +44,44 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   Source src;
   src.from_index = from_index;
   std::string sql;
+  std::string column_list;  // server: a derived table's own column names, when it needs them
   if (ref.kind == TableRef::Kind::Subquery) {
     std::vector<OutputColumn> cols;
     sql = "(" + EmitSelect(*ref.subquery, outer, cols) + ")";
-    for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type});
+    for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type, 0, {}});
     src.alias =
         ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_) : SqliteName(ref.alias);
+    // Items sharing a heading ("0", "0") are one ambiguous name to the server: a derived table
+    // there names its columns, each repeat with a numbered suffix no other column has.
+    if (Pg()) {
+      std::set<std::string> seen;
+      for (const auto& c : src.columns) seen.insert(c.name);
+      std::set<std::string> named;
+      bool repeated = false;
+      for (std::size_t i = 0; i < src.columns.size(); ++i)
+        if (!named.insert(src.columns[i].name).second) {
+          std::string unique = src.columns[i].name + "#" + std::to_string(i + 1);
+          while (!seen.insert(unique).second) unique += "#";
+          src.columns[i].sql_name = unique;
+          repeated = true;
+        }
+      if (repeated) {
+        for (const auto& c : src.columns)
+          column_list += (column_list.empty() ? " (" : ", ") + Id(c.SqlName());
+        column_list += ")";
+      }
+    }
   } else {
     const CatalogTable& t = RequireTable(ref.name);
     src.table = t.name;
-    for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len});
+    for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len, {}});
     src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : SqliteName(ref.alias);
     // Two unaliased tables of the same name in different schemas: qualify by the full name.
     if (ref.alias.empty() && aliases.count(src.alias)) src.alias = t.name;
     sql = Tab(t.name);
   }
   aliases.insert(src.alias);
-  sql += " AS " + Id(src.alias);
+  sql += " AS " + Id(src.alias) + column_list;
   scope.sources.push_back(std::move(src));
   return sql;
 }
