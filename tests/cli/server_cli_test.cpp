@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
 
 #include "host/db/pg_server.h"
 #include "tests/hostdb/server_fixture.h"
+#include "tests/support/process_run.h"
 
 namespace vorna::cli_testing {
 namespace {
@@ -18,32 +18,11 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = test_support::ProcessRun;
 
 Outcome Launch(const QString& program, const QStringList& args,
                const QString& password_file = QString()) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.remove("VORNA_ROLE_PASSWORD");
-  env.remove("VORNA_ROLE_PASSWORD_FILE");
-  if (!password_file.isEmpty()) env.insert("VORNA_ROLE_PASSWORD_FILE", password_file);
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  if (!p.waitForFinished(300000)) {
-    p.kill();
-    p.waitForFinished();
-    ADD_FAILURE() << program.toStdString() << " did not finish";
-  }
-  Outcome r;
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput().toStdString();
-  r.err = p.readAllStandardError().toStdString();
-  return r;
+  return test_support::RunProgram(program, args, 300000, password_file);
 }
 
 Outcome Db(const QStringList& args) { return Launch(VORNA_DB_PATH, args); }

@@ -18,16 +18,23 @@ struct ProcessRun {
   std::string err;
 };
 
+// password_file: given to the program as VORNA_ROLE_PASSWORD_FILE. A program that does not
+// finish in time fails the test and is killed.
 inline ProcessRun RunProgram(const QString& program, const QStringList& args,
-                             int timeout_ms = 180000) {
+                             int timeout_ms = 180000, const QString& password_file = QString()) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.remove("VORNA_ROLE_PASSWORD");
   env.remove("VORNA_ROLE_PASSWORD_FILE");
+  if (!password_file.isEmpty()) env.insert("VORNA_ROLE_PASSWORD_FILE", password_file);
   p.setProcessEnvironment(env);
   p.start(program, args);
-  EXPECT_TRUE(p.waitForFinished(timeout_ms)) << program.toStdString();
+  if (!p.waitForFinished(timeout_ms)) {
+    ADD_FAILURE() << program.toStdString() << " did not finish";
+    p.kill();
+    p.waitForFinished();
+  }
   ProcessRun r;
   r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.out = p.readAllStandardOutput().toStdString();

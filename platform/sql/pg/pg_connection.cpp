@@ -411,16 +411,7 @@ class PgStatement : public Statement {
 
   const std::vector<std::string>& ParamNames() const override { return t_->params; }
   void Bind(const std::string& name, const core::Variant& value, StorageType type) override {
-    std::string key = name;
-    if (!key.empty() && key[0] == ':') key.erase(0, 1);
-    key = core::AsciiUpperCase(key);
-    for (std::size_t i = 0; i < t_->params.size(); ++i) {
-      if (t_->params[i] == key) {
-        binds_[i] = Bound{value, type, true};
-        return;
-      }
-    }
-    throw OracleError::Make(1036, "illegal variable name/number");
+    binds_[ParamPosition(t_->params, name)] = Bound{value, type, true};
   }
   void ClearBindings() override {
     for (auto& b : binds_) b = Bound{};
@@ -569,6 +560,17 @@ class PgStatement : public Statement {
     conn_->Exec(ok ? "RELEASE SAVEPOINT vorna_stmt"
                    : "ROLLBACK TO SAVEPOINT vorna_stmt; RELEASE SAVEPOINT vorna_stmt");
   }
+  // Opens the statement's savepoint and prepares its text for these parameter types; a
+  // failing prepare undoes the savepoint.
+  const std::string* PrepareInSavepoint(const std::vector<Oid>& oids) {
+    OpenSavepoint();
+    try {
+      return &conn_->Prepared(t_->sql[0], oids, t_.get());
+    } catch (...) {
+      CloseSavepoint(false);
+      throw;
+    }
+  }
   [[noreturn]] void Fail(const PGresult* r) {
     OracleError e = MapPgError(conn_->pg(), r, t_.get());
     try {
@@ -591,14 +593,7 @@ class PgStatement : public Statement {
       const Bound& b = binds_[static_cast<std::size_t>(p)];
       columns_[i].type = b.type != StorageType::Unknown ? b.type : TypeOfValue(b.value);
     }
-    OpenSavepoint();
-    const std::string* name = nullptr;
-    try {
-      name = &conn_->Prepared(t_->sql[0], oids, t_.get());
-    } catch (...) {
-      CloseSavepoint(false);
-      throw;
-    }
+    const std::string* name = PrepareInSavepoint(oids);
     const auto ptrs = Pointers(values);
     if (!PQsendQueryPrepared(conn_->pg(), name->c_str(), static_cast<int>(values.size()),
                              ptrs.data(), nullptr, nullptr, 0))
@@ -661,14 +656,7 @@ class PgStatement : public Statement {
     std::vector<PgParam> values;
     std::vector<Oid> oids;
     ServerBinds(values, oids);
-    OpenSavepoint();
-    const std::string* name = nullptr;
-    try {
-      name = &conn_->Prepared(t_->sql[0], oids, t_.get());
-    } catch (...) {
-      CloseSavepoint(false);
-      throw;
-    }
+    const std::string* name = PrepareInSavepoint(oids);
     const auto ptrs = Pointers(values);
     PgResult r(PQexecPrepared(conn_->pg(), name->c_str(), static_cast<int>(values.size()),
                               ptrs.data(), nullptr, nullptr, 0));

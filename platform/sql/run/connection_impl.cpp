@@ -219,16 +219,7 @@ class StatementImpl : public Statement {
   const std::vector<std::string>& ParamNames() const override { return t_->params; }
 
   void Bind(const std::string& name, const core::Variant& value, StorageType type) override {
-    std::string key = name;
-    if (!key.empty() && key[0] == ':') key.erase(0, 1);
-    key = core::AsciiUpperCase(key);
-    for (std::size_t i = 0; i < t_->params.size(); ++i) {
-      if (t_->params[i] == key) {
-        binds_[i] = Bound{value, type, true};
-        return;
-      }
-    }
-    throw OracleError::Make(1036, "illegal variable name/number");
+    binds_[ParamPosition(t_->params, name)] = Bound{value, type, true};
   }
   void ClearBindings() override {
     for (auto& b : binds_) b = Bound{};

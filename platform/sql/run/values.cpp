@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/text.h"
 #include "platform/sql/functions/oracle_functions.h"
 
 namespace vorna::sql {
@@ -25,6 +26,15 @@ StorageType TypeOfValue(const core::Variant& v) {
     default:
       return StorageType::Unknown;
   }
+}
+
+std::size_t ParamPosition(const std::vector<std::string>& params, const std::string& name) {
+  std::string key = name;
+  if (!key.empty() && key[0] == ':') key.erase(0, 1);
+  key = core::AsciiUpperCase(key);
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (params[i] == key) return i;
+  throw OracleError::Make(1036, "illegal variable name/number");
 }
 
 std::string NumberText(const core::Variant& v) {

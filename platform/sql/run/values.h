@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/core/datetime.h"
 #include "platform/core/variant.h"
@@ -20,6 +21,9 @@ std::string NumberText(const core::Variant& v);
 core::Variant NumberFromText(const char* t, std::size_t n, bool integer);
 // A date kept as text ("YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD", or any ISO form).
 core::DateTime DateFromText(const char* t, std::size_t n);
+// Position of a bind name (with or without its colon, any case) among a statement's upper-case
+// parameter names; throws ORA-01036 for a name the statement lacks.
+std::size_t ParamPosition(const std::vector<std::string>& params, const std::string& name);
 // SYSDATE: the local clock plus an offset, in whole seconds as Oracle's DATE.
 core::DateTime SysdateWithOffset(double offset_seconds);
 
