@@ -8,6 +8,8 @@
 // the repeats.
 //
 //   mirror_bench [INVOICES] [REPEATS] [LAYOUT...]   (defaults 1000, 5 and all five layouts)
+//
+// For a profiler, MIRROR_BENCH_ONLY=run or =queries repeats only that side and prints its times.
 #include <time.h>
 #include <unistd.h>
 
@@ -216,6 +218,14 @@ int main(int argc, char** argv) {
     }
     run(layout);  // warm-up: statement caches, page cache
     queries(layout);
+    if (const char* only = std::getenv("MIRROR_BENCH_ONLY")) {
+      const bool runs = std::string(only) == "run";
+      std::vector<double> times;
+      for (int r = 0; r < repeats; ++r) times.push_back(runs ? run(layout) : queries(layout));
+      std::cout << layout << " " << only << ": best " << Best(times) * 1000 << " ms, median "
+                << Median(times) * 1000 << " ms\n";
+      continue;
+    }
     std::vector<double> runI, queriesI, runS, queriesS;
     for (int r = 0; r < repeats; ++r) {
       runI.push_back(run(layout));

@@ -20,101 +20,16 @@ void JobSettings::Validate() const {
     throw TextPrintError("Linhas por polegada inválidas: " + std::to_string(linesPerInch));
 }
 
-// ---- Grid ------------------------------------------------------------------------------
-
-Grid::Grid(int lines, int columns)
-    : lines_(lines),
-      columns_(columns),
-      cells_(static_cast<std::size_t>(lines) * static_cast<std::size_t>(columns)) {}
-
-Cell Grid::At(int line, int column) const {
-  if (line < 1 || line > lines_ || column < 1 || column > columns_) return Cell{};
-  return cells_[Index(line, column)];
-}
-
-std::u32string Grid::LineText(int line) const {
-  std::u32string out(static_cast<std::size_t>(columns_), U' ');
-  if (line < 1 || line > lines_) return out;
-  for (int c = 1; c <= columns_; ++c) out[c - 1] = cells_[Index(line, c)].ch;
-  return out;
-}
-
-// ---- Page ------------------------------------------------------------------------------
-
-std::vector<const PrintItem*> Page::SortedItems() const {
-  std::vector<const PrintItem*> out;
-  out.reserve(items_.size());
-  for (const auto& item : items_) out.push_back(&item);
-  std::stable_sort(out.begin(), out.end(), [](const PrintItem* a, const PrintItem* b) {
-    if (a->line != b->line) return a->line < b->line;
-    if (a->column != b->column) return a->column < b->column;
-    return a->sequence < b->sequence;
-  });
-  return out;
-}
-
-Grid Page::Resolve(const JobSettings& settings) const {
-  Grid grid(std::max(settings.lines, lastLine_), settings.columns);
-  for (const auto& item : items_) {
-    int column = item.column;
-    for (char32_t ch : item.text) {
-      if (column > settings.columns) break;
-      grid.Ref(item.line, column) = Cell{ch, item.style};
-      ++column;
-    }
-  }
-  return grid;
-}
-
-// ---- Job -------------------------------------------------------------------------------
-
-Job::Job(JobSettings settings) : settings_(std::move(settings)) {
-  settings_.Validate();
-  pages_.emplace_back();
-}
-
-bool Job::Print(int line, int column, unsigned style, std::string_view text) {
-  if (text.empty()) return false;
-  if (line < 1 || line > kMaxAddress) return false;
-  if (column < 1 || column > kMaxAddress || column > settings_.columns) return false;
-  std::u32string decoded = DecodeForGrid(text);
-  Page& page = pages_.back();
-  PrintItem& item = page.items_.emplace_back();
-  item.line = line;
-  item.column = column;
-  item.style = style & kKnownStyleFlags;
-  item.text = std::move(decoded);
-  item.sequence = nextSequence_++;
-  page.lastLine_ = std::max(page.lastLine_, line);
-  lastLine_ = std::max(lastLine_, line);
-  return true;
-}
-
-void Job::NewPage() {
-  // Pages of one job tend to hold as many prints as the page before.
-  const std::size_t expected = pages_.back().items_.size();
-  pages_.emplace_back().items_.reserve(expected);
-}
-
-int Job::PageCount() const {
-  if (pages_.size() == 1 && pages_.front().Empty()) return 0;
-  return static_cast<int>(pages_.size());
-}
-
-const Page& Job::PageAt(int index) const {
-  if (index < 0 || index >= PageCount())
-    throw std::out_of_range("page " + std::to_string(index) + " of " + std::to_string(PageCount()));
-  return pages_[static_cast<std::size_t>(index)];
-}
-
-int Job::PageLines() const { return std::max(settings_.lines, lastLine_); }
-
 // ---- Text ------------------------------------------------------------------------------
 
 namespace {
 
-// Lenient UTF-8 decoding: a byte that does not start a well-formed sequence is taken as
-// the Latin-1 character of the same value.
+bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
+}  // namespace
+
+// Lenient: a byte that does not start a well-formed sequence is taken as the Latin-1
+// character of the same value.
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
@@ -155,9 +70,129 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
-bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+std::u32string PrintItem::CodePoints() const {
+  if (ascii) return std::u32string(text.begin(), text.end());
+  return DecodeUtf8(text);
+}
 
-}  // namespace
+// ---- Grid ------------------------------------------------------------------------------
+
+Grid::Grid(int lines, int columns)
+    : lines_(lines),
+      columns_(columns),
+      cells_(static_cast<std::size_t>(lines) * static_cast<std::size_t>(columns)) {}
+
+Cell Grid::At(int line, int column) const {
+  if (line < 1 || line > lines_ || column < 1 || column > columns_) return Cell{};
+  return cells_[Index(line, column)];
+}
+
+std::u32string Grid::LineText(int line) const {
+  std::u32string out(static_cast<std::size_t>(columns_), U' ');
+  if (line < 1 || line > lines_) return out;
+  for (int c = 1; c <= columns_; ++c) out[c - 1] = cells_[Index(line, c)].ch;
+  return out;
+}
+
+// ---- Page ------------------------------------------------------------------------------
+
+std::vector<const PrintItem*> Page::SortedItems() const {
+  std::vector<const PrintItem*> out;
+  out.reserve(items_.size());
+  for (const auto& item : items_) out.push_back(&item);
+  std::stable_sort(out.begin(), out.end(), [](const PrintItem* a, const PrintItem* b) {
+    if (a->line != b->line) return a->line < b->line;
+    if (a->column != b->column) return a->column < b->column;
+    return a->sequence < b->sequence;
+  });
+  return out;
+}
+
+Grid Page::Resolve(const JobSettings& settings) const {
+  Grid grid(std::max(settings.lines, lastLine_), settings.columns);
+  for (const auto& item : items_) {
+    int column = item.column;
+    for (char32_t ch : item.CodePoints()) {
+      if (column > settings.columns) break;
+      grid.Ref(item.line, column) = Cell{ch, item.style};
+      ++column;
+    }
+  }
+  return grid;
+}
+
+// ---- Job -------------------------------------------------------------------------------
+
+Job::Job(JobSettings settings) : settings_(std::move(settings)) {
+  settings_.Validate();
+  pages_.emplace_back();
+}
+
+bool Job::Print(int line, int column, unsigned style, std::string_view text) {
+  if (text.empty()) return false;
+  if (line < 1 || line > kMaxAddress) return false;
+  if (column < 1 || column > kMaxAddress || column > settings_.columns) return false;
+  Page& page = pages_.back();
+  PrintItem& item = page.items_.emplace_back();
+  item.line = line;
+  item.column = column;
+  item.style = style & kKnownStyleFlags;
+  item.sequence = nextSequence_++;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    // Most prints are plain ASCII: copied as they are, control characters blanked.
+    char* stored = Reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      stored[i] = IsControl(static_cast<char32_t>(text[i])) ? ' ' : text[i];
+    item.text = {stored, text.size()};
+    item.cells = static_cast<std::uint32_t>(text.size());
+  } else {
+    const std::u32string decoded = DecodeForGrid(text);
+    const std::string utf8 = EncodeUtf8(decoded);
+    char* stored = Reserve(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), stored);
+    item.text = {stored, utf8.size()};
+    item.cells = static_cast<std::uint32_t>(decoded.size());
+    item.ascii = utf8.size() == decoded.size();
+  }
+  page.lastLine_ = std::max(page.lastLine_, line);
+  lastLine_ = std::max(lastLine_, line);
+  return true;
+}
+
+char* Job::Reserve(std::size_t bytes) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  if (bytes > room_) {
+    const std::size_t size = std::max(kBlock, bytes);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    free_ = blocks_.back().get();
+    room_ = size;
+  }
+  char* out = free_;
+  free_ += bytes;
+  room_ -= bytes;
+  return out;
+}
+
+void Job::NewPage() {
+  // Pages of one job tend to hold as many prints as the page before.
+  const std::size_t expected = pages_.back().items_.size();
+  pages_.emplace_back().items_.reserve(expected);
+}
+
+int Job::PageCount() const {
+  if (pages_.size() == 1 && pages_.front().Empty()) return 0;
+  return static_cast<int>(pages_.size());
+}
+
+const Page& Job::PageAt(int index) const {
+  if (index < 0 || index >= PageCount())
+    throw std::out_of_range("page " + std::to_string(index) + " of " + std::to_string(PageCount()));
+  return pages_[static_cast<std::size_t>(index)];
+}
+
+int Job::PageLines() const { return std::max(settings_.lines, lastLine_); }
+
+// ---- Grid text -------------------------------------------------------------------------
 
 std::u32string DecodeForGrid(std::string_view utf8) {
   // Most prints are plain ASCII: widened, with nothing to decode or compose.

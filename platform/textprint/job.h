@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,14 +38,19 @@ struct JobSettings {
 // Highest line and column a print may address.
 constexpr int kMaxAddress = 999;
 
-// One accepted print. `text` holds code points: NFC-composed, control characters
-// replaced by blanks.
+// One accepted print. `text` is UTF-8, NFC-composed, control characters replaced by
+// blanks; one character per cell. It is held by the job and lives as long as the job.
 struct PrintItem {
   int line = 0;
   int column = 0;
   unsigned style = 0;
-  std::u32string text;
   std::uint32_t sequence = 0;  // order of arrival within the job
+  std::uint32_t cells = 0;     // characters in `text`
+  bool ascii = true;           // every character below U+0080, so one byte per cell
+  std::string_view text;
+
+  // The characters as code points, one per cell.
+  std::u32string CodePoints() const;
 };
 
 // One character cell of a resolved page.
@@ -99,6 +105,11 @@ class Page {
 class Job {
  public:
   explicit Job(JobSettings settings);
+  // Prints point into the job's own text store, which a move takes along.
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  Job(Job&&) = default;
+  Job& operator=(Job&&) = default;
 
   const JobSettings& Settings() const { return settings_; }
 
@@ -122,16 +133,25 @@ class Job {
   int PageLines() const;
 
  private:
+  // Room for `bytes` more characters of text; blocks never move once handed out.
+  char* Reserve(std::size_t bytes);
+
   JobSettings settings_;
   std::vector<Page> pages_;
   std::uint32_t nextSequence_ = 0;
   int lastLine_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // unused part of the last block
+  std::size_t room_ = 0;
 };
 
 // Decodes UTF-8 into code points for the grid: invalid bytes become Latin-1 characters,
 // combining sequences are composed (NFC), and control characters (C0, DEL, C1) become
 // blanks so that no text can carry a printer command.
 std::u32string DecodeForGrid(std::string_view utf8);
+
+// Code points of well-formed UTF-8 (as a print's text is).
+std::u32string DecodeUtf8(std::string_view utf8);
 
 // UTF-8 encoding of code points.
 std::string EncodeUtf8(std::u32string_view text);

@@ -65,11 +65,12 @@ std::vector<TextRun> LayoutPage(const Page& page, const JobSettings& settings) {
     const std::size_t lineRunsBegin = runs.size();
     for (std::size_t k = groupEnd; k-- > groupBegin;) {
       const PrintItem& item = *items[k];
+      const std::u32string text = item.CodePoints();
       const int advance = CharAdvance(item.style, settings.defaultCpi);
       const int x0 = (item.column - 1) * columnWidth;
       // Characters that fit on the form.
       const int room = x0 >= width ? 0 : (width - x0) / advance;
-      const std::size_t count = std::min<std::size_t>(item.text.size(), room);
+      const std::size_t count = std::min<std::size_t>(text.size(), room);
       visible.assign(count, 0);
       for (std::size_t i = 0; i < count; ++i) {
         const int a = x0 + static_cast<int>(i) * advance;
@@ -78,20 +79,20 @@ std::vector<TextRun> LayoutPage(const Page& page, const JobSettings& settings) {
       // Runs of visible characters, trimmed of blanks.
       std::size_t i = 0;
       while (i < count) {
-        if (!visible[i] || item.text[i] == U' ') {
+        if (!visible[i] || text[i] == U' ') {
           ++i;
           continue;
         }
         std::size_t j = i;
         while (j < count && visible[j]) ++j;
         std::size_t end = j;
-        while (end > i && item.text[end - 1] == U' ') --end;
+        while (end > i && text[end - 1] == U' ') --end;
         TextRun run;
         run.line = line;
         run.x = x0 + static_cast<int>(i) * advance;
         run.advance = advance;
         run.style = item.style;
-        run.text = item.text.substr(i, end - i);
+        run.text = text.substr(i, end - i);
         runs.push_back(std::move(run));
         i = j;
       }

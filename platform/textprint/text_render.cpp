@@ -11,7 +11,7 @@ namespace vorna::textprint {
 namespace {
 
 // Renders the pages of a job one at a time. Most lines are plain ASCII: they are laid down
-// as blank lines straight into the output and the prints are written over them. A line
+// as blank lines straight into the output and the prints are copied over them. A line
 // holding any other character is built as code points from the prints that fall on it, in
 // their order of arrival, and written as UTF-8.
 class PageRenderer {
@@ -29,13 +29,8 @@ class PageRenderer {
     const Page& page = job_.PageAt(p);
     std::fill(wide_.begin(), wide_.end(), 0);
     bool anyWide = false;
-    for (const PrintItem& item : page.Items()) {
-      const std::size_t column = static_cast<std::size_t>(item.column - 1);
-      const std::size_t shown = std::min(item.text.size(), columns_ - std::min(column, columns_));
-      char32_t any = 0;
-      for (std::size_t i = 0; i < shown; ++i) any |= item.text[i];
-      if (any >= 0x80) wide_[static_cast<std::size_t>(item.line - 1)] = anyWide = true;
-    }
+    for (const PrintItem& item : page.Items())
+      if (!item.ascii) wide_[static_cast<std::size_t>(item.line - 1)] = anyWide = true;
     const std::size_t width = columns_ + 1;
     if (!anyWide) {
       const std::size_t base = out.size();
@@ -58,12 +53,10 @@ class PageRenderer {
     for (const PrintItem& item : page.Items()) {
       const auto line = static_cast<std::size_t>(item.line - 1);
       if (wide_[line]) continue;
-      char* const row = text + start_[line];
-      std::size_t column = static_cast<std::size_t>(item.column - 1);
-      for (char32_t ch : item.text) {
-        if (column >= columns_) break;
-        row[column++] = static_cast<char>(ch);
-      }
+      const auto column = static_cast<std::size_t>(item.column - 1);
+      if (column >= columns_) continue;
+      std::copy_n(item.text.data(), std::min(item.text.size(), columns_ - column),
+                  text + start_[line] + column);
     }
   }
 
@@ -73,7 +66,7 @@ class PageRenderer {
     for (const PrintItem& item : page.Items()) {
       if (static_cast<std::size_t>(item.line - 1) != line) continue;
       std::size_t column = static_cast<std::size_t>(item.column - 1);
-      for (char32_t ch : item.text) {
+      for (char32_t ch : item.CodePoints()) {
         if (column >= columns_) break;
         line_[column++] = ch;
       }

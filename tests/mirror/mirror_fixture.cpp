@@ -57,7 +57,7 @@ std::int64_t CaseKey(hostdb::SeedCase c) {
 std::vector<Print> Prints(const textprint::Page& page) {
   std::vector<Print> out;
   for (const textprint::PrintItem& item : page.Items())
-    out.push_back({item.line, item.column, item.style, textprint::EncodeUtf8(item.text)});
+    out.push_back({item.line, item.column, item.style, std::string(item.text)});
   return out;
 }
 

@@ -78,7 +78,7 @@ TEST(Job, PrintsComeInAnyOrderAndAreSortedByLineColumnAndArrival) {
   std::vector<std::string> order;
   for (const PrintItem* item : job.PageAt(0).SortedItems())
     order.push_back(std::to_string(item->line) + ":" + std::to_string(item->column) + ":" +
-                    EncodeUtf8(item->text));
+                    std::string(item->text));
   EXPECT_EQ(order, (std::vector<std::string>{"1:150:head", "21:5:item", "21:5:again",
                                              "43:9:desconto", "43:26:total"}));
 }
@@ -138,6 +138,45 @@ TEST(Job, CellsHoldCharactersNotBytes) {
   EXPECT_EQ(Line(grid, 2), "ÇÃO         ");
   EXPECT_EQ(Line(grid, 3), "a E b  c    ");
   EXPECT_EQ(Line(grid, 4), "café!       ");
+  // The kept text is UTF-8 with one character per cell.
+  const std::vector<PrintItem>& items = job.PageAt(0).Items();
+  EXPECT_EQ(items[0].text, "AÇÃO é");
+  EXPECT_EQ(items[0].cells, 6u);
+  EXPECT_FALSE(items[0].ascii);
+  EXPECT_EQ(items[0].CodePoints(), U"AÇÃO é");
+  EXPECT_EQ(items[2].text, "a E b  c ");
+  EXPECT_TRUE(items[2].ascii);
+  EXPECT_EQ(items[3].text, "café!");
+}
+
+TEST(Job, KeptTextSurvivesLongJobs) {
+  // Enough text to fill many blocks of the job's store, and one print longer than a block.
+  JobSettings settings;
+  Job job(settings);
+  const auto textOf = [](int n) { return "print " + std::to_string(n) + std::string(60, 'x'); };
+  for (int n = 0; n < 4000; ++n) {
+    if (n % 100 == 99) job.NewPage();
+    job.Print(1 + n % 60, 1, 0, textOf(n));
+  }
+  const std::string huge(200 * 1024, 'h');
+  job.Print(2, 2, 0, huge);
+  job.Print(3, 3, 0, "\xC2\x85" "after");  // a C1 control, blanked: the text is plain ASCII
+  int n = 0;
+  for (int p = 0; p < job.PageCount(); ++p)
+    for (const PrintItem& item : job.PageAt(p).Items()) {
+      if (n < 4000) {
+        ASSERT_EQ(item.text, textOf(n)) << n;
+        ASSERT_EQ(item.cells, item.text.size());
+      } else if (n == 4000) {
+        EXPECT_EQ(item.text, huge);
+      } else {
+        EXPECT_EQ(item.text, " after");
+        EXPECT_TRUE(item.ascii);
+        EXPECT_EQ(item.cells, 6u);
+      }
+      ++n;
+    }
+  EXPECT_EQ(n, 4002);
 }
 
 TEST(Job, LinesBeyondThePageLengthStayOnTheSheet) {
