@@ -24,10 +24,10 @@ std::string EspelhoQueryAdapter::SqlText() const {
   return text;
 }
 
-db::Field& EspelhoQueryAdapter::FieldNamed(const std::string& name) const {
+db::Field& EspelhoQueryAdapter::FieldNamed(std::string_view name) const {
   std::size_t at = nextFound_;
   if (at >= found_.size() || found_[at].name != name) {
-    const auto it = fieldIndex_.find(name);
+    const auto it = fieldIndex_.find(std::string(name));
     at = it == fieldIndex_.end() ? found_.size() : it->second;
   }
   if (at < found_.size()) {
@@ -41,13 +41,13 @@ db::Field& EspelhoQueryAdapter::FieldNamed(const std::string& name) const {
       }
     }
   }
-  db::Field& f = query_->FieldByName(name);  // throws for a field the query lacks
+  db::Field& f = query_->FieldByName(std::string(name));  // throws for a field the query lacks
   if (at < found_.size()) {
     found_[at].index = f.Index();
     found_[at].fieldName = f.FieldName();
   } else {
     fieldIndex_.emplace(name, found_.size());
-    found_.push_back({name, f.Index(), f.FieldName()});
+    found_.push_back({std::string(name), f.Index(), f.FieldName()});
   }
   nextFound_ = at + 1;
   return f;
@@ -92,27 +92,27 @@ void EspelhoQueryAdapter::SetParam(const std::string& name, const core::Variant&
   }
 }
 
-bool EspelhoQueryAdapter::FieldIsNull(const std::string& name) const {
+bool EspelhoQueryAdapter::FieldIsNull(std::string_view name) const {
   return FieldNamed(name).IsNull();
 }
 
-core::Variant EspelhoQueryAdapter::FieldValue(const std::string& name) const {
+core::Variant EspelhoQueryAdapter::FieldValue(std::string_view name) const {
   return FieldNamed(name).Value();
 }
 
-std::string EspelhoQueryAdapter::FieldAsString(const std::string& name) const {
+std::string EspelhoQueryAdapter::FieldAsString(std::string_view name) const {
   return FieldNamed(name).AsString();
 }
 
-double EspelhoQueryAdapter::FieldAsFloat(const std::string& name) const {
+double EspelhoQueryAdapter::FieldAsFloat(std::string_view name) const {
   return FieldNamed(name).AsFloat();
 }
 
-std::int32_t EspelhoQueryAdapter::FieldAsInteger(const std::string& name) const {
+std::int32_t EspelhoQueryAdapter::FieldAsInteger(std::string_view name) const {
   return FieldNamed(name).AsInteger();
 }
 
-core::DateTime EspelhoQueryAdapter::FieldAsDateTime(const std::string& name) const {
+core::DateTime EspelhoQueryAdapter::FieldAsDateTime(std::string_view name) const {
   return FieldNamed(name).AsDateTime();
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,17 +38,17 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
   void AddSql(const std::string& text) override;
   void SetParam(const std::string& name, const core::Variant& value) override;
 
-  bool FieldIsNull(const std::string& name) const override;
-  core::Variant FieldValue(const std::string& name) const override;
-  std::string FieldAsString(const std::string& name) const override;
-  double FieldAsFloat(const std::string& name) const override;
-  std::int32_t FieldAsInteger(const std::string& name) const override;
-  core::DateTime FieldAsDateTime(const std::string& name) const override;
+  bool FieldIsNull(std::string_view name) const override;
+  core::Variant FieldValue(std::string_view name) const override;
+  std::string FieldAsString(std::string_view name) const override;
+  double FieldAsFloat(std::string_view name) const override;
+  std::int32_t FieldAsInteger(std::string_view name) const override;
+  core::DateTime FieldAsDateTime(std::string_view name) const override;
 
  private:
   // The field `name` as FieldByName finds it, through the positions found before: a page
   // reads the same few dozen fields of every row.
-  db::Field& FieldNamed(const std::string& name) const;
+  db::Field& FieldNamed(std::string_view name) const;
 
   std::unique_ptr<db::Query> query_;
   struct Found {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/core/datetime.h"
 #include "platform/core/variant.h"
@@ -44,13 +45,13 @@ class EspelhoQuery {
   virtual void SetParam(const std::string& name, const core::Variant& value) = 0;
 
   // The current row's field. Each throws when the query has no such field (or is closed).
-  virtual bool FieldIsNull(const std::string& name) const = 0;
-  virtual core::Variant FieldValue(const std::string& name) const = 0;
+  virtual bool FieldIsNull(std::string_view name) const = 0;
+  virtual core::Variant FieldValue(std::string_view name) const = 0;
   // The data set's own text form (dates in the "dd/mm/yyyy" format); "" for Null.
-  virtual std::string FieldAsString(const std::string& name) const = 0;
-  virtual double FieldAsFloat(const std::string& name) const = 0;          // Null reads 0
-  virtual std::int32_t FieldAsInteger(const std::string& name) const = 0;  // Null reads 0
-  virtual core::DateTime FieldAsDateTime(const std::string& name) const = 0;
+  virtual std::string FieldAsString(std::string_view name) const = 0;
+  virtual double FieldAsFloat(std::string_view name) const = 0;          // Null reads 0
+  virtual std::int32_t FieldAsInteger(std::string_view name) const = 0;  // Null reads 0
+  virtual core::DateTime FieldAsDateTime(std::string_view name) const = 0;
 };
 
 // Style flags of the text printer.

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -189,11 +190,35 @@ Sections SplitSections(std::string_view pattern) {
   return out;
 }
 
+// Most amounts are exactly some decimal with no more places than the pattern shows (money
+// read from the database): when `v` is the double nearest to m / 10^places for an integer m,
+// that decimal is the shortest text of `v` (below 2^52 / 10^places no other decimal with as
+// few places lies as near), so its digits are m's and rounding changes nothing.
+bool ExactAtPlaces(double v, int places, Decimal& d) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (v == 0.0 || places < 0 || places > 15) return false;
+  const double a = std::fabs(v);
+  const double scaled = a * kPow10[places];
+  if (!(scaled < 4.5e15)) return false;  // 2^52, and not NaN
+  const double m = std::nearbyint(scaled);
+  if (m / kPow10[places] != a) return false;
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(m));
+  d.negative = std::signbit(v);
+  d.digits.assign(buf, res.ptr);
+  d.exp = static_cast<int>(d.digits.size()) - places;
+  StripTrailingZeros(d);
+  return true;
+}
+
 // Rounds |value| for the section's layout. Returns the decimal and, for scientific
 // sections, the exponent to print.
 Decimal RoundForSection(double value, const SectionLayout& l, int& exponent) {
-  Decimal d = ToDecimal(value);
   exponent = 0;
+  Decimal d;
+  if (!l.scientific && ExactAtPlaces(value, l.digit_count - l.decimal_index, d)) return d;
+  d = ToDecimal(value);
   if (l.scientific) {
     RoundAt(d, l.digit_count > 0 ? l.digit_count : 1);
     if (!d.IsZero()) {
@@ -206,27 +231,48 @@ Decimal RoundForSection(double value, const SectionLayout& l, int& exponent) {
   return d;
 }
 
+// Appends into room reserved up front: on the stack for the usual short numbers.
+class Writer {
+ public:
+  explicit Writer(std::size_t room) {
+    if (room > sizeof local_) {
+      heap_.resize(room);
+      begin_ = heap_.data();
+    }
+    end_ = begin_;
+  }
+  void Put(char c) { *end_++ = c; }
+  void Put(std::string_view s) { end_ = std::copy(s.begin(), s.end(), end_); }
+  std::string Take() const { return std::string(begin_, end_); }
+
+ private:
+  char local_[128];
+  std::string heap_;
+  char* begin_ = local_;
+  char* end_;
+};
+
 std::string ApplySection(std::string_view sec, const SectionLayout& l, const Decimal& d,
                          int exponent, bool minus, const FormatSettings& fs) {
   // Integer digits, at least as many as the positions from the first '0' to the point.
-  std::string int_str;
-  for (int i = 0; i < d.exp; ++i) int_str.push_back(DigitAt(d, i));
-  const int min_int = l.decimal_index - l.first_zero;
-  if (static_cast<int>(int_str.size()) < min_int)
-    int_str.insert(0, static_cast<std::size_t>(min_int) - int_str.size(), '0');
+  const int digits = std::max(d.exp, 0);
+  const int len = std::max(digits, l.decimal_index - l.first_zero);
+  const int pad = len - digits;
+  const auto int_digit = [&](int idx) { return idx < pad ? '0' : DigitAt(d, idx - pad); };
   const int decimals = l.digit_count - l.decimal_index;
   const int significant_frac = std::max(0, static_cast<int>(d.digits.size()) - d.exp);
   const int frac_len =
       std::min(decimals, std::max(l.last_zero - l.decimal_index, significant_frac));
 
-  std::string out;
-  if (minus) out.push_back('-');
-  const int len = static_cast<int>(int_str.size());
+  // Every pattern character gives at most one character, besides the integer digits with
+  // their separators, the sign and the exponent's digits.
+  Writer out(sec.size() + 2 * static_cast<std::size_t>(len) + 16);
+  if (minus) out.Put('-');
   const int places = l.decimal_index;
   auto emit_int = [&](int idx) {
-    out.push_back(int_str[static_cast<std::size_t>(idx)]);
+    out.Put(int_digit(idx));
     const int remaining = len - idx - 1;
-    if (l.thousands && remaining > 0 && remaining % 3 == 0) out.push_back(fs.thousand_separator);
+    if (l.thousands && remaining > 0 && remaining % 3 == 0) out.Put(fs.thousand_separator);
   };
   auto emit_leading = [&] {  // digits beyond the integer placeholders
     for (int idx = 0; idx < len - places; ++idx) emit_int(idx);
@@ -240,7 +286,7 @@ std::string ApplySection(std::string_view sec, const SectionLayout& l, const Dec
     if (c == '\'' || c == '"') {
       const std::size_t close = sec.find(c, i + 1);
       const std::size_t end = close == std::string_view::npos ? sec.size() : close;
-      out.append(sec.substr(i + 1, end - i - 1));
+      out.Put(sec.substr(i + 1, end - i - 1));
       i = end;
     } else if ((c == '#' || c == '0') && !exponent_done) {
       if (k < places) {
@@ -249,25 +295,25 @@ std::string ApplySection(std::string_view sec, const SectionLayout& l, const Dec
         if (idx >= 0) emit_int(idx);
       } else {
         const int j = k - places;
-        if (j < frac_len) out.push_back(DigitAt(d, d.exp + j));
+        if (j < frac_len) out.Put(DigitAt(d, d.exp + j));
       }
       ++k;
     } else if (c == '.') {
       if (!point_done && k == places) {
         point_done = true;
         if (places == 0) emit_leading();
-        if (frac_len > 0) out.push_back(fs.decimal_separator);
+        if (frac_len > 0) out.Put(fs.decimal_separator);
       }
     } else if (c == ',') {
       // grouping marker, never printed
     } else if (l.scientific && !exponent_done && IsExponentAt(sec, i)) {
       exponent_done = true;
-      out.push_back(c);
+      out.Put(c);
       const char sign = sec[++i];
       if (exponent < 0)
-        out.push_back('-');
+        out.Put('-');
       else if (sign == '+')
-        out.push_back('+');
+        out.Put('+');
       int zeros = 0;
       while (i + 1 < sec.size() && sec[i + 1] == '0') {
         ++zeros;
@@ -276,12 +322,12 @@ std::string ApplySection(std::string_view sec, const SectionLayout& l, const Dec
       std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
       if (static_cast<int>(e.size()) < zeros)
         e.insert(0, static_cast<std::size_t>(zeros) - e.size(), '0');
-      out += e;
+      out.Put(e);
     } else {
-      out.push_back(c);
+      out.Put(c);
     }
   }
-  return out;
+  return out.Take();
 }
 
 // ---- FormatDateTime ------------------------------------------------------------------------
@@ -590,28 +636,57 @@ FormatSettings& ModuleFormat() {
   return settings;
 }
 
+namespace {
+
+// A pattern's sections and their layouts, read once: reports format the same few patterns
+// over and over.
+struct ParsedPattern {
+  std::string pattern;
+  Sections sections;  // views into `pattern`
+  std::array<SectionLayout, 3> layouts;
+};
+
+const ParsedPattern& Parsed(const std::string& pattern) {
+  // Entries stay in place, so the views into their own pattern text remain valid.
+  thread_local std::array<ParsedPattern, 8> cache;
+  thread_local std::size_t used = 0, next = 0;
+  for (std::size_t i = 0; i < used; ++i)
+    if (cache[i].pattern == pattern) return cache[i];
+  ParsedPattern& entry = cache[next];
+  next = (next + 1) % cache.size();
+  used = std::max(used, next == 0 ? cache.size() : next);
+  entry.pattern = pattern;
+  entry.sections = SplitSections(entry.pattern);
+  for (std::size_t i = 0; i < entry.sections.size(); ++i)
+    entry.layouts[i] = ScanSection(entry.sections[i]);
+  return entry;
+}
+
+}  // namespace
+
 std::string FormatFloat(const std::string& pattern, double value, const FormatSettings& fs) {
   if (!std::isfinite(value)) return NonFinite(value);
-  const Sections sections = SplitSections(pattern);
+  const ParsedPattern& parsed = Parsed(pattern);
+  const Sections& sections = parsed.sections;
   if (sections[0].empty()) return FloatToStr(value, fs);
 
   std::string_view sec = sections[0];
-  SectionLayout layout = ScanSection(sec);
+  const SectionLayout* layout = &parsed.layouts[0];
   int exponent = 0;
-  Decimal d = RoundForSection(value, layout, exponent);
+  Decimal d = RoundForSection(value, *layout, exponent);
   bool minus = d.negative && !d.IsZero();
-  std::string_view other;
+  std::size_t other = 0;
   if (d.IsZero() && sections.size() >= 3 && !sections[2].empty())
-    other = sections[2];
+    other = 2;
   else if (d.negative && !d.IsZero() && sections.size() >= 2 && !sections[1].empty())
-    other = sections[1];
-  if (!other.empty()) {
-    sec = other;
-    layout = ScanSection(sec);
-    d = RoundForSection(std::fabs(value), layout, exponent);
+    other = 1;
+  if (other != 0) {
+    sec = sections[other];
+    layout = &parsed.layouts[other];
+    d = RoundForSection(std::fabs(value), *layout, exponent);
     minus = false;
   }
-  return ApplySection(sec, layout, d, exponent, minus, fs);
+  return ApplySection(sec, *layout, d, exponent, minus, fs);
 }
 
 std::string FloatToStrF(double value, FloatFormat format, int precision, int digits,

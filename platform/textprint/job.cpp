@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/textprint/style.h"
 
@@ -25,6 +26,37 @@ void JobSettings::Validate() const {
 namespace {
 
 bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
+enum class GridText { Ascii, Composed, NeedsDecoding };
+
+// How a print's bytes reach the grid: as they are when they are ASCII, or well-formed UTF-8
+// of characters from U+00A0 to U+02FF (accented Latin letters: below the combining marks, past
+// the C1 controls); anything else is decoded. `cells` is the character count of the first two.
+GridText Classify(std::string_view s, std::size_t& cells) {
+  // Eight bytes at a time while they are all ASCII.
+  std::size_t ascii = 0;
+  for (std::uint64_t word; ascii + 8 <= s.size(); ascii += 8) {
+    std::memcpy(&word, s.data() + ascii, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  GridText kind = GridText::Ascii;
+  cells = ascii;
+  s.remove_prefix(ascii);
+  for (std::size_t i = 0; i < s.size(); ++cells) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    // Two-byte sequences C2 A0 .. CB BF.
+    if (b < 0xC2 || b > 0xCB || i + 1 >= s.size()) return GridText::NeedsDecoding;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if ((b1 & 0xC0) != 0x80 || (b == 0xC2 && b1 < 0xA0)) return GridText::NeedsDecoding;
+    kind = GridText::Composed;
+    i += 2;
+  }
+  return kind;
+}
 
 }  // namespace
 
@@ -138,13 +170,19 @@ bool Job::Print(int line, int column, unsigned style, std::string_view text) {
   item.column = column;
   item.style = style & kKnownStyleFlags;
   item.sequence = nextSequence_++;
-  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
-    // Most prints are plain ASCII: copied as they are, control characters blanked.
+  std::size_t cells = 0;
+  const GridText kind = Classify(text, cells);
+  if (kind != GridText::NeedsDecoding) {
+    // Most prints are plain ASCII or composed Latin text: copied as they are, control
+    // characters (all of them ASCII here) blanked.
     char* stored = Reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-      stored[i] = IsControl(static_cast<char32_t>(text[i])) ? ' ' : text[i];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      stored[i] = c < 0x20 || c == 0x7F ? ' ' : text[i];
+    }
     item.text = {stored, text.size()};
-    item.cells = static_cast<std::uint32_t>(text.size());
+    item.cells = static_cast<std::uint32_t>(cells);
+    item.ascii = kind == GridText::Ascii;
   } else {
     const std::u32string decoded = DecodeForGrid(text);
     const std::string utf8 = EncodeUtf8(decoded);

@@ -66,6 +66,13 @@ class PageRenderer {
     for (const PrintItem& item : page.Items()) {
       if (static_cast<std::size_t>(item.line - 1) != line) continue;
       std::size_t column = static_cast<std::size_t>(item.column - 1);
+      if (item.ascii) {
+        for (const char ch : item.text) {
+          if (column >= columns_) break;
+          line_[column++] = static_cast<char32_t>(ch);
+        }
+        continue;
+      }
       for (char32_t ch : item.CodePoints()) {
         if (column >= columns_) break;
         line_[column++] = ch;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "platform/core/errors.h"
 
@@ -105,6 +108,95 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatFloat, EmptyPatternIsGeneralForm) {
   EXPECT_EQ(FormatFloat("", 12.5), "12,5");
   EXPECT_EQ(FormatFloat("", -3), "-3");
+}
+
+// What "0.00" and its kin must print: the shortest digits that read back as `v`, rounded
+// half away from zero at `places`, written out in full.
+std::string FixedOracle(double v, int places) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  const std::string text(buf, res.ptr);  // d.ddde+XX
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (std::size_t i = 0; i < e; ++i)
+    if (text[i] != '.') digits += text[i];
+  int point = std::stoi(text.substr(e + 1)) + 1;  // digits before the decimal point
+  if (point < 1) {                                 // 0.000ddd
+    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
+    point = 1;
+  }
+  const std::size_t keep = static_cast<std::size_t>(point + places);
+  if (digits.size() < keep) digits.append(keep - digits.size(), '0');
+  const bool up = digits.size() > keep && digits[keep] >= '5';
+  digits.resize(keep);
+  if (up) {
+    std::size_t i = keep;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(0, "1");
+      ++point;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  std::string out = digits.substr(0, static_cast<std::size_t>(point));
+  out.erase(0, std::min(out.find_first_not_of('0'), out.size() - 1));
+  if (places > 0) out += "," + digits.substr(static_cast<std::size_t>(point));
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  return (std::signbit(v) && !zero ? "-" : "") + out;
+}
+
+TEST(FormatFloat, FixedPlacesAgreeWithRoundingTheShortestDigits) {
+  // Exact decimals (amounts as stored, ties such as 2.675 among them) and arbitrary doubles,
+  // both signs, at 0 to 6 places.
+  std::mt19937_64 random(20261215);
+  const char* patterns[] = {"0", "0.0", "0.00", "0.000", "0.0000", "0.00000", "0.000000"};
+  int checked = 0;
+  for (int n = 0; n < 40000; ++n) {
+    const int places = static_cast<int>(random() % 7);
+    double v;
+    switch (n % 4) {
+      case 0:  // an integer count of some decimal unit
+        v = static_cast<double>(random() % 100000000000ULL) /
+            std::pow(10.0, static_cast<double>(random() % 8));
+        break;
+      case 1:  // a tie at one place past the pattern
+        v = (static_cast<double>(random() % 1000000) * 10 + 5) / std::pow(10.0, places + 1);
+        break;
+      case 2:  // any double of some magnitude
+        v = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80));
+        break;
+      default:  // results of arithmetic on amounts
+        v = static_cast<double>(random() % 1000000) / 100 * 0.07;
+        break;
+    }
+    if (random() % 2) v = -v;
+    ASSERT_EQ(FormatFloat(patterns[places], v), FixedOracle(v, places))
+        << v << " at " << places << " places";
+    ++checked;
+  }
+  EXPECT_EQ(checked, 40000);
+  EXPECT_EQ(FormatFloat("0.00", 2.675), "2,68");
+  EXPECT_EQ(FormatFloat("0.00", -0.005), "-0,01");
+  EXPECT_EQ(FormatFloat("0.00", 4503599627370.49), "4503599627370,49");
+}
+
+TEST(FormatFloat, ManyPatternsInTurn) {
+  // More patterns than are kept read: each still gets its own layout.
+  for (int round = 0; round < 3; ++round)
+    for (int places = 0; places < 12; ++places) {
+      std::string pattern = "#,##0";
+      if (places > 0) pattern += "." + std::string(static_cast<std::size_t>(places), '0');
+      std::string expected = "1.234";
+      if (places > 0) expected += "," + std::string(static_cast<std::size_t>(places), '0');
+      EXPECT_EQ(FormatFloat(pattern, 1234), expected) << pattern;
+    }
+  // Long literals and very long numbers.
+  const std::string words(200, 'x');
+  EXPECT_EQ(FormatFloat("'" + words + "' 0.00", 1.5), words + " 1,50");
+  const std::string huge = FormatFloat("#,##0", 1e300);
+  EXPECT_EQ(huge.size(), 301u + 100u);
+  EXPECT_EQ(huge.substr(0, 6), "1.000.");
 }
 
 TEST(FormatFloat, NonFiniteValues) {

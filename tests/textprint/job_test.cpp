@@ -131,6 +131,7 @@ TEST(Job, CellsHoldCharactersNotBytes) {
             "a\x1B"
             "E\tb\r\nc\x7F");      // control characters
   job.Print(4, 1, 0, "caf\xE9!");  // a Latin-1 byte, not UTF-8
+  job.Print(5, 1, 0, "n\xC2\xBA 7\xC3");  // "nº 7" and a sequence cut short
   const Grid grid = job.PageAt(0).Resolve(settings);
   EXPECT_EQ(Line(grid, 1), "AÇÃO é      ");
   EXPECT_EQ(grid.At(1, 2).ch, U'Ç');
@@ -138,6 +139,7 @@ TEST(Job, CellsHoldCharactersNotBytes) {
   EXPECT_EQ(Line(grid, 2), "ÇÃO         ");
   EXPECT_EQ(Line(grid, 3), "a E b  c    ");
   EXPECT_EQ(Line(grid, 4), "café!       ");
+  EXPECT_EQ(Line(grid, 5), "nº 7Ã       ");
   // The kept text is UTF-8 with one character per cell.
   const std::vector<PrintItem>& items = job.PageAt(0).Items();
   EXPECT_EQ(items[0].text, "AÇÃO é");
@@ -147,6 +149,7 @@ TEST(Job, CellsHoldCharactersNotBytes) {
   EXPECT_EQ(items[2].text, "a E b  c ");
   EXPECT_TRUE(items[2].ascii);
   EXPECT_EQ(items[3].text, "café!");
+  EXPECT_EQ(items[4].cells, 5u);
 }
 
 TEST(Job, KeptTextSurvivesLongJobs) {
