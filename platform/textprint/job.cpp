@@ -58,10 +58,8 @@ GridText Classify(std::string_view s, std::size_t& cells) {
   return kind;
 }
 
-}  // namespace
-
-// Lenient: a byte that does not start a well-formed sequence is taken as the Latin-1
-// character of the same value.
+// Lenient UTF-8 decoding: a byte that does not start a well-formed sequence is taken as the
+// Latin-1 character of the same value.
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
@@ -102,9 +100,13 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
 std::u32string PrintItem::CodePoints() const {
-  if (ascii) return std::u32string(text.begin(), text.end());
-  return DecodeUtf8(text);
+  std::u32string out;
+  out.reserve(cells);
+  for (std::size_t i = 0; i < text.size();) out.push_back(NextCodePoint(text, i));
+  return out;
 }
 
 // ---- Grid ------------------------------------------------------------------------------
@@ -263,12 +265,11 @@ std::string EncodeUtf8(std::u32string_view text) {
 }
 
 void AppendUtf8(std::string& out, std::u32string_view text) {
-  // Sized first, then written in place: plain-text pages are long runs of ASCII.
-  std::size_t bytes = 0;
-  for (char32_t cp : text) bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  // Written in place into room for the longest form, then cut to what was written.
   const std::size_t start = out.size();
-  out.resize(start + bytes);
-  char* p = out.data() + start;
+  out.resize(start + 4 * text.size());
+  char* const begin = out.data() + start;
+  char* p = begin;
   for (char32_t cp : text) {
     if (cp < 0x80) {
       *p++ = static_cast<char>(cp);
@@ -286,6 +287,7 @@ void AppendUtf8(std::string& out, std::u32string_view text) {
       *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
+  out.resize(start + static_cast<std::size_t>(p - begin));
 }
 
 }  // namespace vorna::textprint

@@ -150,8 +150,17 @@ class Job {
 // blanks so that no text can carry a printer command.
 std::u32string DecodeForGrid(std::string_view utf8);
 
-// Code points of well-formed UTF-8 (as a print's text is).
-std::u32string DecodeUtf8(std::string_view utf8);
+
+// The code point of well-formed UTF-8 at `i`, moving `i` past it.
+inline char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(utf8[i++]);
+  if (lead < 0x80) return lead;
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t cp = lead & (0x3F >> more);
+  for (int k = 0; k < more && i < utf8.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
+  return cp;
+}
 
 // UTF-8 encoding of code points.
 std::string EncodeUtf8(std::u32string_view text);

@@ -12,27 +12,36 @@ namespace {
 
 // Renders the pages of a job one at a time. Most lines are plain ASCII: they are laid down
 // as blank lines straight into the output and the prints are copied over them. A line
-// holding any other character is built as code points from the prints that fall on it, in
-// their order of arrival, and written as UTF-8.
+// holding any other character is first built as code points from the prints that fall on it,
+// in their order of arrival, and written as UTF-8.
 class PageRenderer {
  public:
   explicit PageRenderer(const Job& job)
       : job_(job),
         lines_(static_cast<std::size_t>(job.PageLines())),
         columns_(static_cast<std::size_t>(job.Settings().columns)),
-        wide_(lines_),
-        start_(lines_),
-        line_(columns_, U' ') {}
+        row_(lines_),
+        start_(lines_) {}
 
   // Appends page `p` (from 0) to `out`, each line ending in "\n".
   void Append(int p, std::string& out) {
     const Page& page = job_.PageAt(p);
-    std::fill(wide_.begin(), wide_.end(), 0);
-    bool anyWide = false;
-    for (const PrintItem& item : page.Items())
-      if (!item.ascii) wide_[static_cast<std::size_t>(item.line - 1)] = anyWide = true;
+    // Each line with a character beyond ASCII gets a row of code points.
+    std::fill(row_.begin(), row_.end(), kAscii);
+    std::size_t rows = 0;
+    for (const PrintItem& item : page.Items()) {
+      std::size_t& row = row_[static_cast<std::size_t>(item.line - 1)];
+      if (!item.ascii && row == kAscii) row = rows++;
+    }
+    if (rows > 0) {
+      cells_.assign(rows * columns_, U' ');
+      for (const PrintItem& item : page.Items()) {
+        const std::size_t row = row_[static_cast<std::size_t>(item.line - 1)];
+        if (row != kAscii) Place(item, cells_.data() + row * columns_);
+      }
+    }
     const std::size_t width = columns_ + 1;
-    if (!anyWide) {
+    if (rows == 0) {
       const std::size_t base = out.size();
       out.resize(base + lines_ * width, ' ');
       for (std::size_t line = 0; line < lines_; ++line) {
@@ -42,8 +51,8 @@ class PageRenderer {
     } else {
       for (std::size_t line = 0; line < lines_; ++line) {
         start_[line] = out.size();
-        if (wide_[line])
-          AppendWide(page, line, out);
+        if (row_[line] != kAscii)
+          AppendUtf8(out, std::u32string_view(cells_.data() + row_[line] * columns_, columns_));
         else
           out.append(columns_, ' ');
         out.push_back('\n');
@@ -52,7 +61,7 @@ class PageRenderer {
     char* const text = out.data();
     for (const PrintItem& item : page.Items()) {
       const auto line = static_cast<std::size_t>(item.line - 1);
-      if (wide_[line]) continue;
+      if (row_[line] != kAscii) continue;
       const auto column = static_cast<std::size_t>(item.column - 1);
       if (column >= columns_) continue;
       std::copy_n(item.text.data(), std::min(item.text.size(), columns_ - column),
@@ -61,32 +70,21 @@ class PageRenderer {
   }
 
  private:
-  void AppendWide(const Page& page, std::size_t line, std::string& out) {
-    std::fill(line_.begin(), line_.end(), U' ');
-    for (const PrintItem& item : page.Items()) {
-      if (static_cast<std::size_t>(item.line - 1) != line) continue;
-      std::size_t column = static_cast<std::size_t>(item.column - 1);
-      if (item.ascii) {
-        for (const char ch : item.text) {
-          if (column >= columns_) break;
-          line_[column++] = static_cast<char32_t>(ch);
-        }
-        continue;
-      }
-      for (char32_t ch : item.CodePoints()) {
-        if (column >= columns_) break;
-        line_[column++] = ch;
-      }
-    }
-    AppendUtf8(out, line_);
+  static constexpr std::size_t kAscii = static_cast<std::size_t>(-1);
+
+  // Writes the characters of `item` into a row of code points, cut off at the last column.
+  void Place(const PrintItem& item, char32_t* row) const {
+    std::size_t column = static_cast<std::size_t>(item.column - 1);
+    for (std::size_t i = 0; i < item.text.size() && column < columns_;)
+      row[column++] = NextCodePoint(item.text, i);
   }
 
   const Job& job_;
   std::size_t lines_;
   std::size_t columns_;
-  std::vector<char> wide_;
+  std::vector<std::size_t> row_;    // per line: its row in cells_, or kAscii
   std::vector<std::size_t> start_;  // where each line of the page begins in the output
-  std::u32string line_;
+  std::u32string cells_;
 };
 
 }  // namespace

@@ -55,11 +55,12 @@ TEST(PlainText, WideAndPlainLinesOnOnePage) {
   job.Print(2, 3, 0, "n");       // the last print over a cell decides it
   job.Print(3, 7, 0, "abç");     // the wide character is cut off
   job.Print(4, 2, 0, "€ 1,00");  // three bytes in UTF-8
+  job.Print(4, 8, 0, "𝄞x");      // four bytes, then cut off
   EXPECT_EQ(RenderPlainText(job),
             "aXão    \n"
             "  n     \n"
             "      ab\n"
-            " € 1,00 \n");
+            " € 1,00𝄞\n");
 }
 
 TEST(PlainText, LongJobWrittenInPiecesMatchesTheRendering) {
