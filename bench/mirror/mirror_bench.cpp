@@ -200,10 +200,12 @@ int main(int argc, char** argv) {
     const double seconds = CpuSeconds() - t;
     pages = form.Printer().LastJob()->PageCount();
     // The component keeps the finished job until its next one: free it here, untimed, so that
-    // no run pays for the one before it.
+    // no run pays for the one before it; the same for the file it wrote, which the next run
+    // would otherwise replace.
     kept = form.Printer().LastJob();
     form.Printer().BeginJob();
     form.Printer().EndJob();
+    fs::remove(out);
     return seconds;
   };
   auto queries = [&](const std::string& layout) {

@@ -31,11 +31,17 @@ db::Field& EspelhoQueryAdapter::FieldNamed(std::string_view name) const {
     at = it == fieldIndex_.end() ? found_.size() : it->second;
   }
   if (at < found_.size()) {
-    const Found& found = found_[at];
+    Found& found = found_[at];
+    if (found.field && found.version == query_->FieldsVersion()) {
+      nextFound_ = at + 1;
+      return *found.field;
+    }
     if (found.index < query_->FieldCount()) {
       db::Field& f = query_->Fields(found.index);
       // The query may have been reopened on other fields since: the field's name decides.
       if (f.FieldName() == found.fieldName) {
+        found.field = &f;
+        found.version = query_->FieldsVersion();
         nextFound_ = at + 1;
         return f;
       }
@@ -49,6 +55,8 @@ db::Field& EspelhoQueryAdapter::FieldNamed(std::string_view name) const {
     fieldIndex_.emplace(name, found_.size());
     found_.push_back({std::string(name), f.Index(), f.FieldName()});
   }
+  found_[at].field = &f;
+  found_[at].version = query_->FieldsVersion();
   nextFound_ = at + 1;
   return f;
 }

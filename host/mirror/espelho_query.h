@@ -2,6 +2,7 @@
 // database component) seen through the contract's EspelhoQuery.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
     std::string name;  // as asked for
     int index;
     std::string fieldName;
+    db::Field* field = nullptr;  // the field itself while the query's fields stay the same
+    std::uint64_t version = 0;
   };
   // Fields in the order they were first asked for, and where each name sits in that list.
   // A page asks for its fields in the same order on every row, so the entry after the last

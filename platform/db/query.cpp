@@ -198,6 +198,7 @@ void Query::Open() {
   store.ShrinkToFit();
 
   fields_.clear();
+  ++fields_version_;
   for (std::size_t i = 0; i < ncols; ++i) {
     const FieldType t = types[i] == FieldType::Unknown ? FieldType::String : types[i];
     fields_.push_back(std::make_unique<Field>(this, static_cast<int>(i), columns[i].name, t));
@@ -233,6 +234,7 @@ void Query::Close() {
   if (database_) database_->DetachDataSet(this);
   database_ = nullptr;
   fields_.clear();
+  ++fields_version_;
   store_ = RowStore();
   buffer_.clear();
   current_.clear();

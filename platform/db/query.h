@@ -8,6 +8,7 @@
 // before/after-open and after-scroll events (for the form's handlers).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,9 @@ class Query : public QObject {
   Field& Fields(int i) const;  // throws EDatabaseError "List index out of bounds (i)"
   Field* FindField(const std::string& name) const;    // case-insensitive; nullptr when absent
   Field& FieldByName(const std::string& name) const;  // EDatabaseError "NAME: Field 'X' not found"
+  // Changes whenever the fields are made anew (every open and close): a Field reference kept
+  // from the same version is still valid.
+  std::uint64_t FieldsVersion() const { return fields_version_; }
 
   // ----- rows by index, for grids (row from 0; the record being edited shows its new values)
   core::Variant RowValue(int row, int col) const;
@@ -185,6 +189,7 @@ class Query : public QObject {
   std::int64_t rows_affected_ = 0;
 
   std::vector<std::unique_ptr<Field>> fields_;
+  std::uint64_t fields_version_ = 0;
   RowStore store_;
   int cur_ = -1;
   bool bof_ = true;

@@ -270,7 +270,7 @@ void AppendUtf8(std::string& out, std::u32string_view text) {
   out.resize(start + 4 * text.size());
   char* const begin = out.data() + start;
   char* p = begin;
-  for (char32_t cp : text) {
+  const auto put = [&p](char32_t cp) {
     if (cp < 0x80) {
       *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -286,7 +286,20 @@ void AppendUtf8(std::string& out, std::u32string_view text) {
       *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
       *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+  };
+  // Eight cells at a time: most of a line is ASCII, often blanks.
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    char32_t any = 0;
+    for (std::size_t k = 0; k < 8; ++k) any |= text[i + k];
+    if (any < 0x80) {
+      for (std::size_t k = 0; k < 8; ++k) p[k] = static_cast<char>(text[i + k]);
+      p += 8;
+    } else {
+      for (std::size_t k = 0; k < 8; ++k) put(text[i + k]);
+    }
   }
+  for (; i < text.size(); ++i) put(text[i]);
   out.resize(start + static_cast<std::size_t>(p - begin));
 }
 

@@ -173,5 +173,30 @@ TEST_F(FormTest, FieldValuesCrossAsValues) {
   EXPECT_THROW(header.SetParam("NAO_EXISTE", 1.0), std::exception);
 }
 
+TEST_F(FormTest, FieldReadsFollowReopensOnOtherColumns) {
+  host::EspelhoQueryAdapter& q = *form_->FindQuery("Q_Imprime_Nota");
+  const auto reopen = [&](const char* sql) {
+    q.Close();
+    q.ClearSql();
+    q.AddSql(sql);
+    q.Open();
+  };
+  reopen("SELECT 1 AS A, 'x' AS B FROM DUAL");
+  EXPECT_EQ(q.FieldAsFloat("A"), 1);
+  EXPECT_EQ(q.FieldAsString("B"), "x");
+  // The same names at other positions, read in the same order as before.
+  reopen("SELECT 'y' AS B, 2 AS A FROM DUAL");
+  EXPECT_EQ(q.FieldAsFloat("A"), 2);
+  EXPECT_EQ(q.FieldAsString("B"), "y");
+  // Reopened behind the form's back, on the underlying query itself.
+  q.Query().Close();
+  q.Query().SQL().SetText("SELECT 3 AS C, 4 AS A FROM DUAL");
+  q.Query().Open();
+  EXPECT_EQ(q.FieldAsFloat("A"), 4);
+  EXPECT_THROW(q.FieldAsString("B"), std::exception);
+  q.Close();
+  EXPECT_THROW(q.FieldAsFloat("A"), std::exception);
+}
+
 }  // namespace
 }  // namespace vorna::mirror_test
