@@ -27,7 +27,7 @@ std::string EspelhoQueryAdapter::SqlText() const {
 db::Field& EspelhoQueryAdapter::FieldNamed(std::string_view name) const {
   std::size_t at = nextFound_;
   if (at >= found_.size() || found_[at].name != name) {
-    const auto it = fieldIndex_.find(std::string(name));
+    const auto it = fieldIndex_.find(name);
     at = it == fieldIndex_.end() ? found_.size() : it->second;
   }
   if (at < found_.size()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,7 +64,13 @@ class EspelhoQueryAdapter : public contract::EspelhoQuery {
   // A page asks for its fields in the same order on every row, so the entry after the last
   // one found is tried before the map.
   mutable std::vector<Found> found_;
-  mutable std::unordered_map<std::string, std::size_t> fieldIndex_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  mutable std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> fieldIndex_;
   mutable std::size_t nextFound_ = 0;
   // The field names the positions were found on; a query reopened on other fields forgets
   // them.

@@ -104,7 +104,19 @@ struct SectionLayout {
   int last_zero = 0;
   bool thousands = false;
   bool scientific = false;
+  // Only placeholders and grouping marks, then at most a point and placeholders, with at
+  // least one placeholder before any point ("###,##0.00", "0"): the number alone.
+  bool plain = false;
 };
+
+bool IsPlainSection(std::string_view sec) {
+  const std::size_t point = sec.find('.');
+  const std::string_view whole = sec.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "" : sec.substr(point + 1);
+  return whole.find_first_of("#0") != std::string_view::npos &&
+         whole.find_first_not_of("#0,") == std::string_view::npos &&
+         fraction.find_first_not_of("#0") == std::string_view::npos;
+}
 
 bool IsExponentAt(std::string_view sec, std::size_t i) {
   return (sec[i] == 'E' || sec[i] == 'e') && i + 1 < sec.size() &&
@@ -139,6 +151,7 @@ SectionLayout ScanSection(std::string_view sec) {
   if (l.decimal_index < 0) l.decimal_index = l.digit_count;
   if (l.first_zero > l.decimal_index) l.first_zero = l.decimal_index;
   if (l.last_zero < l.decimal_index) l.last_zero = l.decimal_index;
+  l.plain = IsPlainSection(sec);
   return l;
 }
 
@@ -277,6 +290,12 @@ std::string ApplySection(std::string_view sec, const SectionLayout& l, const Dec
   auto emit_leading = [&] {  // digits beyond the integer placeholders
     for (int idx = 0; idx < len - places; ++idx) emit_int(idx);
   };
+  if (l.plain) {  // every integer digit, then the decimals
+    for (int idx = 0; idx < len; ++idx) emit_int(idx);
+    if (frac_len > 0) out.Put(fs.decimal_separator);
+    for (int j = 0; j < frac_len; ++j) out.Put(DigitAt(d, d.exp + j));
+    return out.Take();
+  }
 
   int k = 0;
   bool point_done = false;

@@ -181,6 +181,24 @@ TEST(FormatFloat, FixedPlacesAgreeWithRoundingTheShortestDigits) {
   EXPECT_EQ(FormatFloat("0.00", 4503599627370.49), "4503599627370,49");
 }
 
+TEST(FormatFloat, PlainPatternsPrintAsWithALiteral) {
+  // A pattern of placeholders alone is printed by its own short path; an empty quoted literal
+  // sends the same pattern through the general one, and both must agree.
+  std::mt19937_64 random(15122026);
+  const char* patterns[] = {"###,###,##0.00", "##0.00", "#,##0.000", "00#.###", "#######",
+                            "###.00",         "0",      "0000",      "#,#",     "#.#0#",
+                            "0.",             "#,##0;(#,##0);-"};
+  for (const char* pattern : patterns)
+    for (int n = 0; n < 3000; ++n) {
+      double v = static_cast<double>(random() % 2000000000) /
+                 std::pow(10.0, static_cast<double>(random() % 9));
+      if (n % 3 == 0) v = -v;
+      if (n % 50 == 0) v = 0;
+      ASSERT_EQ(FormatFloat(pattern, v), FormatFloat(std::string(pattern) + "''", v))
+          << pattern << " " << v;
+    }
+}
+
 TEST(FormatFloat, ManyPatternsInTurn) {
   // More patterns than are kept read: each still gets its own layout.
   for (int round = 0; round < 3; ++round)
