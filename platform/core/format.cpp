@@ -665,9 +665,9 @@ struct ParsedPattern {
   std::array<SectionLayout, 3> layouts;
 };
 
-const ParsedPattern& Parsed(const std::string& pattern) {
+const ParsedPattern& Parsed(std::string_view pattern) {
   // Entries stay in place, so the views into their own pattern text remain valid.
-  thread_local std::array<ParsedPattern, 8> cache;
+  thread_local std::array<ParsedPattern, 32> cache;
   thread_local std::size_t used = 0, next = 0;
   for (std::size_t i = 0; i < used; ++i)
     if (cache[i].pattern == pattern) return cache[i];
@@ -683,7 +683,7 @@ const ParsedPattern& Parsed(const std::string& pattern) {
 
 }  // namespace
 
-std::string FormatFloat(const std::string& pattern, double value, const FormatSettings& fs) {
+std::string FormatFloat(std::string_view pattern, double value, const FormatSettings& fs) {
   if (!std::isfinite(value)) return NonFinite(value);
   const ParsedPattern& parsed = Parsed(pattern);
   const Sections& sections = parsed.sections;

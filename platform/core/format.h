@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/core/datetime.h"
 
@@ -40,7 +41,7 @@ FormatSettings& ModuleFormat();
 
 // FormatFloat with the number-pattern language ("#,##0.00", ",0.00", "0", "Total:,0",
 // sections separated by ';', quoted literals...). Uses `fs` separators.
-std::string FormatFloat(const std::string& pattern, double value,
+std::string FormatFloat(std::string_view pattern, double value,
                         const FormatSettings& fs = ModuleFormat());
 // FloatToStr: shortest general form, up to 15 significant digits ("12,5", "3", "1E-5").
 std::string FloatToStr(double value, const FormatSettings& fs = ModuleFormat());
