@@ -9,12 +9,12 @@ void EspelhoPrinterAdapter::BeginJob() {
   if (OnPage) OnPage(page_);
 }
 
-void EspelhoPrinterAdapter::PrintText(int line, int column, const std::string& text) {
+void EspelhoPrinterAdapter::PrintText(int line, int column, std::string_view text) {
   printer_.PrintText(line, column, text);
 }
 
 void EspelhoPrinterAdapter::PrintTextStyled(int line, int column, unsigned style,
-                                            const std::string& text) {
+                                            std::string_view text) {
   printer_.PrintTextStyled(line, column, style, text);
 }
 

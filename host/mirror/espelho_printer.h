@@ -15,8 +15,8 @@ class EspelhoPrinterAdapter : public contract::EspelhoTextPrinter {
   explicit EspelhoPrinterAdapter(textprint::RDprint& printer) : printer_(printer) {}
 
   void BeginJob() override;
-  void PrintText(int line, int column, const std::string& text) override;
-  void PrintTextStyled(int line, int column, unsigned style, const std::string& text) override;
+  void PrintText(int line, int column, std::string_view text) override;
+  void PrintTextStyled(int line, int column, unsigned style, std::string_view text) override;
   void NewPage() override;
   void EndJob() override;
 

@@ -76,8 +76,8 @@ class EspelhoTextPrinter {
   virtual void BeginJob() = 0;
   // Text (UTF-8) with its first character at (line, column), both from 1. Empty texts and
   // positions off the grid place nothing.
-  virtual void PrintText(int line, int column, const std::string& text) = 0;
-  virtual void PrintTextStyled(int line, int column, unsigned style, const std::string& text) = 0;
+  virtual void PrintText(int line, int column, std::string_view text) = 0;
+  virtual void PrintTextStyled(int line, int column, unsigned style, std::string_view text) = 0;
   // The following prints go to a new page.
   virtual void NewPage() = 0;
   // Renders the job (preview, or the printer chosen in the print dialog) and closes it.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "module/contract/espelho_form.h"
 
@@ -20,10 +21,10 @@ class EspelhoPage {
   EspelhoPage(contract::EspelhoTextPrinter& printer, int firstBodyLine)
       : printer(printer), cursor(firstBodyLine) {}
 
-  void Text(int line, int column, const std::string& text) {
+  void Text(int line, int column, std::string_view text) {
     printer.PrintText(line, column, text);
   }
-  void Styled(int line, int column, unsigned style, const std::string& text) {
+  void Styled(int line, int column, unsigned style, std::string_view text) {
     printer.PrintTextStyled(line, column, style, text);
   }
   void SplitText(const std::string& text) { PrintSplitText(printer, text, cursor, bodyLines); }

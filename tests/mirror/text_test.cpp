@@ -139,10 +139,10 @@ TEST(MirrorText, NumberPatternsOfTheLayouts) {
 class RecordingPrinter : public contract::EspelhoTextPrinter {
  public:
   void BeginJob() override {}
-  void PrintText(int line, int column, const std::string& text) override {
+  void PrintText(int line, int column, std::string_view text) override {
     prints.emplace_back(line, column, text);
   }
-  void PrintTextStyled(int line, int column, unsigned, const std::string& text) override {
+  void PrintTextStyled(int line, int column, unsigned, std::string_view text) override {
     prints.emplace_back(line, column, text);
   }
   void NewPage() override {}
