@@ -1,11 +1,26 @@
 // Text routines of the mirror layouts.
 #include "module/mirror/mirror_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
 namespace vorna::module::mirror {
 namespace {
+
+// Length of the UTF-8 sequence at `i`, or 0 for a byte that starts no valid sequence.
+std::size_t SequenceAt(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const int extra = b < 0x80           ? 0
+                    : (b >> 5) == 0x6  ? 1
+                    : (b >> 4) == 0xE  ? 2
+                    : (b >> 3) == 0x1E ? 3
+                                       : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return 0;
+  for (int k = 1; k <= extra; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return 1 + static_cast<std::size_t>(extra);
+}
 
 // Decodes UTF-8; a byte that starts no valid sequence is taken as a Latin-1 character.
 std::u32string Decode(std::string_view s) {
@@ -13,27 +28,16 @@ std::u32string Decode(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80           ? 0
-                : (b >> 5) == 0x6  ? 1
-                : (b >> 4) == 0xE  ? 2
-                : (b >> 3) == 0x1E ? 3
-                                   : -1;
-    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
+    const std::size_t len = SequenceAt(s, i);
+    if (len == 0) {
       out.push_back(b);
       ++i;
       continue;
     }
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     out.push_back(cp);
-    i += 1 + extra;
+    i += len;
   }
   return out;
 }
@@ -118,13 +122,28 @@ bool IsAscii(std::string_view s) {
 // Plain ASCII, the usual case, is one byte a character and needs no decoding.
 
 std::size_t Length(std::string_view text) {
-  return IsAscii(text) ? text.size() : Decode(text).size();
+  if (IsAscii(text)) return text.size();
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) i += std::max<std::size_t>(SequenceAt(text, i), 1);
+  return characters;
 }
 
 std::string Copy(std::string_view text, std::size_t start, std::size_t count) {
   if (start < 1) start = 1;
   if (IsAscii(text))
     return start > text.size() ? std::string() : std::string(text.substr(start - 1, count));
+  // Well-formed UTF-8 is cut where its characters begin.
+  const std::size_t end = count > text.size() ? text.size() + start : start - 1 + count;
+  std::size_t i = 0, from = 0, character = 0;
+  bool wellFormed = true;
+  for (; i < text.size() && character < end; ++character) {
+    if (character == start - 1) from = i;
+    const std::size_t len = SequenceAt(text, i);
+    wellFormed &= len > 0;
+    i += std::max<std::size_t>(len, 1);
+  }
+  if (wellFormed) return character < start ? std::string() : std::string(text.substr(from, i - from));
+  // A byte read as Latin-1 is written back as UTF-8.
   const std::u32string cps = Decode(text);
   if (start < 1) start = 1;
   if (start > cps.size()) return {};

@@ -214,7 +214,7 @@ bool ExactAtPlaces(double v, int places, Decimal& d) {
   const double a = std::fabs(v);
   const double scaled = a * kPow10[places];
   if (!(scaled < 4.5e15)) return false;  // 2^52, and not NaN
-  const double m = std::nearbyint(scaled);
+  const double m = (scaled + 0x1p52) - 0x1p52;  // the nearest integer, below 2^52
   if (m / kPow10[places] != a) return false;
   char buf[24];
   const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(m));

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/textprint/style.h"
 
 namespace vorna::textprint {
@@ -29,15 +33,27 @@ bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 
 enum class GridText { Ascii, Composed, NeedsDecoding };
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+
+// Whether eight ASCII bytes hold a control character (below 0x20, or DEL).
+bool HasControl(std::uint64_t word) {
+  const std::uint64_t del = word ^ (kEveryByte * 0x7F);
+  return (((word - kEveryByte * 0x20) & ~word) | ((del - kEveryByte) & ~del)) & kTopBits;
+}
+
 // How a print's bytes reach the grid: as they are when they are ASCII, or well-formed UTF-8
 // of characters from U+00A0 to U+02FF (accented Latin letters: below the combining marks, past
-// the C1 controls); anything else is decoded. `cells` is the character count of the first two.
-GridText Classify(std::string_view s, std::size_t& cells) {
+// the C1 controls); anything else is decoded. `cells` is the character count of the first two,
+// `controls` whether ASCII control characters are among them.
+GridText Classify(std::string_view s, std::size_t& cells, bool& controls) {
   // Eight bytes at a time while they are all ASCII.
   std::size_t ascii = 0;
+  controls = false;
   for (std::uint64_t word; ascii + 8 <= s.size(); ascii += 8) {
     std::memcpy(&word, s.data() + ascii, 8);
-    if (word & 0x8080808080808080ULL) break;
+    if (word & kTopBits) break;
+    controls |= HasControl(word);
   }
   GridText kind = GridText::Ascii;
   cells = ascii;
@@ -45,6 +61,7 @@ GridText Classify(std::string_view s, std::size_t& cells) {
   for (std::size_t i = 0; i < s.size(); ++cells) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
+      controls |= b < 0x20 || b == 0x7F;
       ++i;
       continue;
     }
@@ -173,15 +190,18 @@ bool Job::Print(int line, int column, unsigned style, std::string_view text) {
   item.style = style & kKnownStyleFlags;
   item.sequence = nextSequence_++;
   std::size_t cells = 0;
-  const GridText kind = Classify(text, cells);
+  bool controls = false;
+  const GridText kind = Classify(text, cells, controls);
   if (kind != GridText::NeedsDecoding) {
     // Most prints are plain ASCII or composed Latin text: copied as they are, control
     // characters (all of them ASCII here) blanked.
     char* stored = Reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      stored[i] = c < 0x20 || c == 0x7F ? ' ' : text[i];
-    }
+    std::memcpy(stored, text.data(), text.size());
+    if (controls)
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(stored[i]);
+        if (c < 0x20 || c == 0x7F) stored[i] = ' ';
+      }
     item.text = {stored, text.size()};
     item.cells = static_cast<std::uint32_t>(cells);
     item.ascii = kind == GridText::Ascii;
@@ -290,14 +310,28 @@ void AppendUtf8(std::string& out, std::u32string_view text) {
   // Eight cells at a time: most of a line is ASCII, often blanks.
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 4));
+    const __m128i ascii = _mm_set1_epi32(0x7F);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(a, ascii), _mm_cmpgt_epi32(b, ascii))) ==
+        0) {
+      // Below 0x80, each cell narrows to its byte.
+      const __m128i words = _mm_packs_epi32(a, b);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+      p += 8;
+      continue;
+    }
+#else
     char32_t any = 0;
     for (std::size_t k = 0; k < 8; ++k) any |= text[i + k];
     if (any < 0x80) {
       for (std::size_t k = 0; k < 8; ++k) p[k] = static_cast<char>(text[i + k]);
       p += 8;
-    } else {
-      for (std::size_t k = 0; k < 8; ++k) put(text[i + k]);
+      continue;
     }
+#endif
+    for (std::size_t k = 0; k < 8; ++k) put(text[i + k]);
   }
   for (; i < text.size(); ++i) put(text[i]);
   out.resize(start + static_cast<std::size_t>(p - begin));

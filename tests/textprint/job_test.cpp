@@ -152,6 +152,20 @@ TEST(Job, CellsHoldCharactersNotBytes) {
   EXPECT_EQ(items[4].cells, 5u);
 }
 
+TEST(Job, EveryControlCharacterIsBlankedAtAnyPosition) {
+  // Each ASCII byte at each position of a 17-byte text (two whole words and a tail).
+  Job job{JobSettings{}};
+  for (int b = 0; b < 128; ++b)
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'x');
+      text[at] = static_cast<char>(b);
+      ASSERT_TRUE(job.Print(1, 1, 0, text));
+      std::string expected = text;
+      if (b < 0x20 || b == 0x7F) expected[at] = ' ';
+      ASSERT_EQ(job.PageAt(0).Items().back().text, expected) << b << " at " << at;
+    }
+}
+
 TEST(Job, KeptTextSurvivesLongJobs) {
   // Enough text to fill many blocks of the job's store, and one print longer than a block.
   JobSettings settings;
