@@ -132,7 +132,8 @@ void SelmuroQueries(contract::EspelhoNotaSaidaForm& form, const std::string& cal
 }
 
 // A layout's queries alone, in the order its run opens them, with nothing laid out.
-[[gnu::noinline]] void QueriesAlone(const std::string& layout, contract::EspelhoNotaSaidaForm& form) {
+[[gnu::noinline]] void QueriesAlone(const std::string& layout,
+                                    contract::EspelhoNotaSaidaForm& form) {
   const std::string calculo = core::VarToStr(module::ValorConfiguracao("calculo_faturamento"));
   Header(form);
   contract::EspelhoQuery& header = form.Q_Imprime_Nota();

@@ -21,9 +21,7 @@ class EspelhoPage {
   EspelhoPage(contract::EspelhoTextPrinter& printer, int firstBodyLine)
       : printer(printer), cursor(firstBodyLine) {}
 
-  void Text(int line, int column, std::string_view text) {
-    printer.PrintText(line, column, text);
-  }
+  void Text(int line, int column, std::string_view text) { printer.PrintText(line, column, text); }
   void Styled(int line, int column, unsigned style, std::string_view text) {
     printer.PrintTextStyled(line, column, style, text);
   }

@@ -35,7 +35,8 @@ std::u32string Decode(std::string_view s) {
       continue;
     }
     char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < len; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     out.push_back(cp);
     i += len;
   }
@@ -124,7 +125,8 @@ bool IsAscii(std::string_view s) {
 std::size_t Length(std::string_view text) {
   if (IsAscii(text)) return text.size();
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++characters) i += std::max<std::size_t>(SequenceAt(text, i), 1);
+  for (std::size_t i = 0; i < text.size(); ++characters)
+    i += std::max<std::size_t>(SequenceAt(text, i), 1);
   return characters;
 }
 
@@ -142,7 +144,8 @@ std::string Copy(std::string_view text, std::size_t start, std::size_t count) {
     wellFormed &= len > 0;
     i += std::max<std::size_t>(len, 1);
   }
-  if (wellFormed) return character < start ? std::string() : std::string(text.substr(from, i - from));
+  if (wellFormed)
+    return character < start ? std::string() : std::string(text.substr(from, i - from));
   // A byte read as Latin-1 is written back as UTF-8.
   const std::u32string cps = Decode(text);
   if (start < 1) start = 1;

@@ -213,7 +213,7 @@ bool ExactAtPlaces(double v, int places, Decimal& d) {
   if (v == 0.0 || places < 0 || places > 15) return false;
   const double a = std::fabs(v);
   const double scaled = a * kPow10[places];
-  if (!(scaled < 4.5e15)) return false;  // 2^52, and not NaN
+  if (!(scaled < 4.5e15)) return false;         // 2^52, and not NaN
   const double m = (scaled + 0x1p52) - 0x1p52;  // the nearest integer, below 2^52
   if (m / kPow10[places] != a) return false;
   char buf[24];

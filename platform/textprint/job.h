@@ -150,7 +150,6 @@ class Job {
 // blanks so that no text can carry a printer command.
 std::u32string DecodeForGrid(std::string_view utf8);
 
-
 // The code point of well-formed UTF-8 at `i`, moving `i` past it.
 inline char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(utf8[i++]);

@@ -2,6 +2,7 @@
 #include "platform/textprint/text_render.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/textprint/output_file.h"
@@ -21,7 +22,9 @@ class PageRenderer {
         lines_(static_cast<std::size_t>(job.PageLines())),
         columns_(static_cast<std::size_t>(job.Settings().columns)),
         row_(lines_),
-        start_(lines_) {}
+        start_(lines_),
+        cells_(lines_ * columns_, U' '),
+        blank_(columns_, U' ') {}
 
   // Appends page `p` (from 0) to `out`, each line ending in "\n".
   void Append(int p, std::string& out) {
@@ -33,30 +36,38 @@ class PageRenderer {
       std::size_t& row = row_[static_cast<std::size_t>(item.line - 1)];
       if (!item.ascii && row == kAscii) row = rows++;
     }
+    // Those rows as UTF-8, one after the other.
+    wide_.clear();
     if (rows > 0) {
-      cells_.assign(rows * columns_, U' ');
+      for (std::size_t row = 0; row < rows; ++row)
+        std::memcpy(cells_.data() + row * columns_, blank_.data(), columns_ * sizeof(char32_t));
       for (const PrintItem& item : page.Items()) {
         const std::size_t row = row_[static_cast<std::size_t>(item.line - 1)];
         if (row != kAscii) Place(item, cells_.data() + row * columns_);
       }
+      wideEnd_.resize(rows);
+      for (std::size_t row = 0; row < rows; ++row) {
+        AppendUtf8(wide_, std::u32string_view(cells_.data() + row * columns_, columns_));
+        wideEnd_[row] = wide_.size();
+      }
     }
-    const std::size_t width = columns_ + 1;
-    if (rows == 0) {
-      const std::size_t base = out.size();
-      out.resize(base + lines_ * width, ' ');
-      for (std::size_t line = 0; line < lines_; ++line) {
-        start_[line] = base + line * width;
-        out[start_[line] + columns_] = '\n';
+    // The page laid down blank, the wide lines in place.
+    const std::size_t base = out.size();
+    out.resize(base + (lines_ - rows) * (columns_ + 1) + wide_.size() + rows, ' ');
+    std::size_t at = base;
+    for (std::size_t line = 0; line < lines_; ++line) {
+      start_[line] = at;
+      const std::size_t row = row_[line];
+      if (row == kAscii) {
+        at += columns_;
+      } else {
+        const std::size_t from = row == 0 ? 0 : wideEnd_[row - 1];
+        at = std::copy(wide_.begin() + static_cast<std::ptrdiff_t>(from),
+                       wide_.begin() + static_cast<std::ptrdiff_t>(wideEnd_[row]),
+                       out.begin() + static_cast<std::ptrdiff_t>(at)) -
+             out.begin();
       }
-    } else {
-      for (std::size_t line = 0; line < lines_; ++line) {
-        start_[line] = out.size();
-        if (row_[line] != kAscii)
-          AppendUtf8(out, std::u32string_view(cells_.data() + row_[line] * columns_, columns_));
-        else
-          out.append(columns_, ' ');
-        out.push_back('\n');
-      }
+      out[at++] = '\n';
     }
     char* const text = out.data();
     for (const PrintItem& item : page.Items()) {
@@ -84,7 +95,10 @@ class PageRenderer {
   std::size_t columns_;
   std::vector<std::size_t> row_;    // per line: its row in cells_, or kAscii
   std::vector<std::size_t> start_;  // where each line of the page begins in the output
-  std::u32string cells_;
+  std::u32string cells_;            // a row of code points for each wide line
+  const std::u32string blank_;
+  std::string wide_;                  // the page's wide lines as UTF-8
+  std::vector<std::size_t> wideEnd_;  // where each of them ends in wide_
 };
 
 }  // namespace

@@ -114,14 +114,15 @@ TEST(FormatFloat, EmptyPatternIsGeneralForm) {
 // half away from zero at `places`, written out in full.
 std::string FixedOracle(double v, int places) {
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
   const std::string text(buf, res.ptr);  // d.ddde+XX
   const std::size_t e = text.find('e');
   std::string digits;
   for (std::size_t i = 0; i < e; ++i)
     if (text[i] != '.') digits += text[i];
   int point = std::stoi(text.substr(e + 1)) + 1;  // digits before the decimal point
-  if (point < 1) {                                 // 0.000ddd
+  if (point < 1) {                                // 0.000ddd
     digits.insert(0, static_cast<std::size_t>(1 - point), '0');
     point = 1;
   }
@@ -185,9 +186,9 @@ TEST(FormatFloat, PlainPatternsPrintAsWithALiteral) {
   // A pattern of placeholders alone is printed by its own short path; an empty quoted literal
   // sends the same pattern through the general one, and both must agree.
   std::mt19937_64 random(15122026);
-  const char* patterns[] = {"###,###,##0.00", "##0.00", "#,##0.000", "00#.###", "#######",
-                            "###.00",         "0",      "0000",      "#,#",     "#.#0#",
-                            "0.",             "#,##0;(#,##0);-"};
+  const char* patterns[] = {
+      "###,###,##0.00", "##0.00", "#,##0.000", "00#.###", "#######",        "###.00", "0",
+      "0000",           "#,#",    "#.#0#",     "0.",      "#,##0;(#,##0);-"};
   for (const char* pattern : patterns)
     for (int n = 0; n < 3000; ++n) {
       double v = static_cast<double>(random() % 2000000000) /

@@ -65,8 +65,14 @@ TEST(MirrorText, CopyCountsCharacters) {
   EXPECT_EQ(Copy("AÇÃOB", 6, 1), "");
   EXPECT_EQ(Copy("AÇÃOB", 2, 0), "");
   EXPECT_EQ(Copy("AÇÃOB", 3, std::string::npos), "ÃOB");
-  EXPECT_EQ(Copy("a\xFF" "b", 2, 1), "ÿ");  // a byte read as Latin-1 comes out as UTF-8
-  EXPECT_EQ(Copy("\xFF" "ÇÃ", 2, 2), "ÇÃ");
+  EXPECT_EQ(Copy("a\xFF"
+                 "b",
+                 2, 1),
+            "ÿ");  // a byte read as Latin-1 comes out as UTF-8
+  EXPECT_EQ(Copy("\xFF"
+                 "ÇÃ",
+                 2, 2),
+            "ÇÃ");
   EXPECT_EQ(Length("a\xFFÇ"), 3u);
   EXPECT_EQ(Length("ÇÃO"), 3u);
 }

@@ -129,8 +129,8 @@ TEST(Job, CellsHoldCharactersNotBytes) {
             "O");  // combining cedilla and tilde
   job.Print(3, 1, 0,
             "a\x1B"
-            "E\tb\r\nc\x7F");      // control characters
-  job.Print(4, 1, 0, "caf\xE9!");  // a Latin-1 byte, not UTF-8
+            "E\tb\r\nc\x7F");             // control characters
+  job.Print(4, 1, 0, "caf\xE9!");         // a Latin-1 byte, not UTF-8
   job.Print(5, 1, 0, "n\xC2\xBA 7\xC3");  // "nº 7" and a sequence cut short
   const Grid grid = job.PageAt(0).Resolve(settings);
   EXPECT_EQ(Line(grid, 1), "AÇÃO é      ");
@@ -177,7 +177,9 @@ TEST(Job, KeptTextSurvivesLongJobs) {
   }
   const std::string huge(200 * 1024, 'h');
   job.Print(2, 2, 0, huge);
-  job.Print(3, 3, 0, "\xC2\x85" "after");  // a C1 control, blanked: the text is plain ASCII
+  job.Print(3, 3, 0,
+            "\xC2\x85"
+            "after");  // a C1 control, blanked: the text is plain ASCII
   int n = 0;
   for (int p = 0; p < job.PageCount(); ++p)
     for (const PrintItem& item : job.PageAt(p).Items()) {
