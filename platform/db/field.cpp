@@ -26,6 +26,10 @@ core::Variant Field::Value() const { return Current(); }
 bool Field::IsNull() const { return Current().IsNull(); }
 
 std::string Field::AsString() const {
+  // Text is copied straight from the record.
+  std::string_view text;
+  if (query_->Active() && query_->cur_ >= 0 && query_->CurrentText(index_, text))
+    return std::string(text);
   const core::Variant& v = Current();
   if (v.IsNull()) return {};
   switch (v.Type()) {

@@ -113,8 +113,24 @@ void Query::SetState(DataSetState s) {
   emit StateChanged();
 }
 
+bool Query::CurrentText(std::size_t i, std::string_view& text) const {
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return false;
+  LocateCurrent();
+  return cur_ >= 0 && static_cast<std::size_t>(cur_) < store_.Count() &&
+         RowStore::TextAt(current_at_[i], text);
+}
+
 const core::Variant& Query::CurrentValue(std::size_t i) const {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_[i];
+  LocateCurrent();
+  if (!current_read_[i]) {
+    current_[i] = RowStore::DecodeAt(current_at_[i]);
+    current_read_[i] = true;
+  }
+  return current_[i];
+}
+
+void Query::LocateCurrent() const {
   if (!current_valid_) {
     current_.resize(fields_.size());
     if (cur_ >= 0 && static_cast<std::size_t>(cur_) < store_.Count()) {
@@ -126,11 +142,6 @@ const core::Variant& Query::CurrentValue(std::size_t i) const {
     }
     current_valid_ = true;
   }
-  if (!current_read_[i]) {
-    current_[i] = RowStore::DecodeAt(current_at_[i]);
-    current_read_[i] = true;
-  }
-  return current_[i];
 }
 
 Query::PendingUpdate* Query::UpdateFor(RowImage current) const {

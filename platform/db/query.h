@@ -175,6 +175,10 @@ class Query : public QObject {
   void ApplyOne(sql::Connection& conn, const PendingUpdate& u);
   // Value `i` of the current record; a browsed record's values are decoded as they are read.
   const core::Variant& CurrentValue(std::size_t i) const;
+  // Value `i` of the current browsed record read in place when it is text.
+  bool CurrentText(std::size_t i, std::string_view& text) const;
+  // Finds where the current record's values start, once per record.
+  void LocateCurrent() const;
   RowImage OriginalImage() const;
   void WriteField(int index, const core::Variant& v);
 

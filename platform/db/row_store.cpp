@@ -249,6 +249,14 @@ void RowStore::Locate(RowImage row, std::vector<RowImage>& out) const {
 
 core::Variant RowStore::DecodeAt(RowImage value) { return Read(value); }
 
+bool RowStore::TextAt(RowImage value, std::string_view& text) {
+  if (*value != kString) return false;
+  std::uint64_t size;
+  const std::uint8_t* p = GetVarint(value + 1, size);
+  text = std::string_view(reinterpret_cast<const char*>(p), size);
+  return true;
+}
+
 void RowStore::Clear() {
   rows_.clear();
   rows_.shrink_to_fit();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/variant.h"
@@ -35,6 +36,9 @@ class RowStore {
   void Locate(RowImage row, std::vector<RowImage>& out) const;
   // The value starting at `value` (a position Locate gave).
   static core::Variant DecodeAt(RowImage value);
+  // The characters of the text value starting at `value`, read in place; false when the
+  // value is not text.
+  static bool TextAt(RowImage value, std::string_view& text);
 
   // The visible rows.
   std::size_t Count() const { return rows_.size(); }
