@@ -55,6 +55,16 @@ GridText Classify(std::string_view s, std::size_t& cells, bool& controls) {
     if (word & kTopBits) break;
     controls |= HasControl(word);
   }
+  if (ascii + 8 > s.size() && s.size() >= 8) {
+    // The last bytes as one word, overlapping the ones seen.
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + s.size() - 8, 8);
+    if ((word & kTopBits) == 0) {
+      controls |= HasControl(word);
+      cells = s.size();
+      return GridText::Ascii;
+    }
+  }
   GridText kind = GridText::Ascii;
   cells = ascii;
   s.remove_prefix(ascii);
@@ -285,10 +295,11 @@ std::string EncodeUtf8(std::u32string_view text) {
 }
 
 void AppendUtf8(std::string& out, std::u32string_view text) {
-  // Written in place into room for the longest form, then cut to what was written.
-  const std::size_t start = out.size();
-  out.resize(start + 4 * text.size());
-  char* const begin = out.data() + start;
+  // Written into room for the longest form, on the stack for a line of a page, then appended.
+  char local[4096];
+  std::string heap;
+  char* const begin =
+      4 * text.size() <= sizeof local ? local : (heap.resize(4 * text.size()), heap.data());
   char* p = begin;
   const auto put = [&p](char32_t cp) {
     if (cp < 0x80) {
@@ -334,7 +345,7 @@ void AppendUtf8(std::string& out, std::u32string_view text) {
     for (std::size_t k = 0; k < 8; ++k) put(text[i + k]);
   }
   for (; i < text.size(); ++i) put(text[i]);
-  out.resize(start + static_cast<std::size_t>(p - begin));
+  out.append(begin, p);
 }
 
 }  // namespace vorna::textprint

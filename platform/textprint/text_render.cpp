@@ -86,6 +86,12 @@ class PageRenderer {
   // Writes the characters of `item` into a row of code points, cut off at the last column.
   void Place(const PrintItem& item, char32_t* row) const {
     std::size_t column = static_cast<std::size_t>(item.column - 1);
+    if (item.ascii) {
+      const std::size_t n = std::min(item.text.size(), columns_ - std::min(column, columns_));
+      for (std::size_t i = 0; i < n; ++i)
+        row[column + i] = static_cast<unsigned char>(item.text[i]);
+      return;
+    }
     for (std::size_t i = 0; i < item.text.size() && column < columns_;)
       row[column++] = NextCodePoint(item.text, i);
   }

@@ -166,6 +166,16 @@ TEST(Job, EveryControlCharacterIsBlankedAtAnyPosition) {
     }
 }
 
+TEST(Job, EncodesLongTextWhole) {
+  // Longer than a page line: written through room of its own.
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) expected += i % 3 ? "ç" : "a€";
+  std::u32string text;
+  for (int i = 0; i < 3000; ++i) text += i % 3 ? U"ç" : U"a€";
+  EXPECT_EQ(EncodeUtf8(text), expected);
+  EXPECT_EQ(EncodeUtf8(U"𝄞 x"), "𝄞 x");
+}
+
 TEST(Job, KeptTextSurvivesLongJobs) {
   // Enough text to fill many blocks of the job's store, and one print longer than a block.
   JobSettings settings;
