@@ -25,6 +25,7 @@ std::string SubstituiTexto(const std::string& texto, const std::string& busca,
 }
 
 std::string TextoEmUmaLinha(const std::string& texto) {
+  if (texto.find_first_of("\r\n") == std::string::npos) return core::Trim(texto);
   std::string out;
   for (const auto& line : db::Strings::SplitLines(texto)) {
     out += core::Trim(line);

@@ -51,7 +51,12 @@ std::string Field::AsString() const {
   }
 }
 
-double Field::AsFloat() const { return Current().AsFloat(); }
+double Field::AsFloat() const {
+  // Numbers are read straight from the record.
+  double number;
+  if (query_->Active() && query_->cur_ >= 0 && query_->CurrentNumber(index_, number)) return number;
+  return Current().AsFloat();
+}
 
 std::int32_t Field::AsInteger() const {
   const core::Variant& v = Current();

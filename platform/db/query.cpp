@@ -120,6 +120,13 @@ bool Query::CurrentText(std::size_t i, std::string_view& text) const {
          RowStore::TextAt(current_at_[i], text);
 }
 
+bool Query::CurrentNumber(std::size_t i, double& number) const {
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return false;
+  LocateCurrent();
+  return cur_ >= 0 && static_cast<std::size_t>(cur_) < store_.Count() &&
+         RowStore::NumberAt(current_at_[i], number);
+}
+
 const core::Variant& Query::CurrentValue(std::size_t i) const {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_[i];
   LocateCurrent();

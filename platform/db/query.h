@@ -177,6 +177,8 @@ class Query : public QObject {
   const core::Variant& CurrentValue(std::size_t i) const;
   // Value `i` of the current browsed record read in place when it is text.
   bool CurrentText(std::size_t i, std::string_view& text) const;
+  // The same for a number (Null reads 0).
+  bool CurrentNumber(std::size_t i, double& number) const;
   // Finds where the current record's values start, once per record.
   void LocateCurrent() const;
   RowImage OriginalImage() const;

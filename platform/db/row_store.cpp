@@ -249,6 +249,28 @@ void RowStore::Locate(RowImage row, std::vector<RowImage>& out) const {
 
 core::Variant RowStore::DecodeAt(RowImage value) { return Read(value); }
 
+bool RowStore::NumberAt(RowImage value, double& number) {
+  std::uint64_t u;
+  switch (*value) {
+    case kNull:
+      number = 0;
+      return true;
+    case kDouble:
+      std::memcpy(&number, value + 1, 8);
+      return true;
+    case kInt:
+      GetVarint(value + 1, u);
+      number = static_cast<double>(UnZigZag(u));
+      return true;
+    case kInt32:
+      GetVarint(value + 1, u);
+      number = static_cast<std::int32_t>(UnZigZag(u));
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool RowStore::TextAt(RowImage value, std::string_view& text) {
   if (*value != kString) return false;
   std::uint64_t size;

@@ -39,6 +39,8 @@ class RowStore {
   // The characters of the text value starting at `value`, read in place; false when the
   // value is not text.
   static bool TextAt(RowImage value, std::string_view& text);
+  // The number starting at `value` (Null reads 0); false when the value is no number.
+  static bool NumberAt(RowImage value, double& number);
 
   // The visible rows.
   std::size_t Count() const { return rows_.size(); }

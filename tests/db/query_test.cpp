@@ -204,6 +204,23 @@ TEST_F(QueryTest, FieldsReadTheRecordTheyAreOn) {
   EXPECT_EQ(nome.AsString(), "Fraldinha");
 }
 
+TEST_F(QueryTest, TextAndNumbersReadInPlaceAgreeWithTheirValues) {
+  auto q = MakeQuery("select 7 as I, 2.5 as D, 'abc' as T, '3' as N, NULL as Z from DUAL");
+  q->Open();
+  for (const char* name : {"I", "D", "T", "N", "Z"}) {
+    Field& f = q->FieldByName(name);
+    const core::Variant v = f.Value();
+    EXPECT_EQ(f.AsString(), v.IsNull() ? "" : f.Value().AsString()) << name;
+    if (std::string(name) != "T") {
+      EXPECT_EQ(f.AsFloat(), v.AsFloat()) << name;
+    }
+  }
+  EXPECT_EQ(q->FieldByName("I").AsFloat(), 7);
+  EXPECT_EQ(q->FieldByName("N").AsFloat(), 3);  // text read as a number
+  EXPECT_EQ(q->FieldByName("T").AsString(), "abc");
+  EXPECT_EQ(q->FieldByName("Z").AsFloat(), 0);
+}
+
 TEST_F(QueryTest, EmptyStatementsAndNonQueriesAreRefused) {
   Query q;
   q.SetDatabaseName("data_base");

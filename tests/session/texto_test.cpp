@@ -32,6 +32,8 @@ TEST(TextoEmUmaLinha, JoinsTrimmedLinesWithOneSpace) {
   EXPECT_EQ(TextoEmUmaLinha("\tRua A, 10\t\r\n"), "Rua A, 10");
   EXPECT_EQ(TextoEmUmaLinha(""), "");
   EXPECT_EQ(TextoEmUmaLinha("\r\n\r\n"), "");
+  EXPECT_EQ(TextoEmUmaLinha("  um  só\ttexto \t"), "um  só\ttexto");  // one line: trimmed
+  EXPECT_EQ(TextoEmUmaLinha(" \t "), "");
 }
 
 }  // namespace
