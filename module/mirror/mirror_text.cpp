@@ -153,24 +153,34 @@ std::string Copy(std::string_view text, std::size_t start, std::size_t count) {
   return Encode(std::u32string_view(cps).substr(start - 1, count));
 }
 
-std::string TrimSpaces(std::string_view text) {
+namespace {
+
+std::string_view WithoutSpaces(std::string_view text) {
   const std::size_t b = text.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
-  const std::size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
+  return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
-std::string AlignRight(std::string_view text, int width) {
+// `text` without its outer spaces, with `pad` blanks before or after it.
+std::string Padded(std::string_view text, int width, bool before) {
   const auto len = static_cast<long>(Length(text));
-  const long pad = width > len ? width - len : 0;
-  return std::string(static_cast<std::size_t>(pad), ' ') + TrimSpaces(text);
+  const auto pad = static_cast<std::size_t>(width > len ? width - len : 0);
+  const std::string_view trimmed = WithoutSpaces(text);
+  std::string out;
+  out.reserve(pad + trimmed.size());
+  if (before) out.append(pad, ' ');
+  out.append(trimmed);
+  if (!before) out.append(pad, ' ');
+  return out;
 }
 
-std::string AlignLeft(std::string_view text, int width) {
-  const auto len = static_cast<long>(Length(text));
-  const long pad = width > len ? width - len : 0;
-  return TrimSpaces(text) + std::string(static_cast<std::size_t>(pad), ' ');
-}
+}  // namespace
+
+std::string TrimSpaces(std::string_view text) { return std::string(WithoutSpaces(text)); }
+
+std::string AlignRight(std::string_view text, int width) { return Padded(text, width, true); }
+
+std::string AlignLeft(std::string_view text, int width) { return Padded(text, width, false); }
 
 std::string StripAccents(std::string_view text) {
   if (IsAscii(text)) {  // of ASCII the table holds only the two quotes
