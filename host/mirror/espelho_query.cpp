@@ -25,7 +25,9 @@ std::string EspelhoQueryAdapter::SqlText() const {
 }
 
 db::Field& EspelhoQueryAdapter::FieldNamed(std::string_view name) const {
-  std::size_t at = nextFound_;
+  // The next field in the order of the first reads, wrapping round to the first: a row's
+  // fields are read in the same order on every row.
+  std::size_t at = nextFound_ < found_.size() ? nextFound_ : 0;
   if (at >= found_.size() || found_[at].name != name) {
     const auto it = fieldIndex_.find(name);
     at = it == fieldIndex_.end() ? found_.size() : it->second;

@@ -244,9 +244,9 @@ char* Job::Reserve(std::size_t bytes) {
 }
 
 void Job::NewPage() {
-  // Pages of one job tend to hold as many prints as the page before.
-  const std::size_t expected = pages_.back().items_.size();
-  pages_.emplace_back().items_.reserve(expected);
+  // Pages of one job tend to hold as many prints as the fullest page before.
+  mostItems_ = std::max(mostItems_, pages_.back().items_.size());
+  pages_.emplace_back().items_.reserve(mostItems_);
 }
 
 int Job::PageCount() const {

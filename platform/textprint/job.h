@@ -140,6 +140,7 @@ class Job {
   std::vector<Page> pages_;
   std::uint32_t nextSequence_ = 0;
   int lastLine_ = 0;
+  std::size_t mostItems_ = 0;  // prints on the fullest page so far
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // unused part of the last block
   std::size_t room_ = 0;
