@@ -5,9 +5,10 @@
 // blocks (every run, then every query pass); the worse of the two is the layout's figure.
 //
 // Times are the thread's CPU time; each ratio is given from the best and from the median of
-// the repeats.
+// the repeats. On a shared machine a slow spell can hold a whole block of separate runs:
+// more repeats steady the medians.
 //
-//   mirror_bench [INVOICES] [REPEATS] [LAYOUT...]   (defaults 1000, 5 and all five layouts)
+//   mirror_bench [INVOICES] [REPEATS] [LAYOUT...]   (defaults 1000, 11 and all five layouts)
 //
 // For a profiler, MIRROR_BENCH_ONLY=run or =queries repeats only that side and prints its times.
 #include <time.h>
@@ -152,7 +153,7 @@ void SelmuroQueries(contract::EspelhoNotaSaidaForm& form, const std::string& cal
 
 int main(int argc, char** argv) {
   const std::int64_t invoices = argc > 1 ? std::atoll(argv[1]) : 1000;
-  const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+  const int repeats = argc > 2 ? std::atoi(argv[2]) : 11;
   namespace fs = std::filesystem;
   const fs::path dir =
       fs::temp_directory_path() / ("vorna_mirror_bench_" + std::to_string(::getpid()));
