@@ -666,14 +666,20 @@ struct ParsedPattern {
 };
 
 const ParsedPattern& Parsed(std::string_view pattern) {
-  // Entries stay in place, so the views into their own pattern text remain valid.
-  thread_local std::array<ParsedPattern, 32> cache;
-  thread_local std::size_t used = 0, next = 0;
-  for (std::size_t i = 0; i < used; ++i)
-    if (cache[i].pattern == pattern) return cache[i];
-  ParsedPattern& entry = cache[next];
-  next = (next + 1) % cache.size();
-  used = std::max(used, next == 0 ? cache.size() : next);
+  // A slot per pattern by its length and a few of its characters; a pattern replaces whatever
+  // shared its slot. Entries stay in place, so the views into their own text remain valid.
+  thread_local std::array<ParsedPattern, 64> cache;
+  thread_local std::array<bool, 64> filled{};
+  std::size_t slot = pattern.size() * 31;
+  if (!pattern.empty()) {
+    slot += static_cast<unsigned char>(pattern.front()) * 7 +
+            static_cast<unsigned char>(pattern[pattern.size() / 2]) * 13 +
+            static_cast<unsigned char>(pattern.back());
+  }
+  slot %= cache.size();
+  ParsedPattern& entry = cache[slot];
+  if (filled[slot] && entry.pattern == pattern) return entry;
+  filled[slot] = true;
   entry.pattern = pattern;
   entry.sections = SplitSections(entry.pattern);
   for (std::size_t i = 0; i < entry.sections.size(); ++i)
