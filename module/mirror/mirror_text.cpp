@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 
 namespace vorna::module::mirror {
@@ -199,11 +200,22 @@ std::string StripAccents(std::string_view text) {
 }
 
 std::string FormataCgcCliente(std::string_view digits, std::string_view tipoPessoa) {
-  if (tipoPessoa == "J")
-    return Copy(digits, 1, 2) + "." + Copy(digits, 3, 3) + "." + Copy(digits, 6, 3) + "/" +
-           Copy(digits, 9, 4) + "-" + Copy(digits, 13, 2);
-  return Copy(digits, 1, 3) + "." + Copy(digits, 4, 3) + "." + Copy(digits, 7, 3) + "-" +
-         Copy(digits, 10, 2);
+  // Pieces of the digits (start, count) and the mark that follows each.
+  struct Piece {
+    std::size_t start, count;
+    const char* mark;
+  };
+  static constexpr Piece kCnpj[] = {
+      {1, 2, "."}, {3, 3, "."}, {6, 3, "/"}, {9, 4, "-"}, {13, 2, ""}};
+  static constexpr Piece kCpf[] = {{1, 3, "."}, {4, 3, "."}, {7, 3, "-"}, {10, 2, ""}};
+  std::string out;
+  out.reserve(digits.size() + 4);
+  for (const Piece& p :
+       tipoPessoa == "J" ? std::span<const Piece>(kCnpj) : std::span<const Piece>(kCpf)) {
+    out += Copy(digits, p.start, p.count);
+    out += p.mark;
+  }
+  return out;
 }
 
 }  // namespace vorna::module::mirror
