@@ -47,6 +47,16 @@ bool HasControl(std::uint64_t word) {
 // the C1 controls); anything else is decoded. `cells` is the character count of the first two,
 // `controls` whether ASCII control characters are among them.
 GridText Classify(std::string_view s, std::size_t& cells, bool& controls) {
+  if (s.size() < 8) {
+    // A short text as one word, padded with blanks.
+    std::uint64_t word = kEveryByte * ' ';
+    std::memcpy(&word, s.data(), s.size());
+    if ((word & kTopBits) == 0) {
+      controls = HasControl(word);
+      cells = s.size();
+      return GridText::Ascii;
+    }
+  }
   // Eight bytes at a time while they are all ASCII.
   std::size_t ascii = 0;
   controls = false;
@@ -229,18 +239,12 @@ bool Job::Print(int line, int column, unsigned style, std::string_view text) {
   return true;
 }
 
-char* Job::Reserve(std::size_t bytes) {
+void Job::NewBlock(std::size_t bytes) {
   constexpr std::size_t kBlock = 64 * 1024;
-  if (bytes > room_) {
-    const std::size_t size = std::max(kBlock, bytes);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    free_ = blocks_.back().get();
-    room_ = size;
-  }
-  char* out = free_;
-  free_ += bytes;
-  room_ -= bytes;
-  return out;
+  const std::size_t size = std::max(kBlock, bytes);
+  blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+  free_ = blocks_.back().get();
+  room_ = size;
 }
 
 void Job::NewPage() {

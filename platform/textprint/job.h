@@ -134,7 +134,14 @@ class Job {
 
  private:
   // Room for `bytes` more characters of text; blocks never move once handed out.
-  char* Reserve(std::size_t bytes);
+  char* Reserve(std::size_t bytes) {
+    if (bytes > room_) NewBlock(bytes);
+    char* out = free_;
+    free_ += bytes;
+    room_ -= bytes;
+    return out;
+  }
+  void NewBlock(std::size_t bytes);
 
   JobSettings settings_;
   std::vector<Page> pages_;

@@ -153,17 +153,22 @@ TEST(Job, CellsHoldCharactersNotBytes) {
 }
 
 TEST(Job, EveryControlCharacterIsBlankedAtAnyPosition) {
-  // Each ASCII byte at each position of a 17-byte text (two whole words and a tail).
+  // Each ASCII byte at each position of texts shorter than a word, one word, and two whole
+  // words and a tail.
   Job job{JobSettings{}};
-  for (int b = 0; b < 128; ++b)
-    for (std::size_t at = 0; at < 17; ++at) {
-      std::string text(17, 'x');
-      text[at] = static_cast<char>(b);
-      ASSERT_TRUE(job.Print(1, 1, 0, text));
-      std::string expected = text;
-      if (b < 0x20 || b == 0x7F) expected[at] = ' ';
-      ASSERT_EQ(job.PageAt(0).Items().back().text, expected) << b << " at " << at;
-    }
+  for (const std::size_t size : {1u, 5u, 7u, 8u, 17u})
+    for (int b = 0; b < 128; ++b)
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text(size, 'x');
+        text[at] = static_cast<char>(b);
+        ASSERT_TRUE(job.Print(1, 1, 0, text));
+        std::string expected = text;
+        if (b < 0x20 || b == 0x7F) expected[at] = ' ';
+        const PrintItem& item = job.PageAt(0).Items().back();
+        ASSERT_EQ(item.text, expected) << b << " at " << at << " of " << size;
+        ASSERT_EQ(item.cells, size);
+        ASSERT_TRUE(item.ascii);
+      }
 }
 
 TEST(Job, EncodesLongTextWhole) {
