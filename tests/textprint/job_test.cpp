@@ -141,7 +141,7 @@ TEST(Job, CellsHoldCharactersNotBytes) {
   EXPECT_EQ(Line(grid, 4), "café!       ");
   EXPECT_EQ(Line(grid, 5), "nº 7Ã       ");
   // The kept text is UTF-8 with one character per cell.
-  const std::vector<PrintItem>& items = job.PageAt(0).Items();
+  const std::span<const PrintItem> items = job.PageAt(0).Items();
   EXPECT_EQ(items[0].text, "AÇÃO é");
   EXPECT_EQ(items[0].cells, 6u);
   EXPECT_FALSE(items[0].ascii);
@@ -194,10 +194,12 @@ TEST(Job, KeptTextSurvivesLongJobs) {
   job.Print(2, 2, 0, huge);
   job.Print(3, 3, 0,
             "\xC2\x85"
-            "after");  // a C1 control, blanked: the text is plain ASCII
+            "after");               // a C1 control, blanked: the text is plain ASCII
+  const Job moved(std::move(job));  // pages and prints go along
+  EXPECT_EQ(moved.PageCount(), 41);
   int n = 0;
-  for (int p = 0; p < job.PageCount(); ++p)
-    for (const PrintItem& item : job.PageAt(p).Items()) {
+  for (int p = 0; p < moved.PageCount(); ++p)
+    for (const PrintItem& item : moved.PageAt(p).Items()) {
       if (n < 4000) {
         ASSERT_EQ(item.text, textOf(n)) << n;
         ASSERT_EQ(item.cells, item.text.size());
