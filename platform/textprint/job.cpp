@@ -169,9 +169,8 @@ std::u32string Grid::LineText(int line) const {
 
 std::vector<const PrintItem*> Page::SortedItems() const {
   std::vector<const PrintItem*> out;
-  const std::span<const PrintItem> items = Items();
-  out.reserve(items.size());
-  for (const auto& item : items) out.push_back(&item);
+  out.reserve(items_.size());
+  for (const auto& item : items_) out.push_back(&item);
   std::stable_sort(out.begin(), out.end(), [](const PrintItem* a, const PrintItem* b) {
     if (a->line != b->line) return a->line < b->line;
     if (a->column != b->column) return a->column < b->column;
@@ -182,7 +181,7 @@ std::vector<const PrintItem*> Page::SortedItems() const {
 
 Grid Page::Resolve(const JobSettings& settings) const {
   Grid grid(std::max(settings.lines, lastLine_), settings.columns);
-  for (const auto& item : Items()) {
+  for (const auto& item : items_) {
     int column = item.column;
     for (char32_t ch : item.CodePoints()) {
       if (column > settings.columns) break;
@@ -195,10 +194,9 @@ Grid Page::Resolve(const JobSettings& settings) const {
 
 // ---- Job -------------------------------------------------------------------------------
 
-Job::Job(JobSettings settings)
-    : settings_(std::move(settings)), items_(std::make_unique<std::vector<PrintItem>>()) {
+Job::Job(JobSettings settings) : settings_(std::move(settings)) {
   settings_.Validate();
-  pages_.emplace_back().all_ = items_.get();
+  pages_.emplace_back();
 }
 
 bool Job::Print(int line, int column, unsigned style, std::string_view text) {
@@ -206,8 +204,7 @@ bool Job::Print(int line, int column, unsigned style, std::string_view text) {
   if (line < 1 || line > kMaxAddress) return false;
   if (column < 1 || column > kMaxAddress || column > settings_.columns) return false;
   Page& page = pages_.back();
-  PrintItem& item = items_->emplace_back();
-  page.end_ = items_->size();
+  PrintItem& item = page.items_.emplace_back();
   item.line = line;
   item.column = column;
   item.style = style & kKnownStyleFlags;
@@ -251,9 +248,9 @@ void Job::NewBlock(std::size_t bytes) {
 }
 
 void Job::NewPage() {
-  Page& page = pages_.emplace_back();
-  page.all_ = items_.get();
-  page.begin_ = page.end_ = items_->size();
+  // Pages of one job tend to hold as many prints as the fullest page before.
+  mostItems_ = std::max(mostItems_, pages_.back().items_.size());
+  pages_.emplace_back().items_.reserve(mostItems_);
 }
 
 int Job::PageCount() const {

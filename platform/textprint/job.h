@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,15 +84,12 @@ class Grid {
 class Page {
  public:
   // Prints in the order they came.
-  std::span<const PrintItem> Items() const {
-    return all_ ? std::span<const PrintItem>(all_->data() + begin_, end_ - begin_)
-                : std::span<const PrintItem>();
-  }
+  const std::vector<PrintItem>& Items() const { return items_; }
   // Prints in rendering order: by line, then column, then arrival.
   std::vector<const PrintItem*> SortedItems() const;
   // Highest line addressed on the page; 0 when the page is empty.
   int LastLine() const { return lastLine_; }
-  bool Empty() const { return begin_ == end_; }
+  bool Empty() const { return items_.empty(); }
   // The page as cells, max(settings.lines, LastLine()) lines of settings.columns cells.
   // Prints are applied in arrival order, one character per cell from the print's column; each
   // character, blanks included, replaces what an earlier print left in its cell, so the last
@@ -102,9 +98,7 @@ class Page {
 
  private:
   friend class Job;
-  const std::vector<PrintItem>* all_ = nullptr;  // the job's prints, of which this page's
-  std::size_t begin_ = 0;                        // are [begin_, end_)
-  std::size_t end_ = 0;
+  std::vector<PrintItem> items_;
   int lastLine_ = 0;
 };
 
@@ -153,8 +147,7 @@ class Job {
   std::vector<Page> pages_;
   std::uint32_t nextSequence_ = 0;
   int lastLine_ = 0;
-  // Every print of the job, page after page, where no move of the job reaches them.
-  std::unique_ptr<std::vector<PrintItem>> items_;
+  std::size_t mostItems_ = 0;  // prints on the fullest page so far
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // unused part of the last block
   std::size_t room_ = 0;

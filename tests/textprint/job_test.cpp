@@ -141,7 +141,7 @@ TEST(Job, CellsHoldCharactersNotBytes) {
   EXPECT_EQ(Line(grid, 4), "café!       ");
   EXPECT_EQ(Line(grid, 5), "nº 7Ã       ");
   // The kept text is UTF-8 with one character per cell.
-  const std::span<const PrintItem> items = job.PageAt(0).Items();
+  const std::vector<PrintItem>& items = job.PageAt(0).Items();
   EXPECT_EQ(items[0].text, "AÇÃO é");
   EXPECT_EQ(items[0].cells, 6u);
   EXPECT_FALSE(items[0].ascii);
