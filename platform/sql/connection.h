@@ -101,14 +101,14 @@ class Connection {
 
   virtual std::unique_ptr<Statement> Prepare(const std::string& oracle_sql) = 0;
   // Convenience: prepare, bind by name, run; a query's rows are discarded.
-  virtual std::int64_t Execute(const std::string& oracle_sql,
-                               const std::map<std::string, core::Variant>& params = {}) = 0;
+  std::int64_t Execute(const std::string& oracle_sql,
+                       const std::map<std::string, core::Variant>& params = {});
   // Runs a script: statements separated by a line holding only "/" or by ";" at line end
   // (a BEGIN ... END; block runs as one statement). The statements join one transaction,
   // committed at the script's end unless the script rolled it back; a failing statement
   // stops the script and rolls back its uncommitted work. Inside Begin() the script joins
   // the caller's transaction and neither commits nor, on failure, rolls it back.
-  virtual void ExecuteScript(const std::string& script) = 0;
+  void ExecuteScript(const std::string& script);
 
   // On PostgreSQL routines are the server's functions: this throws an OracleError.
   virtual void RegisterRoutine(Routine routine) = 0;
@@ -141,6 +141,10 @@ class Connection {
   virtual sqlite3* Raw() = 0;  // nullptr on PostgreSQL
   // The file path, or the URL without its password.
   virtual const std::string& Path() const = 0;
+
+ protected:
+  // Between Begin() and Commit()/Rollback().
+  virtual bool ExplicitTransaction() const = 0;
 };
 
 }  // namespace vorna::sql

@@ -267,13 +267,6 @@ class PgConnection : public Connection, public std::enable_shared_from_this<PgCo
 
   Backend backend() const override { return Backend::Postgres; }
   std::unique_ptr<Statement> Prepare(const std::string& oracle_sql) override;
-  std::int64_t Execute(const std::string& oracle_sql,
-                       const std::map<std::string, core::Variant>& params) override {
-    auto st = Prepare(oracle_sql);
-    for (const auto& [name, value] : params) st->Bind(name, value);
-    return st->Execute();
-  }
-  void ExecuteScript(const std::string& script) override;
   void RegisterRoutine(Routine routine) override {
     throw OracleError::Make(6550, "routine " + core::AsciiUpperCase(routine.name) +
                                       " cannot be registered: on PostgreSQL routines live on "
@@ -311,6 +304,7 @@ class PgConnection : public Connection, public std::enable_shared_from_this<PgCo
   bool InTransaction() const override {
     return explicit_ || PQtransactionStatus(conn_) != PQTRANS_IDLE;
   }
+  bool ExplicitTransaction() const override { return explicit_; }
   sqlite3* Raw() override { return nullptr; }
   const std::string& Path() const override { return path_; }
 
@@ -580,20 +574,26 @@ class PgStatement : public Statement {
     throw e;
   }
 
-  void Start() {
+  // Checks the binds, readies the connection and prepares the single statement in its
+  // savepoint; `values` receives the binds as the server takes them.
+  const std::string* ReadyToRun(std::vector<PgParam>& values) {
     CheckBound();
     conn_->Quiesce();
     conn_->CheckAlive();
-    std::vector<PgParam> values;
     std::vector<Oid> oids;
     ServerBinds(values, oids);
+    return PrepareInSavepoint(oids);
+  }
+
+  void Start() {
+    std::vector<PgParam> values;
+    const std::string* name = ReadyToRun(values);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const int p = t_->column_param[i];
       if (p < 0) continue;
       const Bound& b = binds_[static_cast<std::size_t>(p)];
       columns_[i].type = b.type != StorageType::Unknown ? b.type : TypeOfValue(b.value);
     }
-    const std::string* name = PrepareInSavepoint(oids);
     const auto ptrs = Pointers(values);
     if (!PQsendQueryPrepared(conn_->pg(), name->c_str(), static_cast<int>(values.size()),
                              ptrs.data(), nullptr, nullptr, 0))
@@ -650,13 +650,8 @@ class PgStatement : public Statement {
   }
 
   std::int64_t RunSingle() {
-    CheckBound();
-    conn_->Quiesce();
-    conn_->CheckAlive();
     std::vector<PgParam> values;
-    std::vector<Oid> oids;
-    ServerBinds(values, oids);
-    const std::string* name = PrepareInSavepoint(oids);
+    const std::string* name = ReadyToRun(values);
     const auto ptrs = Pointers(values);
     PgResult r(PQexecPrepared(conn_->pg(), name->c_str(), static_cast<int>(values.size()),
                               ptrs.data(), nullptr, nullptr, 0));
@@ -829,28 +824,6 @@ std::unique_ptr<Statement> PgConnection::Prepare(const std::string& oracle_sql) 
   Quiesce();
   TranslationPtr t = TranslateCached(oracle_sql);
   return std::make_unique<PgStatement>(shared_from_this(), t, oracle_sql);
-}
-
-// As on SQLite: the script is one transaction, committed at its end; a failure rolls back
-// its uncommitted work unless the caller had a transaction open.
-void PgConnection::ExecuteScript(const std::string& script) {
-  std::vector<std::string> texts = SplitScript(script);
-  if (explicit_) {
-    for (const auto& text : texts) Prepare(text)->Execute();
-    return;
-  }
-  Begin();
-  try {
-    for (const auto& text : texts) Prepare(text)->Execute();
-  } catch (...) {
-    try {
-      Rollback();
-    } catch (...) {
-      explicit_ = false;  // the statement's error is the one to report
-    }
-    throw;
-  }
-  Commit();
 }
 
 void PgConnection::InstallBuiltins() {

@@ -521,6 +521,36 @@ std::string SqliteRoutineName(const std::string& name) {
 
 // ---------------------------------------------------------------- connection
 
+std::int64_t Connection::Execute(const std::string& oracle_sql,
+                                 const std::map<std::string, core::Variant>& params) {
+  auto st = Prepare(oracle_sql);
+  for (const auto& [name, value] : params) st->Bind(name, value);
+  return st->Execute();
+}
+
+// A script's statements join one transaction, which its end commits (SQL*Plus's default).
+// On a failure the script stops; the work it left uncommitted is rolled back unless the
+// caller had a transaction open, which then stays open with the failing statement undone.
+// A failing rollback leaves the transaction ended and the statement's error reported.
+void Connection::ExecuteScript(const std::string& script) {
+  std::vector<std::string> texts = SplitScript(script);
+  if (ExplicitTransaction()) {
+    for (const auto& text : texts) Prepare(text)->Execute();
+    return;
+  }
+  Begin();
+  try {
+    for (const auto& text : texts) Prepare(text)->Execute();
+  } catch (...) {
+    try {
+      Rollback();
+    } catch (...) {
+    }
+    throw;
+  }
+  Commit();
+}
+
 std::shared_ptr<Connection> Connection::Open(const std::string& path, bool read_only) {
   if (path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0)
     return OpenPostgres(path, read_only);
@@ -667,36 +697,6 @@ std::unique_ptr<Statement> ConnectionImpl::Prepare(const std::string& oracle_sql
   TranslationPtr t = TranslateCached(oracle_sql, &compiled);
   return std::make_unique<StatementImpl>(shared_from_this(), t, oracle_sql, std::string(),
                                          compiled);
-}
-
-std::int64_t ConnectionImpl::Execute(const std::string& oracle_sql,
-                                     const std::map<std::string, core::Variant>& params) {
-  auto st = Prepare(oracle_sql);
-  for (const auto& [name, value] : params) st->Bind(name, value);
-  return st->Execute();
-}
-
-// A script's statements join one transaction, which its end commits (SQL*Plus's default).
-// On a failure the script stops; the work it left uncommitted is rolled back unless the
-// caller had a transaction open, which then stays open with the failing statement undone.
-void ConnectionImpl::ExecuteScript(const std::string& script) {
-  std::vector<std::string> texts = SplitScript(script);
-  if (explicit_) {
-    for (const auto& text : texts) Prepare(text)->Execute();
-    return;
-  }
-  Begin();
-  try {
-    for (const auto& text : texts) Prepare(text)->Execute();
-  } catch (...) {
-    try {
-      Rollback();
-    } catch (...) {
-      explicit_ = false;  // the statement's error is the one to report
-    }
-    throw;
-  }
-  Commit();
 }
 
 void ConnectionImpl::RegisterRoutine(Routine routine) {

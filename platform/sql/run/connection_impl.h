@@ -32,9 +32,6 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   ~ConnectionImpl() override;
 
   std::unique_ptr<Statement> Prepare(const std::string& oracle_sql) override;
-  std::int64_t Execute(const std::string& oracle_sql,
-                       const std::map<std::string, core::Variant>& params) override;
-  void ExecuteScript(const std::string& script) override;
   void RegisterRoutine(Routine routine) override;
   void SetRoleHandler(std::function<void(const std::string&, const std::string&)> h) override {
     role_handler_ = std::move(h);
@@ -50,6 +47,7 @@ class ConnectionImpl : public Connection, public std::enable_shared_from_this<Co
   // Open from Begin() until Commit()/Rollback(), whatever COMMIT or ROLLBACK statements run
   // in between (the next statement then starts a new engine transaction).
   bool InTransaction() const override { return explicit_ || sqlite3_get_autocommit(db_) == 0; }
+  bool ExplicitTransaction() const override { return explicit_; }
   sqlite3* Raw() override { return db_; }
   const std::string& Path() const override { return path_; }
 
