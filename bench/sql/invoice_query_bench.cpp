@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite_handle.h"
 #include "tests/sql/invoice_list.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::shared_ptr<Connection> BuildDatabase() {
   auto half = [](Connection&, std::span<const Variant> a) { return Variant(a[0].AsFloat() * 0.5); };
   c->RegisterRoutine({"VORNA_FIS.BASE_ICMS", StorageType::Float, 1, 1, half});
   c->RegisterRoutine({"VORNA_FIS.VALOR_ICMS", StorageType::Float, 1, 1, half});
-  sqlite3* db = c->Raw();
+  sqlite3* db = vorna::sql::SqliteHandle(*c);
 
   std::mt19937 rng(42);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)) + 1; };
@@ -226,7 +227,7 @@ SELECT ns.SEQUENCIAL_NOTA_SAIDA, ns.NOTA_SAIDA, ns.SEQUENCIAL_PEDIDO, ns.ESPECIE
 std::string Handwritten() {
   static const std::string text = [] {
     std::string sql = kHandwrittenTemplate;
-    const std::string translated = Db().Prepare(InvoiceListForPeriod())->SqliteText();
+    const std::string translated = Db().Prepare(InvoiceListForPeriod())->EngineText();
     for (const char* name :
          {"CODIGO_NATUREZA", "DESCRICAO_NATUREZA", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"}) {
       std::smatch m;
@@ -303,7 +304,7 @@ Variant RawValue(sqlite3_stmt* s, int i) {
 }
 
 void BM_InvoiceQueryHandwritten(benchmark::State& state) {
-  sqlite3* db = Db().Raw();
+  sqlite3* db = vorna::sql::SqliteHandle(Db());
   const std::string sql = Handwritten();
   auto [from, to] = Period(state);
   const std::string a = from.ToIso(), b = to.ToIso();
@@ -367,15 +368,15 @@ void BM_InvoiceQueryRatio(benchmark::State& state) {
   const std::string sql = Handwritten();
   auto [from, to] = Period(state);
   const std::string a = from.ToIso(), b = to.ToIso();
-  const std::string emitted = c.Prepare(text)->SqliteText();
+  const std::string emitted = c.Prepare(text)->EngineText();
   double translated = 0, handwritten = 0, raw = 0;
   for (auto _ : state) {
     double t0 = ThreadCpuSeconds();
     std::int64_t r1 = RunTranslated(c, text, from, to);
     double t1 = ThreadCpuSeconds();
-    std::int64_t r2 = RunHandwritten(c.Raw(), sql, a, b);
+    std::int64_t r2 = RunHandwritten(vorna::sql::SqliteHandle(c), sql, a, b);
     double t2 = ThreadCpuSeconds();
-    RunHandwritten(c.Raw(), emitted, a, b);
+    RunHandwritten(vorna::sql::SqliteHandle(c), emitted, a, b);
     double t3 = ThreadCpuSeconds();
     if (r1 != r2) state.SkipWithError("the two queries disagree on the row count");
     translated += t1 - t0;
@@ -392,10 +393,11 @@ BENCHMARK(BM_InvoiceQueryRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // the front end's own per-statement and per-value work.
 void BM_InvoiceQueryEmittedRaw(benchmark::State& state) {
   Connection& c = Db();
-  const std::string emitted = c.Prepare(InvoiceListForPeriod())->SqliteText();
+  const std::string emitted = c.Prepare(InvoiceListForPeriod())->EngineText();
   auto [from, to] = Period(state);
   const std::string a = from.ToIso(), b = to.ToIso();
-  for (auto _ : state) benchmark::DoNotOptimize(RunHandwritten(c.Raw(), emitted, a, b));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RunHandwritten(vorna::sql::SqliteHandle(c), emitted, a, b));
 }
 BENCHMARK(BM_InvoiceQueryEmittedRaw)->Arg(0)->Unit(benchmark::kMillisecond);
 

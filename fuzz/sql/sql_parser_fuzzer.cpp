@@ -11,6 +11,7 @@
 #include "platform/sql/parse/lexer.h"
 #include "platform/sql/parse/parser.h"
 #include "platform/sql/parse/script_splitter.h"
+#include "platform/sql/sqlite_handle.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ INSERT INTO VORNA.Q VALUES (1, '10', 7, 'a');
                       }});
   // Long-running queries (cross joins of recursive views...) are cut short.
   sqlite3_progress_handler(
-      c->Raw(), 10000, [](void*) { return 1; }, nullptr);
+      vorna::sql::SqliteHandle(*c), 10000, [](void*) { return 1; }, nullptr);
   return c;
 }
 

@@ -12,6 +12,7 @@
 #include "host/db/role_password.h"
 #include "host/db/schema.h"
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite_handle.h"
 
 namespace vorna::hostdb {
 
@@ -21,7 +22,7 @@ namespace {
 
 // Whether the front end answers from DUAL (a server may provide it).
 bool HasDual(sql::Connection& conn) {
-  if (conn.Raw()) return TableExists(conn.Raw(), "DUAL");
+  if (sql::SqliteHandle(conn)) return TableExists(sql::SqliteHandle(conn), "DUAL");
   try {
     auto st = conn.Prepare("SELECT 1 FROM DUAL");
     return st->Step();
@@ -49,8 +50,9 @@ void CreateIndexes(sql::Connection& conn) {
 void StoreRolePassword(sql::Connection& conn, const std::string& role,
                        const std::string& password) {
   const RolePasswordHash h = RolePassword::Hash(password);
-  RawStatement st(conn.Raw(), "INSERT OR REPLACE INTO " + PhysicalTable("VORNA.SENHA_ROLE") +
-                                  " (ROLE, SALT, ITERACOES, HASH) VALUES (upper(?1), ?2, ?3, ?4)");
+  RawStatement st(sql::SqliteHandle(conn),
+                  "INSERT OR REPLACE INTO " + PhysicalTable("VORNA.SENHA_ROLE") +
+                      " (ROLE, SALT, ITERACOES, HASH) VALUES (upper(?1), ?2, ?3, ?4)");
   st.Bind(1, role).Bind(2, h.salt_hex).Bind(3, static_cast<std::int64_t>(h.iterations));
   st.Bind(4, h.hash_hex);
   st.Run();
@@ -86,18 +88,18 @@ CreateReport CreateDatabase(const std::string& path, const CreateOptions& option
   try {
     {
       auto conn = sql::Connection::Open(tmp);
-      RawExec(conn->Raw(), "PRAGMA journal_mode = OFF");
-      RawExec(conn->Raw(), "PRAGMA synchronous = OFF");
-      RawExec(conn->Raw(), "PRAGMA cache_size = -200000");
+      RawExec(sql::SqliteHandle(*conn), "PRAGMA journal_mode = OFF");
+      RawExec(sql::SqliteHandle(*conn), "PRAGMA synchronous = OFF");
+      RawExec(sql::SqliteHandle(*conn), "PRAGMA cache_size = -200000");
       RegisterPackages(*conn);
       CreateSchema(*conn);
       conn->Begin();
-      report.stats = SeedGenerator(conn->Raw(), options.seed).Run();
+      report.stats = SeedGenerator(sql::SqliteHandle(*conn), options.seed).Run();
       StoreRolePassword(*conn, kRoleName, password);
       conn->Commit();
       CreateIndexes(*conn);
-      RawExec(conn->Raw(), "ANALYZE");
-      RawExec(conn->Raw(), "PRAGMA journal_mode = DELETE");
+      RawExec(sql::SqliteHandle(*conn), "ANALYZE");
+      RawExec(sql::SqliteHandle(*conn), "PRAGMA journal_mode = DELETE");
     }
     if (report.password_generated) RolePassword::WriteFile(report.password_file, password);
     fs::rename(tmp, path);

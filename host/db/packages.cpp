@@ -16,6 +16,7 @@
 #include "host/db/role_password.h"
 #include "platform/core/text.h"
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite_handle.h"
 
 namespace vorna::hostdb {
 
@@ -61,7 +62,7 @@ struct SessionPackages {
 class Cached {
  public:
   Cached(SessionPackages& s, Connection& c, const std::string& sql)
-      : st(s.cache.Get(c.Raw(), sql)) {}
+      : st(s.cache.Get(sql::SqliteHandle(c), sql)) {}
   ~Cached() { st.Reset(); }
   Cached(const Cached&) = delete;
   Cached& operator=(const Cached&) = delete;
@@ -194,9 +195,9 @@ Variant DueDates(SessionPackages& s, Connection& c, std::int64_t seq) {
 // receivable of the invoice a kind of collection; anything missing is kept pending and
 // the posting fails with a CTB_ONLINE error.
 void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
-  RawStatement nota(c.Raw(), "SELECT CODIGO_EMPRESA, NOTA_SAIDA, DATA_EMISSAO FROM " +
-                                 PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
-                                 " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
+  RawStatement nota(sql::SqliteHandle(c), "SELECT CODIGO_EMPRESA, NOTA_SAIDA, DATA_EMISSAO FROM " +
+                                              PhysicalTable("VORNA_MAT.NOTA_SAIDA") +
+                                              " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
   nota.Bind(1, seq);
   if (!nota.Step()) {
     throw OracleError::Make(
@@ -207,24 +208,26 @@ void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
   const std::string emissao = nota.Text(2);
 
   std::vector<PendingInconsistency> found;
-  RawStatement itens(c.Raw(), "SELECT DISTINCT P.CODIGO_PRODUTO, P.DESCRICAO FROM " +
-                                  PhysicalTable("VORNA_VEN.ITEM_SAIDA_PRODUTO") + " I JOIN " +
-                                  PhysicalTable("VORNA_VEN.PRODUTO") +
-                                  " P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
-                                  " WHERE I.SEQUENCIAL_NOTA_SAIDA = ?1 AND P.CONTA_CONTABIL "
-                                  "IS NULL ORDER BY P.CODIGO_PRODUTO");
+  RawStatement itens(sql::SqliteHandle(c),
+                     "SELECT DISTINCT P.CODIGO_PRODUTO, P.DESCRICAO FROM " +
+                         PhysicalTable("VORNA_VEN.ITEM_SAIDA_PRODUTO") + " I JOIN " +
+                         PhysicalTable("VORNA_VEN.PRODUTO") +
+                         " P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+                         " WHERE I.SEQUENCIAL_NOTA_SAIDA = ?1 AND P.CONTA_CONTABIL "
+                         "IS NULL ORDER BY P.CODIGO_PRODUTO");
   itens.Bind(1, seq);
   while (itens.Step()) {
     found.push_back({empresa, emissao, seq, "NOTA FISCAL SAIDA", numero,
                      "Produto " + std::to_string(itens.Int(0)) + " - " + itens.Text(1) +
                          " sem conta contábil de receita cadastrada."});
   }
-  RawStatement titulos(c.Raw(), "SELECT T.NUMERO_TITULO, T.DATA_VENCIMENTO FROM " +
-                                    PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") +
-                                    " R JOIN " + PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
-                                    " T ON T.SEQUENCIAL_TITULO_RECEBER = "
-                                    "R.SEQUENCIAL_TITULO_RECEBER WHERE R.SEQUENCIAL_NOTA_SAIDA "
-                                    "= ?1 AND T.ID_ESPECIE_COBRANCA IS NULL ORDER BY 1");
+  RawStatement titulos(sql::SqliteHandle(c),
+                       "SELECT T.NUMERO_TITULO, T.DATA_VENCIMENTO FROM " +
+                           PhysicalTable("VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER") + " R JOIN " +
+                           PhysicalTable("VORNA_FIN.TITULO_RECEBER") +
+                           " T ON T.SEQUENCIAL_TITULO_RECEBER = "
+                           "R.SEQUENCIAL_TITULO_RECEBER WHERE R.SEQUENCIAL_NOTA_SAIDA "
+                           "= ?1 AND T.ID_ESPECIE_COBRANCA IS NULL ORDER BY 1");
   titulos.Bind(1, seq);
   while (titulos.Step()) {
     found.push_back({empresa, titulos.Text(1), seq, "TITULO A RECEBER", titulos.Text(0),
@@ -240,10 +243,10 @@ void Contabiliza(Connection& c, SessionPackages& s, std::int64_t seq) {
 }
 
 void GravaInconsistencia(Connection& c, SessionPackages& s) {
-  RawStatement ins(c.Raw(), "INSERT INTO " +
-                                PhysicalTable("VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO") +
-                                " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
-                                "DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  RawStatement ins(sql::SqliteHandle(c),
+                   "INSERT INTO " + PhysicalTable("VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO") +
+                       " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+                       "DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   for (const auto& p : s.pending) {
     ins.Bind(1, p.empresa).Bind(2, p.data).Bind(3, p.chave).Bind(4, p.especie);
     ins.Bind(5, p.documento).Bind(6, p.descricao);
@@ -255,16 +258,18 @@ void GravaInconsistencia(Connection& c, SessionPackages& s) {
 void SetClockOffset(Connection& c, double seconds) {
   if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxClockOffsetSeconds)
     throw OracleError::Make(20003, "Deslocamento do relógio do servidor fora do limite.");
-  RawStatement up(c.Raw(), "INSERT OR REPLACE INTO " + PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
-                               " (ID_RELOGIO, OFFSET_SEGUNDOS) VALUES (1, ?1)");
+  RawStatement up(sql::SqliteHandle(c), "INSERT OR REPLACE INTO " +
+                                            PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
+                                            " (ID_RELOGIO, OFFSET_SEGUNDOS) VALUES (1, ?1)");
   up.Bind(1, seconds);
   up.Run();
   c.SetSysdateOffsetSeconds(seconds);
 }
 
 void CheckRole(Connection& c, const std::string& role, const std::string& password) {
-  RawStatement st(c.Raw(), "SELECT SALT, ITERACOES, HASH FROM " +
-                               PhysicalTable("VORNA.SENHA_ROLE") + " WHERE ROLE = upper(?1)");
+  RawStatement st(sql::SqliteHandle(c), "SELECT SALT, ITERACOES, HASH FROM " +
+                                            PhysicalTable("VORNA.SENHA_ROLE") +
+                                            " WHERE ROLE = upper(?1)");
   st.Bind(1, role);
   const std::string upper_role = core::AsciiUpperCase(role);
   if (!st.Step()) {
@@ -325,7 +330,7 @@ void RegisterServerPackages(Connection& conn) {
 }  // namespace
 
 void RegisterPackages(sql::Connection& conn) {
-  if (conn.Raw() == nullptr) {
+  if (sql::SqliteHandle(conn) == nullptr) {
     RegisterServerPackages(conn);
     return;
   }
@@ -378,7 +383,7 @@ void RegisterPackages(sql::Connection& conn) {
   conn.RegisterRoutine(
       Make("VORNA.PKG_ERRO.MENSAGEM_ERRO", StorageType::String, 1, 1, [](Connection& c, Args a) {
         const std::string raw = ArgNull(a, 0) ? std::string() : a[0].AsString();
-        sqlite3* db = c.Raw();
+        sqlite3* db = sql::SqliteHandle(c);
         return Variant(ErrorText(raw, [db](const std::string& key) -> std::optional<std::string> {
           RawStatement st(db, "SELECT MENSAGEM FROM " + PhysicalTable("VORNA.MENSAGEM_ERRO") +
                                   " WHERE CHAVE = ?1");
@@ -473,10 +478,10 @@ void RegisterPackages(sql::Connection& conn) {
     CheckRole(*cp, role, password);
   });
 
-  if (TableExists(conn.Raw(), "VORNA.RELOGIO_SERVIDOR")) {
-    RawStatement st(conn.Raw(), "SELECT OFFSET_SEGUNDOS FROM " +
-                                    PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
-                                    " WHERE ID_RELOGIO = 1");
+  if (TableExists(sql::SqliteHandle(conn), "VORNA.RELOGIO_SERVIDOR")) {
+    RawStatement st(sql::SqliteHandle(conn), "SELECT OFFSET_SEGUNDOS FROM " +
+                                                 PhysicalTable("VORNA.RELOGIO_SERVIDOR") +
+                                                 " WHERE ID_RELOGIO = 1");
     // An offset out of range (written by hand) is not applied.
     if (st.Step() && std::isfinite(st.Double(0)) &&
         std::fabs(st.Double(0)) <= kMaxClockOffsetSeconds)

@@ -19,6 +19,7 @@
 #include "host/db/role_password.h"
 #include "host/db/schema.h"
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite_handle.h"
 
 namespace vorna::hostdb {
 
@@ -210,13 +211,13 @@ CreateReport CreateServerDatabase(const std::string& url, const CreateOptions& o
   try {
     ScratchFile scratch;
     auto lite = sql::Connection::Open(scratch.path());
-    RawExec(lite->Raw(), "PRAGMA journal_mode = OFF");
-    RawExec(lite->Raw(), "PRAGMA synchronous = OFF");
-    RawExec(lite->Raw(), "PRAGMA cache_size = -200000");
+    RawExec(sql::SqliteHandle(*lite), "PRAGMA journal_mode = OFF");
+    RawExec(sql::SqliteHandle(*lite), "PRAGMA synchronous = OFF");
+    RawExec(sql::SqliteHandle(*lite), "PRAGMA cache_size = -200000");
     RegisterPackages(*lite);
     CreateSchema(*lite);
     lite->Begin();
-    report.stats = SeedGenerator(lite->Raw(), options.seed).Run();
+    report.stats = SeedGenerator(sql::SqliteHandle(*lite), options.seed).Run();
     lite->Commit();
 
     {
@@ -225,7 +226,7 @@ CreateReport CreateServerDatabase(const std::string& url, const CreateOptions& o
     }
     const RolePasswordHash h = RolePassword::Hash(password);
     server.Exec("BEGIN");
-    CopyTables(lite->Raw(), server);
+    CopyTables(sql::SqliteHandle(*lite), server);
     server.Exec(PgPackagesScript());
     server.Query(
         "INSERT INTO \"VORNA\".\"SENHA_ROLE\" (\"ROLE\", \"SALT\", \"ITERACOES\", \"HASH\") "

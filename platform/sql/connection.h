@@ -1,5 +1,6 @@
-// The Oracle-dialect front end's public face: a connection to an SQLite file that
-// accepts Oracle statements, translates them (cached by text), and answers as Oracle would.
+// The Oracle-dialect front end's public face: a connection to an SQLite file or to a
+// PostgreSQL server that accepts Oracle statements, translates them for its engine (cached by
+// text), and answers as Oracle would, the same on both engines.
 //
 // Contract shared by platform/db (the database components), host/db (schema, packages,
 // seed) and the vorna-db tool. Errors are thrown as OracleError with "ORA-nnnnn: text".
@@ -16,12 +17,10 @@
 #include "platform/core/errors.h"
 #include "platform/core/variant.h"
 
-struct sqlite3;
-
 namespace vorna::sql {
 
-// How a value is kept and bound: the storage classes of the SQLite file, with dates apart
-// (kept as text). The data-set field types on top of these are core::FieldType.
+// How a value is kept and bound: number, text, date and binary, whatever the engine's own
+// types. The data-set field types on top of these are core::FieldType.
 enum class StorageType { Unknown, String, Integer, Float, DateTime, Blob };
 const char* StorageTypeName(StorageType t);  // "string", "integer", "float", "datetime", "blob"
 StorageType StorageTypeFromName(const std::string& name);  // inverse; throws on an unknown name
@@ -81,7 +80,8 @@ class Statement {
   virtual std::int64_t Execute() = 0;
   virtual void Reset() = 0;  // back to before the first Step, bindings kept
   virtual const std::string& OracleText() const = 0;
-  virtual const std::string& SqliteText() const = 0;  // the translation (diagnostics, tests)
+  // The translation as the engine runs it (diagnostics, tests).
+  virtual const std::string& EngineText() const = 0;
 };
 
 // The engine behind a connection.
@@ -138,7 +138,6 @@ class Connection {
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
 
-  virtual sqlite3* Raw() = 0;  // nullptr on PostgreSQL
   // The file path, or the URL without its password.
   virtual const std::string& Path() const = 0;
 

@@ -15,6 +15,7 @@
 #include "module/session/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/core/format.h"
+#include "platform/sql/sqlite_handle.h"
 #include "platform/ui/application.h"
 #include "tests/errors/errors_fixture.h"
 
@@ -127,10 +128,10 @@ TEST_F(InconsistenciaTest, RecordingFailureCreatesNoViewer) {
 // the handler once, without a dialog in the middle, no form is left and the table is cleared.
 TEST_F(InconsistenciaTest, CreationFailureAbortsAndClears) {
   ASSERT_GT(InconsistencyCount(), 0);
-  ASSERT_EQ(
-      sqlite3_exec(conn_->Raw(), "ALTER TABLE \"VORNA_FIS.EMPRESA\" RENAME TO \"EMPRESA_FORA\"",
-                   nullptr, nullptr, nullptr),
-      SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(sql::SqliteHandle(*conn_),
+                         "ALTER TABLE \"VORNA_FIS.EMPRESA\" RENAME TO \"EMPRESA_FORA\"", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
   conn_->Execute("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:e); END;", {{"e", core::Variant(1)}});
   TF_Erro erro;
   const size_t forms = ui::Application::Instance().Forms().size();

@@ -7,7 +7,8 @@
 #include <cstdio>
 
 #include "platform/sql/connection.h"
-#include "platform/sql/run/connection_impl.h"
+#include "platform/sql/run/sqlite/sqlite_connection.h"
+#include "platform/sql/sqlite_handle.h"
 
 namespace vorna::sql {
 namespace {
@@ -159,13 +160,13 @@ TEST_F(ConnectionTest, SetRoleGoesToTheHandlerAndNeverShowsThePassword) {
   const std::string text = "SET ROLE VORNA_USER IDENTIFIED BY Segredo1234567890ABCDEFGHIJKLM";
   auto st = c->Prepare(text);
   EXPECT_EQ(st->OracleText().find("Segredo"), std::string::npos);
-  EXPECT_EQ(st->SqliteText().find("Segredo"), std::string::npos);
+  EXPECT_EQ(st->EngineText().find("Segredo"), std::string::npos);
   st->Execute();
   EXPECT_EQ(role, "VORNA_USER");
   EXPECT_EQ(password, "Segredo1234567890ABCDEFGHIJKLM");
 
   // Not cached: the same text translated again is a miss every time.
-  auto* impl = dynamic_cast<ConnectionImpl*>(c.get());
+  auto* impl = dynamic_cast<SqliteConnection*>(c.get());
   ASSERT_NE(impl, nullptr);
   std::size_t misses = impl->cache_misses(), hits = impl->cache_hits();
   c->Execute(text);
@@ -191,7 +192,7 @@ TEST_F(ConnectionTest, SetRoleGoesToTheHandlerAndNeverShowsThePassword) {
 }
 
 TEST_F(ConnectionTest, TranslationsAreCachedByTextAndRefreshedOnSchemaChange) {
-  auto* impl = dynamic_cast<ConnectionImpl*>(c.get());
+  auto* impl = dynamic_cast<SqliteConnection*>(c.get());
   ASSERT_NE(impl, nullptr);
   const std::string q = "SELECT * FROM VORNA_MAT.NOTA_SAIDA";
   std::size_t misses = impl->cache_misses();
@@ -283,7 +284,7 @@ TEST(OpenTest, QuotedNamesKeepTheirCaseInTheFile) {
     auto c = Connection::Open(path);
     c->Execute("CREATE TABLE VORNA.Q (ID NUMBER(5), \"abc\" VARCHAR2(5), ABC NUMBER(5))");
     c->Execute("INSERT INTO VORNA.Q VALUES (1, 'low', 7)");
-    ASSERT_EQ(sqlite3_exec(c->Raw(),
+    ASSERT_EQ(sqlite3_exec(SqliteHandle(*c),
                            "CREATE TABLE \"VORNA.OLD\" (ID NUMBER(5), NOME VARCHAR2(9));"
                            "INSERT INTO \"VORNA.OLD\" VALUES (3, 'antigo')",
                            nullptr, nullptr, nullptr),

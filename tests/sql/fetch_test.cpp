@@ -7,7 +7,8 @@
 #include <variant>
 
 #include "platform/sql/connection.h"
-#include "platform/sql/run/connection_impl.h"
+#include "platform/sql/run/sqlite/sqlite_connection.h"
+#include "platform/sql/sqlite_handle.h"
 
 namespace vorna::sql {
 namespace {
@@ -20,15 +21,15 @@ class FetchTest : public ::testing::Test {
   void SetUp() override {
     c = Connection::Open(":memory:");
     c->Execute("CREATE TABLE T (ID NUMBER(9) PRIMARY KEY, D DATE, N NUMBER(12,2), Q NUMBER(9))");
-    impl = dynamic_cast<ConnectionImpl*>(c.get());
+    impl = dynamic_cast<SqliteConnection*>(c.get());
     ASSERT_NE(impl, nullptr);
   }
   // Stores raw text in D, N and Q past the front end's checks, as a foreign writer could.
   void PutRaw(const char* d, const char* n, const char* q) {
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(c->Raw(), "INSERT INTO \"T\" VALUES (1, ?1, ?2, ?3)", -1, &s, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(SqliteHandle(*c), "INSERT INTO \"T\" VALUES (1, ?1, ?2, ?3)", -1,
+                                 &s, nullptr),
+              SQLITE_OK);
     sqlite3_bind_text(s, 1, d, -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 2, n, -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 3, q, -1, SQLITE_STATIC);
@@ -46,7 +47,7 @@ class FetchTest : public ::testing::Test {
     }
   }
   std::shared_ptr<Connection> c;
-  ConnectionImpl* impl = nullptr;
+  SqliteConnection* impl = nullptr;
 };
 
 TEST_F(FetchTest, DateTextReadsAsDateOrFailsWithOra01861) {
@@ -190,7 +191,7 @@ TEST_F(FetchTest, OuterJoinedTableThatWhereTestsJoinsBeforeTheOthers) {
   auto st = c->Prepare(
       "SELECT NS.ID, CLI.NOME FROM CLI, NS, CAT WHERE CLI.ID(+) = NS.CLI "
       "AND NS.CAT = CAT.ID(+) AND CAT.LIVRO = 1 ORDER BY NS.ID");
-  const std::string& sql = st->SqliteText();
+  const std::string& sql = st->EngineText();
   EXPECT_LT(sql.find("LEFT JOIN \"CAT\""), sql.find("LEFT JOIN \"CLI\"")) << sql;
   std::vector<std::string> rows;
   while (st->Step()) rows.push_back(st->Value(0).AsString() + ":" + st->Value(1).AsString());

@@ -553,8 +553,8 @@ TEST_F(PgBuiltins, MasksAndUnitsAgreeOverAGridOfValues) {
   for (const Case& c : grid) EXPECT_EQ(sqlite.Eval(c), Eval(c)) << Described(c);
 }
 
-// The version is the start of the md5 of the file with the version left empty, so an edit
-// that forgets to change it fails here (and the connection would not reinstall).
+// The version is the start of the md5 of the built-ins' text, generated after it, so any edit
+// of the text makes a server that has an older copy reinstall it.
 TEST_F(PgBuiltins, InstallIsRepeatableAndVersionedByContent) {
   ASSERT_EQ(Install(), "");
   ASSERT_EQ(Install(), "");
@@ -563,15 +563,16 @@ TEST_F(PgBuiltins, InstallIsRepeatableAndVersionedByContent) {
   const std::string version = PQgetvalue(r.get(), 0, 0);
   ASSERT_EQ(version.size(), 16u);
   std::string text = ReadFile(VORNA_ORACLE_BUILTINS_SQL);
-  const auto at = text.rfind("'" + version + "'");
-  ASSERT_NE(at, std::string::npos);
-  text.erase(at + 1, version.size());
+  const auto generated = text.rfind("\n-- Generated: ");
+  ASSERT_NE(generated, std::string::npos);
+  ASSERT_NE(text.find("'" + version + "'", generated), std::string::npos);
+  text.erase(generated);
   const char* values[] = {text.c_str()};
   PgResult md5(PQexecParams(conn_.get(), "SELECT left(md5($1), 16)", 1, nullptr, values, nullptr,
                             nullptr, 0),
                &PQclear);
   ASSERT_EQ(PQresultStatus(md5.get()), PGRES_TUPLES_OK) << PQerrorMessage(conn_.get());
-  EXPECT_EQ(version, PQgetvalue(md5.get(), 0, 0)) << "change the version of the edited file";
+  EXPECT_EQ(version, PQgetvalue(md5.get(), 0, 0));
 }
 
 TEST_F(PgBuiltins, SysdateFollowsTheOffsetInWholeSeconds) {

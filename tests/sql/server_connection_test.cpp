@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite_handle.h"
 #include "tests/sql/server_database.h"
 
 namespace vorna::sql {
@@ -38,7 +39,7 @@ class ServerConnection : public ::testing::Test {
 
 TEST_F(ServerConnection, ValuesComeBackInTheirFieldTypes) {
   EXPECT_EQ(conn_->backend(), Backend::Postgres);
-  EXPECT_EQ(conn_->Raw(), nullptr);
+  EXPECT_EQ(SqliteHandle(*conn_), nullptr);
   auto ins = conn_->Prepare("INSERT INTO VORNA.FILHO VALUES (:ID, 1, :V, :D, :F)");
   ins->Bind("ID", core::Variant(std::int64_t{9000000000}));
   ins->Bind("V", core::Variant(12.5));

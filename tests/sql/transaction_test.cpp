@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite_handle.h"
 
 namespace vorna::sql {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(TransactionTest, TemporaryRowsArePrivateToEachConnection) {
 
   // The index came along with the table.
   sqlite3_stmt* s = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(b->Raw(),
+  ASSERT_EQ(sqlite3_prepare_v2(SqliteHandle(*b),
                                "SELECT COUNT(*) FROM temp.sqlite_master WHERE name = "
                                "'W.IX_CHAVES'",
                                -1, &s, nullptr),

@@ -59,31 +59,31 @@ bool ResolveBuiltin(const std::string& name, const std::vector<StorageType>& t,
   if (aggregates.count(name)) {
     out.aggregate = true;
     if (name == "COUNT") {
-      out.sqlite_name = "count";
+      out.engine_name = "count";
       out.type = StorageType::Integer;
     } else if (name == "SUM") {
-      out.sqlite_name = "sum";
+      out.engine_name = "sum";
       out.type = n > 0 && t[0] == StorageType::Integer ? StorageType::Integer : StorageType::Float;
     } else if (name == "AVG") {
-      out.sqlite_name = "avg";
+      out.engine_name = "avg";
       out.type = StorageType::Float;
     } else {
-      out.sqlite_name = name == "MIN" ? "min" : "max";
+      out.engine_name = name == "MIN" ? "min" : "max";
       out.type = n > 0 ? t[0] : StorageType::Unknown;
     }
     return true;
   }
   out.aggregate = false;
-  out.sqlite_name = "ORA_" + name;
+  out.engine_name = "ORA_" + name;
   const bool first_is_date = n > 0 && t[0] == StorageType::DateTime;
   if (name == "TO_CHAR") {
-    out.sqlite_name = first_is_date ? "ORA_TO_CHAR_DATE" : "ORA_TO_CHAR_NUM";
+    out.engine_name = first_is_date ? "ORA_TO_CHAR_DATE" : "ORA_TO_CHAR_NUM";
     out.type = StorageType::String;
     return true;
   }
   if (name == "TRUNC" || name == "ROUND") {
     if (first_is_date) {
-      out.sqlite_name = name == "TRUNC" ? "ORA_TRUNC_DATE" : "ORA_ROUND_DATE";
+      out.engine_name = name == "TRUNC" ? "ORA_TRUNC_DATE" : "ORA_ROUND_DATE";
       out.type = StorageType::DateTime;
     } else if (n == 1 || (n >= 1 && t[0] == StorageType::Integer)) {
       out.type = StorageType::Integer;

@@ -1,5 +1,6 @@
-// Oracle built-in functions as the translator sees them: the SQLite function each one maps to
-// (by argument type where Oracle decides by type) and the storage type of its result.
+// Oracle built-in functions as the translator sees them: the engine function each one maps to
+// (ORA_NAME, as the target names it; by argument type where Oracle decides by type) and the
+// storage type of its result.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 namespace vorna::sql {
 
 struct BuiltinCall {
-  std::string sqlite_name;
+  std::string engine_name;
   StorageType type = StorageType::Unknown;
   bool aggregate = false;
 };

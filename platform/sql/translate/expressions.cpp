@@ -170,7 +170,7 @@ Typed Emitter::EmitRoutineCall(const RoutineInfo& info, const std::string& name,
   if (n < info.min_args || n > info.max_args)
     throw OracleError::Make(6553, "PLS-306: wrong number or types of arguments in call to '" +
                                       name.substr(name.rfind('.') + 1) + "'");
-  std::string sql = info.sqlite_name + "(";
+  std::string sql = info.engine_name + "(";
   for (int i = 0; i < n; ++i) {
     if (i) sql += ", ";
     sql += EmitExpr(*args[static_cast<std::size_t>(i)], scope).sql;
@@ -202,7 +202,7 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
       return {"count(*)", StorageType::Integer, false};
     }
     if (args.size() != 1) throw OracleError::Make(909, "invalid number of arguments");
-    return {call.sqlite_name + "(" + (e.distinct ? "DISTINCT " : "") + args[0].sql + ")", call.type,
+    return {call.engine_name + "(" + (e.distinct ? "DISTINCT " : "") + args[0].sql + ")", call.type,
             false};
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
@@ -225,7 +225,7 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
       if (i < args.size() && args[i].type != StorageType::Unknown)
         args[i] = ConvertTo(target_, args[i], StorageType::String);
   if (auto native = NativeBuiltin(target_, upper, e, args, call.type)) return *native;
-  return {FunctionCall(call.sqlite_name, args), call.type, false};
+  return {FunctionCall(call.engine_name, args), call.type, false};
 }
 
 std::string Emitter::FunctionCall(std::string_view function, const std::vector<Typed>& args) {

@@ -21,7 +21,7 @@ class Catalog;
 enum class Target { Sqlite, Postgres };
 
 struct RoutineInfo {
-  std::string sqlite_name;  // function name as the engine calls it (PostgreSQL: quoted, qualified)
+  std::string engine_name;  // function name as the engine calls it (PostgreSQL: quoted, qualified)
   StorageType result = StorageType::Unknown;
   int min_args = 0;
   int max_args = 0;

@@ -1,7 +1,7 @@
 // Catalog source on PostgreSQL (see pg_catalog.h).
-#include "platform/sql/pg/pg_catalog.h"
+#include "platform/sql/run/postgres/pg_catalog.h"
 
-#include "platform/sql/pg/pg_session.h"
+#include "platform/sql/run/postgres/pg_libpq.h"
 #include "platform/sql/translate/translation.h"
 
 namespace vorna::sql {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sql/pg/pg_session.h"
+#include "platform/sql/run/postgres/pg_libpq.h"
 #include "platform/sql/translate/translation.h"
 
 namespace vorna::sql {

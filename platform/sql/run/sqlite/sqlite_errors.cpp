@@ -1,5 +1,5 @@
-// SQLite error texts to Oracle errors (see error_mapping.h).
-#include "platform/sql/run/error_mapping.h"
+// SQLite error texts to Oracle errors (see sqlite_errors.h).
+#include "platform/sql/run/sqlite/sqlite_errors.h"
 
 #include <cstdlib>
 
