@@ -1,7 +1,7 @@
-// Catalog: what the front end knows of the SQLite schema. Tables and views are read from
-// SQLite (PRAGMA table_info) with their declared Oracle types; views created through the
-// front end also record their inferred column types in a side table. Constraint names are
-// kept in another side table so engine errors can name the Oracle constraint.
+// Catalog: what the front end knows of the schema, read through the engine's CatalogSource.
+// Tables and views come with their declared Oracle types; views created through the front end
+// also record their inferred column types in a side table. Constraint names are kept in
+// another side table so engine errors can name the Oracle constraint.
 #pragma once
 
 #include <map>
@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "platform/sql/connection.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vorna::sql {
 
@@ -25,7 +22,7 @@ struct CatalogColumn {
 };
 
 struct CatalogTable {
-  std::string name;  // SQLite name, "SCHEMA.TABLE"
+  std::string name;  // internal name, "SCHEMA.TABLE" (SqliteName parts)
   bool is_view = false;
   bool temporary = false;  // a global temporary table (the connection's temp schema)
   std::vector<CatalogColumn> columns;
@@ -46,12 +43,14 @@ StorageType StorageTypeOfDeclared(const std::string& declared);
 // n of a declared CHAR(n) or NCHAR(n) (1 without a length); 0 for any other type.
 int CharLengthOfDeclared(const std::string& declared);
 
-// Where a catalog reads a schema other than an SQLite file's (the database server).
+// Where a catalog reads the schema: one per engine.
 class CatalogSource {
  public:
   virtual ~CatalogSource() = default;
   // Moves whenever the schema may have changed (the cache is dropped then).
   virtual int SchemaVersion() = 0;
+  // Whether a name found missing stays missing until the version moves.
+  virtual bool KeepsMisses() const { return false; }
   // The table or view of that internal name ("SCHEMA.TABLE", SqliteName parts), or nothing.
   virtual std::optional<CatalogTable> Load(const std::string& name) = 0;
   // Rows of the constraints side table: (table, name, kind, columns) of `table`, or of every
@@ -71,14 +70,11 @@ class Catalog {
   // on open: (name, kind TABLE|INDEX, on_commit PRESERVE|DELETE, ddl).
   static constexpr const char* kTemporaryTable = "vorna_sql$temporary";
 
-  explicit Catalog(sqlite3* db) : db_(db) {}
-  explicit Catalog(std::unique_ptr<CatalogSource> source)
-      : db_(nullptr), source_(std::move(source)) {}
-  ~Catalog();
+  explicit Catalog(std::unique_ptr<CatalogSource> source) : source_(std::move(source)) {}
   Catalog(const Catalog&) = delete;
   Catalog& operator=(const Catalog&) = delete;
 
-  // The table or view of that SQLite name (exact, then case-insensitive), or nullptr.
+  // The table or view of that internal name (exact, then case-insensitive), or nullptr.
   // Results are cached until the schema version changes.
   const CatalogTable* Find(const std::string& name);
   // Constraints recorded for a table (empty when none).
@@ -92,9 +88,7 @@ class Catalog {
 
  private:
   void CheckVersion();
-  sqlite3* db_;
-  std::unique_ptr<CatalogSource> source_;  // set when the schema lives on a server
-  sqlite3_stmt* version_stmt_ = nullptr;   // PRAGMA schema_version, kept compiled
+  std::unique_ptr<CatalogSource> source_;
   int version_ = -1;
   std::map<std::string, std::optional<CatalogTable>> tables_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/core/text.h"
 #include "platform/sql/functions/oracle_functions.h"
+#include "platform/sql/run/sqlite/sqlite_catalog.h"
 #include "platform/sql/run/sqlite/sqlite_errors.h"
 #include "platform/sql/run/sqlite/sqlite_statement.h"
 #include "platform/sql/run/sqlite/sqlite_values.h"
@@ -97,7 +98,10 @@ void IdleStatements::Keep(sqlite3_stmt* s, std::size_t limit) {
 }
 
 SqliteConnection::SqliteConnection(sqlite3* db, std::string path)
-    : ConnectionBase(/*serialized=*/false), db_(db), path_(std::move(path)), catalog_(db) {
+    : ConnectionBase(/*serialized=*/false),
+      db_(db),
+      path_(std::move(path)),
+      catalog_(std::make_unique<SqliteCatalogSource>(db)) {
   sqlite3_busy_timeout(db_, 5000);
   sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;", nullptr, nullptr,
                nullptr);
