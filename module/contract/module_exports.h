@@ -63,7 +63,9 @@ VORNA_MODULE_EXPORT const char* vorna_ultimo_erro(void);
 //                                          message holding "CTB_ONLINE")
 //   screenshot erro|inconsistencias --saida FILE.png [--mensagem TEXT]
 //                                          renders that window offscreen into a PNG file
-//   relatorio ...                          reports (not in this build)
+//   relatorio listagem|inconsistencias --saida FILE.pdf
+//                                          writes the invoice listing or the inconsistency
+//                                          report as a PDF
 VORNA_MODULE_EXPORT int vorna_ferramenta(int argc, const char* const* argv);
 VORNA_MODULE_EXPORT const char* vorna_ferramenta_saida(void);
 

@@ -1,5 +1,5 @@
 // Syntax tree of the Oracle statements the front end understands. The parser builds it and
-// the translator reads it (never changes it) to write SQLite SQL. A statement is its kind
+// the translator reads it (never changes it) to write each engine's SQL. A statement is its kind
 // and one payload struct for that kind.
 #pragma once
 

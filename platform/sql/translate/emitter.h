@@ -1,5 +1,5 @@
 // The translator's working state, private to translate/: one Emitter walks a parsed statement
-// and writes its SQLite statements into a Translation. Its members live in one file per
+// and writes its engine statements into a Translation. Its members live in one file per
 // construct: names.cpp (tables, columns, parameters, quoting), expressions.cpp, select.cpp
 // (set operations, select list), select_from.cpp (FROM, the outer-join plan, ROWNUM),
 // select_grouping.cpp, select_order.cpp, dml.cpp, ddl.cpp and translate.cpp (dispatch).

@@ -1,4 +1,4 @@
-// Translation of one Oracle statement into SQLite: the emitted statements, the parameters in
+// Translation of one Oracle statement for an engine: the emitted statements, the parameters in
 // text order, and the result columns with their field types. Translations are immutable once
 // built and shared by the statement cache and the statements prepared from it.
 #pragma once
@@ -31,13 +31,14 @@ using RoutineLookup = std::function<const RoutineInfo*(const std::string& upper_
 
 struct Translation {
   ast::StmtKind kind = ast::StmtKind::Select;
-  // SQLite statements run in order; parameters appear as ?N with N = index in params + 1.
+  // Engine statements run in order; parameters appear as ?N (SQLite) or $N (PostgreSQL)
+  // with N = index in params + 1.
   std::vector<std::string> sql;
   std::vector<std::string> params;  // upper case, first-occurrence order, each once
   std::vector<Column> columns;
   // Per column: the parameter whose bound type gives the column type (a bare bind), or -1.
   std::vector<int> column_param;
-  std::string target_table;  // DML and DDL: the SQLite table concerned (error texts)
+  std::string target_table;  // DML and DDL: the table concerned, internal name (error texts)
   bool ddl = false;
   std::string role;  // SET ROLE: the role name (the password never lives here)
 };
