@@ -96,4 +96,9 @@ core::DateTime SysdateWithOffset(double offset_seconds) {
   return core::DateTime(seconds / 86400.0);
 }
 
+OracleError CannotConnect(const std::string& reason) {
+  return OracleError::Make(
+      12154, "TNS:could not resolve the connect identifier specified (" + reason + ")");
+}
+
 }  // namespace vorna::sql

@@ -1,4 +1,4 @@
-// Conversions between bound or fetched values and the storage types, shared by the
+// Conversions between bound or fetched values and the storage types, and errors, shared by the
 // SQLite and the PostgreSQL connections.
 #pragma once
 
@@ -24,6 +24,8 @@ core::DateTime DateFromText(const char* t, std::size_t n);
 // Position of a bind name (with or without its colon, any case) among a statement's upper-case
 // parameter names; throws ORA-01036 for a name the statement lacks.
 std::size_t ParamPosition(const std::vector<std::string>& params, const std::string& name);
+// ORA-12154 for a database that cannot be opened or reached, with the engine's reason.
+OracleError CannotConnect(const std::string& reason);
 // SYSDATE: the local clock plus an offset, in whole seconds as Oracle's DATE.
 core::DateTime SysdateWithOffset(double offset_seconds);
 

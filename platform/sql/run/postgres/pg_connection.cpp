@@ -8,6 +8,7 @@
 #include "platform/sql/run/postgres/pg_libpq.h"
 #include "platform/sql/run/postgres/pg_statement.h"
 #include "platform/sql/run/postgres/pg_values.h"
+#include "platform/sql/run/values.h"
 
 namespace vorna::sql {
 
@@ -227,8 +228,7 @@ std::shared_ptr<Connection> OpenPostgres(const std::string& url, bool read_only)
     std::string msg = conn ? PQerrorMessage(conn) : "out of memory";
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     PQfinish(conn);
-    throw OracleError::Make(12154,
-                            "TNS:could not resolve the connect identifier specified (" + msg + ")");
+    throw CannotConnect(msg);
   }
   auto c = std::make_shared<PgConnection>(conn, url);
   c->Setup(read_only);

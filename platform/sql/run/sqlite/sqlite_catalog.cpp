@@ -82,7 +82,7 @@ std::optional<CatalogTable> SqliteCatalogSource::Load(const std::string& name) {
     if (t.is_view) {
       // Types recorded when the view was created through the front end.
       Stmt st(db_,
-              std::string("SELECT name, type FROM \"") + kColumnsTable + "\" WHERE object = ?1");
+              std::string("SELECT name, type FROM \"") + Catalog::kColumnsTable + "\" WHERE object = ?1");
       if (st.s) {
         sqlite3_bind_text(st.s, 1, real_name.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st.s) == SQLITE_ROW) {

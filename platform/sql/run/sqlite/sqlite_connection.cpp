@@ -10,6 +10,7 @@
 #include "platform/sql/run/sqlite/sqlite_errors.h"
 #include "platform/sql/run/sqlite/sqlite_statement.h"
 #include "platform/sql/run/sqlite/sqlite_values.h"
+#include "platform/sql/run/values.h"
 #include "platform/sql/sqlite_handle.h"
 
 namespace vorna::sql {
@@ -57,8 +58,7 @@ std::shared_ptr<Connection> OpenSqlite(const std::string& path, bool read_only) 
   if (rc != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
-    throw OracleError::Make(12154,
-                            "TNS:could not resolve the connect identifier specified (" + msg + ")");
+    throw CannotConnect(msg);
   }
   auto conn = std::make_shared<SqliteConnection>(db, path);
   conn->LoadTemporaryTables(true);
