@@ -9,11 +9,6 @@
 # The host, the module and the grid texts share one private folder, so the host finds the
 # module beside its executable and the module finds the .ini beside the host's executable,
 # as they do in an ERP's program folder. Nothing links the module, so no RPATH is needed.
-if(NOT TARGET vorna-host OR NOT TARGET vorna-db OR NOT TARGET vorna_notas_saida)
-  message(STATUS "package: waits for vorna-host, vorna-db and vorna_notas_saida")
-  return()
-endif()
-
 set(VORNA_PACKAGE_NAME vorna-notas-saida)
 set(VORNA_PACKAGE_MAINTAINER "Vorna developers <vorna-dev@example.com>")
 # The release's dates, kept fixed so the package builds the same every time.

@@ -17,12 +17,10 @@
 #include "platform/db/query.h"
 #include "platform/db/row_store.h"
 
-#ifdef VORNA_BENCH_HOSTDB
 #include "host/db/database_builder.h"
 #include "host/db/packages.h"
 #include "module/session/alterna_blocos_sql.h"
 #include "tests/sql/invoice_list.h"
-#endif
 
 namespace {
 
@@ -147,7 +145,6 @@ void BM_RowStoreInvoiceShape(benchmark::State& state) {
 }
 BENCHMARK(BM_RowStoreInvoiceShape)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-#ifdef VORNA_BENCH_HOSTDB
 std::string DemoDatabase(std::int64_t invoices) {
   const auto dir = std::filesystem::path(VORNA_BINARY_DIR) / "bench-data";
   std::filesystem::create_directories(dir);
@@ -190,7 +187,6 @@ void BM_InvoiceQueryResult(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InvoiceQueryResult)->Iterations(1)->Unit(benchmark::kSecond);
-#endif
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "module/framework/U_Listagem5.h"
-#include "module/framework/listagem_notas_pdf.h"
+#include "module/listing/U_Listagem5.h"
+#include "module/listing/listagem_notas_pdf.h"
 #include "platform/db/database.h"
 #include "platform/sql/connection.h"
 #include "platform/ui/form.h"

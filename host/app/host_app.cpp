@@ -11,13 +11,10 @@
 
 #include "host/app/host_session.h"
 #include "host/app/module_loader.h"
-#include "host/app/soap_command.h"
 #include "host/app/nota_command.h"
-
-#ifdef VORNA_HOST_MIRROR
+#include "host/app/soap_command.h"
 #include "host/mirror/espelho_command.h"
 #include "platform/textprint/preview_window.h"
-#endif
 
 namespace vorna::host {
 
@@ -108,7 +105,6 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-#ifdef VORNA_HOST_MIRROR
 // Without a person the mirror's preview is answered like the module's modal windows: listed
 // on the output and closed.
 class PreviewAnswer {
@@ -133,7 +129,7 @@ class PreviewAnswer {
  private:
   bool on_;
 };
-#endif
+
 bool HaJanelaVisivel() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) return true;
@@ -167,18 +163,11 @@ int RunCommand(const HostOptions& o, bool automatico, HostSession& session, Modu
     return 0;
   }
   if (c == "espelho") {
-#ifdef VORNA_HOST_MIRROR
     PreviewAnswer preview(automatico, out);
     const std::vector<std::string> rest(o.command.begin() + 1, o.command.end());
     const int rc = RunEspelhoCommand(rest, session.Database(), module.Handle(), out, err);
     PrintRecord(module, out);
     return rc;
-#else
-    (void)session;
-    (void)automatico;
-    err << "A impressão do espelho não faz parte desta versão do host.\n";
-    return 1;
-#endif
   }
   if (c == "soap")
     return RunSoapCommand(module.Handle(), {o.command.begin() + 1, o.command.end()}, out, err);

@@ -6,8 +6,7 @@
 #include <ostream>
 
 #include "module/contract/module_exports.h"
-#include "platform/textprint/job.h"
-#include "platform/textprint/output_file.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorna::host {
 
@@ -57,8 +56,8 @@ int RunSoapCommand(void* module_handle, const std::vector<std::string>& args, st
     return 0;
   }
   try {
-    textprint::WriteOutputFile(saida, text);
-  } catch (const textprint::TextPrintError& e) {
+    core::WriteFileAtomically(saida, text);
+  } catch (const core::FileError& e) {
     err << "Não foi possível gravar " << saida << ": " << e.what() << "\n";
     return 1;
   }

@@ -13,10 +13,10 @@
 #include <set>
 
 #include "host/mirror/U_Espelho_Nota_Saida.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/textprint/output_file.h"
 #include "platform/textprint/printer_setup.h"
 
 namespace vorna::host {
@@ -178,7 +178,7 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
   if (!options) return 2;
   const Options& o = *options;
   try {
-    textprint::CheckOutputPath(o.output);  // before anything is run or written
+    core::CheckOutputPath(o.output);  // before anything is run or written
   } catch (const std::exception& e) {
     err << "espelho: " << e.what() << "\n";
     return 1;

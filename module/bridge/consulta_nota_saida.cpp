@@ -12,14 +12,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "module/framework/C_EntryGrid2.h"
 #include "module/invoices/U_Consulta_Nota_Saida.h"
+#include "module/listbase/C_EntryGrid2.h"
 #include "module/session/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
-#include "platform/textprint/output_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/file_device.h"
 #include "platform/ui/modal_hook.h"
 
 namespace vorna::module::bridge {
@@ -63,7 +63,7 @@ namespace {
 
 void GravaImagem(const QImage& image, const QString& arquivo) {
   if (image.isNull()) throw core::Exception("A janela não pôde ser desenhada.");
-  textprint::WriteImageFile(arquivo.toStdString(), image);
+  ui::WriteImageFile(arquivo.toStdString(), image);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include "module/errors/U_Erro.h"
 #include "module/errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "module/errors/inconsistencias_pdf.h"
-#include "module/framework/listagem_notas_pdf.h"
+#include "module/listing/listagem_notas_pdf.h"
 #include "platform/core/errors.h"
 #include "platform/core/text.h"
-#include "platform/textprint/output_file.h"
 #include "platform/ui/application.h"
+#include "platform/ui/file_device.h"
 #include "platform/ui/modal_hook.h"
 
 namespace vorna::module::bridge {
@@ -87,7 +87,7 @@ void Estado(std::string& out) {
 
 void SavePicture(const QImage& image, const std::string& file) {
   if (image.isNull()) throw core::Exception("A janela não pôde ser desenhada.");
-  textprint::WriteImageFile(file, image);
+  ui::WriteImageFile(file, image);
 }
 
 // The error dialog as Translate fills it for `mensagem`, captured while it is up.

@@ -9,7 +9,7 @@
 #include <QString>
 #include <map>
 
-#include "module/framework/C_EntryGrid2.h"
+#include "module/listbase/C_EntryGrid2.h"
 #include "platform/core/datetime.h"
 #include "platform/gridexport/memory_source.h"
 #include "platform/ui/currency_edit.h"

@@ -8,7 +8,7 @@
 #include "module/invoices/U_Consulta_Nota_Saida_Impressao.h"
 #include "platform/core/errors.h"
 #include "platform/db/data_source.h"
-#include "platform/textprint/output_file.h"
+#include "platform/ui/file_device.h"
 #include "platform/ui/modal_hook.h"
 
 namespace vorna::module {
@@ -67,7 +67,7 @@ void DesenhaDetalheNota(double sequencial, const std::string& arquivo, int largu
   }
   detalhe->Free();
   if (imagem.isNull()) throw core::Exception("A janela de detalhe não pôde ser desenhada.");
-  textprint::WriteImageFile(arquivo, imagem);
+  ui::WriteImageFile(arquivo, imagem);
 }
 
 void GravaImpressaoNota(double sequencial, const std::string& arquivo) {

@@ -43,7 +43,7 @@ void DirEntry(std::uint8_t* e, const std::u16string& name, std::uint8_t type, st
 
 }  // namespace
 
-bool WriteCompoundFile(std::FILE* out, const std::u16string& stream_name,
+bool WriteCompoundFile(core::AtomicFile& out, const std::u16string& stream_name,
                        std::vector<std::uint8_t>& data) {
   if (data.size() < kMiniStreamCutoff) data.resize(kMiniStreamCutoff, 0);
   const auto stream_size = static_cast<std::uint32_t>(data.size());
@@ -110,10 +110,10 @@ bool WriteCompoundFile(std::FILE* out, const std::u16string& stream_name,
     Put32(s + 4 * (kIdsPerSector - 1), d + 1 < difat_sectors ? first_difat + d + 1 : kEndOfChain);
   }
 
-  return std::fwrite(header, 1, sizeof header, out) == sizeof header &&
-         std::fwrite(data.data(), 1, data.size(), out) == data.size() &&
-         std::fwrite(dir, 1, sizeof dir, out) == sizeof dir &&
-         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
+  return out.Append(reinterpret_cast<const char*>(header), sizeof header) &&
+         out.Append(reinterpret_cast<const char*>(data.data()), data.size()) &&
+         out.Append(reinterpret_cast<const char*>(dir), sizeof dir) &&
+         out.Append(reinterpret_cast<const char*>(tail.data()), tail.size());
 }
 
 }  // namespace vorna::gridexport

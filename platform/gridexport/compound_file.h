@@ -6,16 +6,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/core/atomic_file.h"
 
 namespace vorna::gridexport {
 
 // Writes a compound file holding one stream named `stream_name` (at most 31 UTF-16 units;
-// ASCII expected) with `data` to `out`. Returns false when a write fails (errno tells why).
-// `data` may grow by the padding.
-bool WriteCompoundFile(std::FILE* out, const std::u16string& stream_name,
+// ASCII expected) with `data` to `out`. Returns false when a write fails (out.Error() tells
+// why). `data` may grow by the padding.
+bool WriteCompoundFile(core::AtomicFile& out, const std::u16string& stream_name,
                        std::vector<std::uint8_t>& data);
 
 }  // namespace vorna::gridexport

@@ -8,12 +8,10 @@
 #include "platform/gridexport/export_error.h"
 #include "platform/gridexport/export_layout.h"
 #include "platform/gridexport/number_format.h"
-#include "platform/gridexport/output_file.h"
 #include "platform/gridexport/spreadsheet_writer.h"
 #include "platform/gridexport/sst_table.h"
 #include "platform/gridexport/text_encoding.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -305,7 +303,7 @@ void WriteXls(const std::string& path, const std::vector<WorkbookSheet>& grids) 
   std::vector<ExportLayout> layouts;
   layouts.reserve(grids.size());
   for (const WorkbookSheet& g : grids) layouts.emplace_back(*g.source, kXlsMaxColumns, "XLS");
-  OutputFile out(path);
+  const auto out = CreateOutputFile(path);
 
   // Number formats and cell XFs of every grid's styles, one after the other.
   std::vector<std::pair<std::uint16_t, std::u16string>> custom_formats;
@@ -421,9 +419,9 @@ void WriteXls(const std::string& path, const std::vector<WorkbookSheet>& grids) 
     stream.insert(stream.end(), s.records.Bytes().begin(), s.records.Bytes().end());
     std::vector<std::uint8_t>().swap(s.records.Bytes());
   }
-  if (!WriteCompoundFile(out.Stream(), u"Workbook", stream))
-    ThrowWriteError(path, std::strerror(errno));
-  out.Commit();
+  if (!WriteCompoundFile(*out, u"Workbook", stream))
+    ThrowWriteError(path, std::strerror(out->Error()));
+  CommitOutputFile(*out, path);
 }
 
 }  // namespace vorna::gridexport

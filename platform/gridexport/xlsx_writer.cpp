@@ -10,7 +10,6 @@
 #include "platform/gridexport/export_error.h"
 #include "platform/gridexport/export_layout.h"
 #include "platform/gridexport/number_format.h"
-#include "platform/gridexport/output_file.h"
 #include "platform/gridexport/spreadsheet_writer.h"
 #include "platform/gridexport/text_encoding.h"
 
@@ -126,12 +125,12 @@ void WriteXlsx(const std::string& path, const std::vector<WorkbookSheet>& grids)
   std::vector<ExportLayout> layouts;
   layouts.reserve(grids.size());
   for (const WorkbookSheet& g : grids) layouts.emplace_back(*g.source, LXW_COL_MAX, "XLSX");
-  OutputFile out(path);
+  const auto out = CreateOutputFile(path);
 
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   std::unique_ptr<lxw_workbook, WorkbookDeleter> wb(
-      workbook_new_opt(out.TempPath().c_str(), &options));
+      workbook_new_opt(out->WritePath().c_str(), &options));
   if (!wb) ThrowCreateError(path, "memória insuficiente");
 
   for (size_t g = 0; g < grids.size(); ++g) {
@@ -142,7 +141,7 @@ void WriteXlsx(const std::string& path, const std::vector<WorkbookSheet>& grids)
 
   lxw_error err = workbook_close(wb.release());
   if (err != LXW_NO_ERROR) ThrowWriteError(path, lxw_strerror(err));
-  out.Commit();
+  CommitOutputFile(*out, path);
 }
 
 SpreadsheetFormat FormatForPath(const std::string& path) {

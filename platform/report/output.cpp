@@ -12,8 +12,7 @@
 #include "platform/report/preview_window.h"
 #include "platform/report/report_error.h"
 #include "platform/report/units.h"
-#include "platform/textprint/job.h"
-#include "platform/textprint/output_file.h"
+#include "platform/ui/file_device.h"
 
 namespace vorna::report {
 
@@ -136,9 +135,10 @@ void WritePdf(const Document& doc, const std::string& path) {
   if (doc.pages.empty()) throw EReportError("Cannot write PDF file '" + path + "'");
   try {
     // A temporary file beside the target, checked and synced, replaces it only when whole.
-    textprint::OutputFile file(path);
+    core::AtomicFile file(path);
     {
-      QPdfWriter writer(&file.Device());
+      ui::FileDevice device(file);
+      QPdfWriter writer(&device);
       writer.setResolution(static_cast<int>(kLayoutDpi));
       writer.setPageLayout(LayoutOf(doc));
       writer.setTitle(QString::fromStdString(doc.title));
@@ -151,7 +151,7 @@ void WritePdf(const Document& doc, const std::string& path) {
       if (!painter.end()) throw EReportError("Cannot write PDF file '" + path + "'");
     }
     file.Commit();
-  } catch (const textprint::TextPrintError& e) {
+  } catch (const core::FileError& e) {
     throw EReportError(e.what());
   }
 }

@@ -3,7 +3,7 @@
 
 #include <unordered_map>
 
-#include "platform/textprint/output_file.h"
+#include "platform/core/atomic_file.h"
 #include "platform/textprint/sheet_layout.h"
 #include "platform/textprint/style.h"
 
@@ -141,6 +141,12 @@ std::string RenderEscP(const Job& job) {
   return out;
 }
 
-void WriteEscP(const Job& job, const std::string& path) { WriteOutputFile(path, RenderEscP(job)); }
+void WriteEscP(const Job& job, const std::string& path) {
+  try {
+    core::WriteFileAtomically(path, RenderEscP(job));
+  } catch (const core::FileError& e) {
+    throw TextPrintError(e.what());
+  }
+}
 
 }  // namespace vorna::textprint

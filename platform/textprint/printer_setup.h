@@ -98,7 +98,7 @@ class PrinterSetup {
 
 // Sends a finished job to `destination`: a PDF, text or ESC/P file, or a system printer
 // (painted as the PDF is); a held job is left alone. Throws TextPrintError when the file or
-// printer fails; a file is then left as it was (see OutputFile).
+// printer fails; a file is then left as it was (see core::AtomicFile).
 void SendToDestination(const Job& job, const PrintDestination& destination);
 
 }  // namespace vorna::textprint

@@ -15,9 +15,10 @@
 #include <array>
 #include <cmath>
 
-#include "platform/textprint/output_file.h"
+#include "platform/core/atomic_file.h"
 #include "platform/textprint/sheet_layout.h"
 #include "platform/textprint/style.h"
+#include "platform/ui/file_device.h"
 
 namespace vorna::textprint {
 
@@ -198,25 +199,31 @@ QImage RenderPageImage(const Job& job, int index, double dotsPerInch, bool ruler
 
 void WritePdf(const Job& job, const std::string& path, bool ruler) {
   constexpr int kDpi = 720;
-  OutputFile file(path);
-  {
-    QPdfWriter writer(&file.Device());
-    writer.setResolution(kDpi);
-    writer.setPageSize(SheetPageSize(job, ruler));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(QString::fromStdString(job.Settings().title));
-    writer.setCreator(QStringLiteral("vorna textprint"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-      throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
-    for (int p = 0; p < job.PageCount(); ++p) {
-      if (p > 0 && !writer.newPage())
+  try {
+    core::AtomicFile file(path);
+    {
+      ui::FileDevice device(file);
+      QPdfWriter writer(&device);
+      writer.setResolution(kDpi);
+      writer.setPageSize(SheetPageSize(job, ruler));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setTitle(QString::fromStdString(job.Settings().title));
+      writer.setCreator(QStringLiteral("vorna textprint"));
+      QPainter painter;
+      if (!painter.begin(&writer))
+        throw TextPrintError("Não foi possível criar o arquivo \"" + path + "\".");
+      for (int p = 0; p < job.PageCount(); ++p) {
+        if (p > 0 && !writer.newPage())
+          throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
+        PaintPage(painter, job, p, kDpi, ruler);
+      }
+      if (!painter.end())
         throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
-      PaintPage(painter, job, p, kDpi, ruler);
     }
-    if (!painter.end()) throw TextPrintError("Não foi possível gravar o arquivo \"" + path + "\".");
+    file.Commit();  // throws when any byte did not reach the disk
+  } catch (const core::FileError& e) {
+    throw TextPrintError(e.what());
   }
-  file.Commit();  // throws when any byte did not reach the disk
 }
 
 void PrintOnPrinter(const Job& job, QPrinter& printer, int copies) {

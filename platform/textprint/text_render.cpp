@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/textprint/output_file.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorna::textprint {
 
@@ -124,23 +124,27 @@ std::string RenderPlainText(const Job& job) {
 }
 
 void WritePlainText(const Job& job, const std::string& path) {
-  OutputFile file(path);
-  if (job.PageCount() > 0) {
-    // A few pages at a time through one buffer: a long job never sits whole in memory.
-    constexpr std::size_t kBatch = 256 * 1024;
-    PageRenderer renderer(job);
-    std::string pages;
-    for (int p = 0; p < job.PageCount(); ++p) {
-      if (p > 0) pages.push_back('\f');
-      renderer.Append(p, pages);
-      if (pages.size() >= kBatch) {
-        file.Write(pages);
-        pages.clear();
+  try {
+    core::AtomicFile file(path);
+    if (job.PageCount() > 0) {
+      // A few pages at a time through one buffer: a long job never sits whole in memory.
+      constexpr std::size_t kBatch = 256 * 1024;
+      PageRenderer renderer(job);
+      std::string pages;
+      for (int p = 0; p < job.PageCount(); ++p) {
+        if (p > 0) pages.push_back('\f');
+        renderer.Append(p, pages);
+        if (pages.size() >= kBatch) {
+          file.Write(pages);
+          pages.clear();
+        }
       }
+      file.Write(pages);
     }
-    file.Write(pages);
+    file.Commit();
+  } catch (const core::FileError& e) {
+    throw TextPrintError(e.what());
   }
-  file.Commit();
 }
 
 }  // namespace vorna::textprint

@@ -3,12 +3,12 @@
 // last invoice on the last page.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QFile>
 #include <memory>
 
-#include "module/framework/listagem_notas_pdf.h"
+#include "module/listing/listagem_notas_pdf.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "tests/session/demo_fixture.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "module/framework/U_Listagem.h"
-#include "module/framework/U_Listagem5.h"
+#include "module/listing/U_Listagem.h"
+#include "module/listing/U_Listagem5.h"
 #include "platform/db/data_source.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

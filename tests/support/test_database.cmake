@@ -17,11 +17,9 @@ function(vorna_add_server_test target)
       LABELS server)
 endfunction()
 
-# vorna_use_test_database(targets...): links the helper into the targets that exist.
+# vorna_use_test_database(targets...): links the helper into the targets.
 function(vorna_use_test_database)
   foreach(t ${ARGN})
-    if(TARGET ${t})
-      target_link_libraries(${t} PRIVATE vorna_test_database)
-    endif()
+    target_link_libraries(${t} PRIVATE vorna_test_database)
   endforeach()
 endfunction()

@@ -1,15 +1,20 @@
 // Renderings of a finished job: plain text, ESC/P stream, PDF (read back with poppler) and
 // page images.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPrinter>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/textprint/escp_render.h"
 #include "platform/textprint/sheet_painter.h"
 #include "platform/textprint/style.h"
 #include "platform/textprint/text_render.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/textprint/test_support.h"
 
 namespace vorna::textprint {
@@ -275,6 +280,49 @@ TEST_F(PdfTest, RulerNumbersLinesAndEveryTenthColumnInTheMargins) {
   const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
   EXPECT_NE(text.find("170"), std::string::npos);
   EXPECT_NE(text.find("72"), std::string::npos);
+}
+
+// Each rendering writes through an all-or-nothing file: a write cut short is a TextPrintError
+// naming the file, the file that was there stays and no temporary file is left.
+TEST(Renderings, AWriteCutShortKeepsTheGoodFile) {
+  EnsureApp();
+  ScratchDir dir;
+  Job job{JobSettings{}};
+  for (int page = 0; page < 3; ++page) {
+    if (page > 0) job.NewPage();
+    for (int line = 1; line <= 72; ++line)
+      job.Print(line, 1, 0, std::string(160, static_cast<char>('A' + (line + page) % 26)));
+  }
+  const struct {
+    const char* name;
+    std::function<void(const Job&, const std::string&)> write;
+  } writers[] = {
+      {"texto", WritePlainText},
+      {"escp", WriteEscP},
+      {"pdf", [](const Job& j, const std::string& path) { WritePdf(j, path); }},
+  };
+  for (const auto& w : writers) {
+    const std::string path = dir.Path(std::string("espelho.") + w.name);
+    std::ofstream(path) << "bom\n";
+    std::string message = "(no error)";
+    {
+      test_support::FileSizeLimit limit(4096);
+      try {
+        w.write(job, path);
+      } catch (const TextPrintError& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_THAT(message, ::testing::HasSubstr("Não foi possível gravar o arquivo \"" + path + "\""))
+        << w.name;
+    EXPECT_EQ(ReadFile(path), "bom\n") << w.name;
+  }
+  std::vector<std::string> names;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(dir.Path("x")).parent_path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ::testing::ElementsAre("espelho.escp", "espelho.pdf", "espelho.texto"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // TF_Listagem: layout of the classic grid's listing and the column placement shared with
 // TF_Listagem5.
-#include "module/framework/U_Listagem.h"
+#include "module/listing/U_Listagem.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "module/framework/U_Relatorio_Default.h"
+#include "module/listing/U_Relatorio_Default.h"
 #include "platform/report/report.h"
 
 namespace vorna::module {

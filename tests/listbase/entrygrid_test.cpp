@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "module/dialogs/C_FiltroGlobal.h"
-#include "module/framework/C_EntryGrid2.h"
+#include "module/listbase/C_EntryGrid2.h"
 #include "platform/core/errors.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"

@@ -1,13 +1,13 @@
 // TF_EntryGrid2.
-#include "module/framework/C_EntryGrid2.h"
+#include "module/listbase/C_EntryGrid2.h"
 
 #include <memory>
 
 #include "module/dialogs/C_FiltroGlobal.h"
 #include "module/dialogs/criterio_sql.h"
 #include "module/framework/C_Global_Form.h"
-#include "module/framework/U_Listagem.h"
-#include "module/framework/U_Listagem5.h"
+#include "module/listing/U_Listagem.h"
+#include "module/listing/U_Listagem5.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "module/framework/U_Relatorio_Default5.h"
+#include "module/listing/U_Relatorio_Default5.h"
 #include "platform/report/query_dataset.h"
 
 namespace vorna::ui {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "module/framework/U_Relatorio_Default.h"
+#include "module/listing/U_Relatorio_Default.h"
 #include "platform/report/query_dataset.h"
 
 namespace vorna::ui {

@@ -1,7 +1,7 @@
 // TF_Listagem5: layout of the grid pack's listing and its three CriaRelatorio variants.
-#include "module/framework/U_Listagem5.h"
+#include "module/listing/U_Listagem5.h"
 
-#include "module/framework/U_Listagem.h"
+#include "module/listing/U_Listagem.h"
 #include "platform/db/data_source.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/table_view.h"

@@ -1,6 +1,6 @@
 // TF_Relatorio_Default: page settings, header and footer bands of the first report base, and
 // the logo loader shared by both bases.
-#include "module/framework/U_Relatorio_Default.h"
+#include "module/listing/U_Relatorio_Default.h"
 
 #include "module/session/rotinas.h"
 

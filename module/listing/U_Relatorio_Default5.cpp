@@ -1,5 +1,5 @@
 // TF_Relatorio_Default5: page settings, header and footer bands of the second report base.
-#include "module/framework/U_Relatorio_Default5.h"
+#include "module/listing/U_Relatorio_Default5.h"
 
 namespace vorna::module {
 

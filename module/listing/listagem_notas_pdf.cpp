@@ -1,7 +1,7 @@
 // The invoice list as a PDF listing.
-#include "module/framework/listagem_notas_pdf.h"
+#include "module/listing/listagem_notas_pdf.h"
 
-#include "module/framework/U_Listagem5.h"
+#include "module/listing/U_Listagem5.h"
 #include "platform/core/errors.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"

@@ -1,12 +1,3 @@
-# vorna_add_subdirs(parent child...): adds parent/child for each child that has a CMakeLists.txt.
-function(vorna_add_subdirs parent)
-  foreach(child ${ARGN})
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt)
-      add_subdirectory(${CMAKE_SOURCE_DIR}/${parent}/${child} ${CMAKE_BINARY_DIR}/${parent}/${child})
-    endif()
-  endforeach()
-endfunction()
-
 # vorna_add_test(name SOURCES... LIBS...): a GoogleTest executable registered with CTest.
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
