@@ -28,6 +28,7 @@
 #include "module/session/U_Datamodule_Library.h"
 #include "platform/sql/connection.h"
 #include "platform/ui/application.h"
+#include "tests/sql/shipped_statements.h"
 
 using namespace vorna;
 using Clock = std::chrono::steady_clock;
@@ -35,10 +36,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kCustomers = 50000;
-const char* kClientes =
-    "SELECT /*PRG#4304*/ Codigo_CLIENTE \"Código\",razao_social \"Razão Social\" \n"
-    "FROM VORNA_FIN.Cliente\n"
-    "WHERE razao_social like :wordsearch ";
+// The query screen's customer lookup, as the module ships it.
+const std::string kClientes = testdata::ShippedText("pesquisa cliente");
 
 void AddCustomers(sql::Connection& conn) {
   const char* business[] = {"AÇOUGUE", "MERCADO",     "SUPERMERCADO", "CASA DE CARNES",

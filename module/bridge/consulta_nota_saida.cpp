@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "module/bridge/consulta_nota_saida_sql.h"
 #include "module/invoices/U_Consulta_Nota_Saida.h"
 #include "module/listbase/C_EntryGrid2.h"
 #include "module/session/rotinas.h"
@@ -88,9 +89,7 @@ void DemonstraConsulta(const std::string& pasta, std::string& out) {
   tela->edEmpresaExit(tela->edEmpresa);
   const auto periodo = std::make_unique<db::Query>();
   periodo->SetDatabaseName("Data_Base");
-  periodo->SQL().SetText(
-      "SELECT NVL(MIN(DECODE(SITUACAO, 'R', DATA_EMISSAO)), MIN(DATA_EMISSAO)) DIA "
-      "FROM VORNA_MAT.NOTA_SAIDA");
+  periodo->SQL().SetText(kSqlPeriodoNotas);
   periodo->Open();
   const double dia = std::floor(periodo->FieldByName("DIA").AsDateTime().ToLinear());
   tela->DataInicialEd->SetDate(core::DateTime::FromLinear(dia - 30));

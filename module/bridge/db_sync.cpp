@@ -2,6 +2,7 @@
 #include "module/bridge/db_sync.h"
 
 #include "module/bridge/active_language.h"
+#include "module/bridge/db_sync_sql.h"
 #include "module/bridge/module_library.h"
 #include "module/session/U_Datamodule_Library.h"
 #include "platform/core/errors.h"
@@ -26,7 +27,7 @@ std::string RemoveMarker(std::string name) {
 std::string LeParametrosHost() {
   db::Query q;
   q.SetDatabaseName("Data_Base");
-  q.SQL().Add("select * from vorna.vorna_session where name like '*BDE*%' order by n_value");
+  q.SQL().Add(kSqlParametrosHost);
   q.Open();
   std::string text;
   for (; !q.Eof(); q.Next())
@@ -34,7 +35,7 @@ std::string LeParametrosHost() {
             q.FieldByName("C_VALUE").AsString() + "\r\n";
   q.Close();
   q.SQL().Clear();
-  q.SQL().Add("delete vorna.vorna_session where name like '*BDE*%'");
+  q.SQL().Add(kSqlApagaParametrosHost);
   q.ExecSQL();
   return text;
 }

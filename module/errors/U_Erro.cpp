@@ -9,6 +9,7 @@
 #include <string>
 
 #include "module/errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "module/errors/U_Erro_sql.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -158,7 +159,7 @@ void TF_Erro::ShowTranslated(const QString& message) {
     // Owned by the dialog, and freed on every path by the pointer.
     std::unique_ptr<db::Query> q = std::make_unique<db::Query>(this);
     q->SetDatabaseName(kAlias);
-    q->SQL().Add("select vorna.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    q->SQL().Add(kSqlMensagemErro);
     q->ParamByName("1").SetAsString(message.toStdString());
     q->Open();
     Memo1->SetText(QString::fromStdString(q->FieldByName("mensagem").AsString()));
@@ -169,18 +170,11 @@ void TF_Erro::ShowTranslated(const QString& message) {
 }
 
 void TF_Erro::ShowAccountingInconsistencies() {
-  RunBlock(
-      "BEGIN"
-      "  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"
-      "END;");
+  RunBlock(kSqlGravaInconsistencias);
   QPointer<TF_ProcessarContabilizacaoInconsistencia> viewer;
   auto finish = [&viewer] {
     if (viewer) viewer->Release();
-    RunBlock(
-        "BEGIN"
-        "  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
-        "  DELETE VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO;"
-        "END;");
+    RunBlock(kSqlZeraInconsistencias);
   };
   try {
     viewer = TF_ProcessarContabilizacaoInconsistencia::Criar();

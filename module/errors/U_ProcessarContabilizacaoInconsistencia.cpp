@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "module/errors/U_ProcessarContabilizacaoInconsistencia_sql.h"
 #include "module/session/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/core/format.h"
@@ -81,12 +82,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   Q_Inconsistencia = new db::Query(this);
   ui::RegisterComponent(Q_Inconsistencia, QStringLiteral("Q_Inconsistencia"));
   Q_Inconsistencia->SetDatabaseName("Data_Base");
-  Q_Inconsistencia->SQL().Add("select i.*,");
-  Q_Inconsistencia->SQL().Add("       substr(i.descricao_erro, 1, 250) descricao");
-  Q_Inconsistencia->SQL().Add("  from vorna_fis.inconsistencia_contabilizacao i");
-  Q_Inconsistencia->SQL().Add("order by i.data,");
-  Q_Inconsistencia->SQL().Add("         i.especie");
-  Q_Inconsistencia->SQL().Add(" ");
+  Q_Inconsistencia->SQL().SetText(kSqlInconsistencias);
   DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
   ToolButton1 = new ui::ToolDivider(ToolBar1, QStringLiteral("ToolButton1"));

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "module/framework/direitos_usuario_sql.h"
 #include "platform/db/query.h"
 
 namespace vorna::module {
@@ -10,10 +11,7 @@ namespace vorna::module {
 DireitosUsuario CarregaDireitosUsuario(QObject* owner) {
   auto q = std::make_unique<db::Query>(owner);
   q->SetDatabaseName("Data_Base");
-  q->SQL().Add(
-      "SELECT NVL(vorna.pkg_vorna.get_NO_INSERT,0) NO_INSERT, "
-      "NVL(vorna.pkg_vorna.get_NO_UPDATE,0) NO_UPDATE, "
-      "NVL(vorna.pkg_vorna.get_NO_DELETE,0) NO_DELETE from DUAL");
+  q->SQL().SetText(kSqlDireitosUsuario);
   q->Open();
   DireitosUsuario d;
   d.NO_Insert = q->FieldByName("NO_INSERT").AsInteger() == 1;

@@ -300,10 +300,7 @@ void TF_Consulta_Nota_Saida::b_empresaClick(QObject*) {
   TF_PesquisaGlobal* p = F_PesquisaGlobal;
   if (!p) return;
   p->Query->SQL().Clear();
-  p->Query->SQL().Add(
-      "SELECT /*PRG#4304*/ Razao_Social \"Razão Social\", Codigo_Empresa \"Código\"");
-  p->Query->SQL().Add("  FROM VORNA_FIS.Empresa");
-  p->Query->SQL().Add(" WHERE Razao_Social like :wordsearch");
+  p->Query->SQL().SetText(kSqlPesquisaEmpresa);
   p->ResultField = 2;
   p->WordSearch = true;
   const core::Variant v = p->Open();
@@ -332,10 +329,7 @@ void TF_Consulta_Nota_Saida::b_ClienteClick(QObject*) {
   TF_PesquisaGlobal* p = F_PesquisaGlobal;
   if (!p) return;
   p->Query->SQL().Clear();
-  p->Query->SQL().Add(
-      "SELECT /*PRG#4304*/ Codigo_CLIENTE \"Código\",razao_social \"Razão Social\" ");
-  p->Query->SQL().Add("FROM VORNA_FIN.Cliente");
-  p->Query->SQL().Add("WHERE razao_social like :wordsearch ");
+  p->Query->SQL().SetText(kSqlPesquisaCliente);
   p->ResultField = 1;
   p->WordSearch = true;
   const core::Variant v = p->Open();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <map>
 
+#include "module/invoices/consulta_nota_saida_sql.h"
 #include "module/listbase/C_EntryGrid2.h"
 #include "platform/core/datetime.h"
 #include "platform/gridexport/memory_source.h"
@@ -27,8 +28,7 @@ class TNumEdit;
 class TF_Consulta_Nota_Saida_Detalhe;
 class LinhasPorSituacao;
 
-// The stored statement of Q_Nota_Saida (all four optional blocks on).
-extern const char* const kSqlConsultaNotaSaida;
+// kSqlConsultaNotaSaida: the stored statement of Q_Nota_Saida (all four optional blocks on).
 
 // The state texts that colour a row, and their colours.
 inline constexpr const char* kSituacaoCancelada = "Cancelada";

@@ -4,6 +4,7 @@
 
 #include <QStyledItemDelegate>
 
+#include "module/invoices/consulta_nota_saida_boletim_ocorrencia_sql.h"
 #include "platform/ui/control.h"
 
 namespace vorna::module {
@@ -23,22 +24,6 @@ class NegritoDelegate : public QStyledItemDelegate {
 };
 
 }  // namespace
-
-const char* const TF_Consulta_Nota_Saida_Boletim_Ocorrencia::kSqlBoletimOcorrencia =
-    R"(SELECT /*PRG#4306*/ B.*,
-       DECODE(B.TIPO,'ES','ESTORNO NF','PA','DEVOLUÇÃO PARCIAL','TR','TROCA MERCADORIA','CA','CANHOTO','ALTERAÇÃO FORMA PGTO') DESCRICAO_TIPO,
-       H.CODIGO_HISTORICO_OCORRENCIA,
-       H.DESCRICAO DESCRICAO_HISTORICO,
-       DECODE(B.ESTOQUE_ATUALIZADO,0,'NÃO ATUALIZADO','ESTOQUE ATUALIZADO') DESCRICAO_ESTOQUE_ATUALIZADO,
-       DECODE(B.TIPO,'ES',N.VALOR_TOTAL,'PA',B.DESCONTO,'TR',B.DESCONTO,'CA',0,'FO',B.DESCONTO) VALOR_DESCONTO,
-       DECODE(B.TIPO,'PA',B.ACRESCIMO,'TR',B.ACRESCIMO,'FO',B.ACRESCIMO,0) VALOR_ACRESCIMO
-  FROM VORNA_VEN.BOLETIM_OCORRENCIA B,
-       VORNA_VEN.HISTORICO_OCORRENCIA H,
-       VORNA_MAT.NOTA_SAIDA N
- WHERE B.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
-   AND B.ID_HISTORICO_OCORRENCIA = H.ID_HISTORICO_OCORRENCIA(+)
-   AND N.SEQUENCIAL_NOTA_SAIDA = B.SEQUENCIAL_NOTA_SAIDA
- ORDER BY B.SEQUENCIAL_ROMANEIO)";
 
 TF_Consulta_Nota_Saida_Boletim_Ocorrencia::TF_Consulta_Nota_Saida_Boletim_Ocorrencia(QWidget* owner)
     : TF_Single_Form(owner) {

@@ -16,8 +16,6 @@ class TF_Consulta_Nota_Saida_Boletim_Ocorrencia : public TF_Single_Form {
  public:
   explicit TF_Consulta_Nota_Saida_Boletim_Ocorrencia(QWidget* owner = nullptr);
 
-  static const char* const kSqlBoletimOcorrencia;
-
   ui::DBGrid* DBGrid1;
   db::Query* Q_Boletim_Ocorrencia;
   db::DataSource* DS_Boletim_Ocorrencia;

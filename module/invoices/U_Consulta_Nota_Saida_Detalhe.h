@@ -31,10 +31,6 @@ class TF_Consulta_Nota_Saida_Detalhe : public TF_DetailGrid2 {
   void SetDataSource1(db::DataSource* source);
   db::DataSource* DataSource1() const { return data_source1_; }
 
-  // The statements, kept as data.
-  static const char* const kSqlItemNota;
-  static const char* const kSqlTitulo;
-
   ui::SpeedButton* B_BO;
   ui::SpeedButton* B_Imprime;
   ui::Panel* Panel6;

@@ -19,10 +19,6 @@ class TF_Consulta_Nota_Saida_Impressao : public TF_Relatorio_Default {
   TF_Consulta_Nota_Saida_Impressao();
   ~TF_Consulta_Nota_Saida_Impressao();
 
-  static const char* const kSqlNotaSaida;
-  static const char* const kSqlTitulo;
-  static const char* const kSqlItemNota;
-
   // Owned by the report; statements set, alias "Data_Base".
   db::Query* Q_Nota_Saida;
   db::Query* Q_Titulo;

@@ -1,3 +1,10 @@
+-- The outgoing-invoice query screen: the invoice list and the company and customer lookups.
+-- The list's optional filters are blocks on lines of their own, "/*NAME(I)*/ ... /*NAME(F)*/",
+-- which the screen switches on and off.
+-- Named statements: each follows a "-- name:" line and ends at a line holding only "/";
+-- a line "-- use: NAME" inside one stands for the lines of that fragment (cmake/embed_sql.cmake).
+
+-- name: consulta nota saida
 SELECT /*PRG#4304*/
        NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,
        NOTA_SAIDA.NOTA_SAIDA,
@@ -95,3 +102,16 @@ SELECT /*PRG#4304*/
 /*DATA_EMISSAO(I)*/   AND NOTA_SAIDA.DATA_EMISSAO             BETWEEN :DATA_INICIAL AND :DATA_FINAL /*DATA_EMISSAO(F)*/
 /*EMPRESA(I)*/        AND NOTA_SAIDA.CODIGO_EMPRESA           = :EMPRESA /*EMPRESA(F)*/
 /*CODIGO_CLIENTE(I)*/ AND NOTA_SAIDA.CODIGO_CLIENTE           = :CODIGO_CLIENTE /*CODIGO_CLIENTE(F)*/
+/
+
+-- name: pesquisa empresa
+SELECT /*PRG#4304*/ Razao_Social "Razão Social", Codigo_Empresa "Código"
+  FROM VORNA_FIS.Empresa
+ WHERE Razao_Social like :wordsearch
+/
+
+-- name: pesquisa cliente
+SELECT /*PRG#4304*/ Codigo_CLIENTE "Código",razao_social "Razão Social" 
+FROM VORNA_FIN.Cliente
+WHERE razao_social like :wordsearch 
+/

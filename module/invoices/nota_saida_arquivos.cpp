@@ -6,6 +6,7 @@
 #include <cstdio>
 #include "module/invoices/U_Consulta_Nota_Saida_Detalhe.h"
 #include "module/invoices/U_Consulta_Nota_Saida_Impressao.h"
+#include "module/invoices/nota_saida_arquivos_sql.h"
 #include "platform/core/errors.h"
 #include "platform/db/data_source.h"
 #include "platform/ui/file_device.h"
@@ -28,15 +29,7 @@ std::unique_ptr<db::Query> AbreNotaSaida(double sequencial) {
   q->setObjectName(QStringLiteral("Q_Nota_Saida"));
   q->SetDatabaseName("Data_Base");
   // The printout's invoice with the state in words, as the query screen's row carries it.
-  q->SQL().SetText(
-      std::string(
-          "select x.*,\n"
-          "       decode(x.situacao, 'C', 'Cancelada', 'R', 'Denegada', 'G', 'Gerada',\n"
-          "              'I', decode((select count(*) from vorna_ven.devolucao_cliente_nota d\n"
-          "                            where d.sequencial_nota_saida = x.sequencial_nota_saida),\n"
-          "                          0, 'Impressa', 'Devolvida')) descricao_situacao\n"
-          "  from (\n") +
-      TF_Consulta_Nota_Saida_Impressao::kSqlNotaSaida + "\n) x");
+  q->SQL().SetText(kSqlArquivoNotaSaida);
   q->ParamByName("sequencial_nota_saida").SetAsFloat(sequencial);
   q->Open();
   if (q->IsEmpty())

@@ -6,6 +6,8 @@
 #include "module/dialogs/C_FiltroGlobal.h"
 #include "module/dialogs/criterio_sql.h"
 #include "module/framework/C_Global_Form.h"
+#include "module/framework/direitos_usuario_sql.h"
+#include "module/listbase/C_EntryGrid2_sql.h"
 #include "module/listing/U_Listagem.h"
 #include "module/listing/U_Listagem5.h"
 #include "platform/db/errors.h"
@@ -17,11 +19,6 @@
 namespace vorna::module {
 
 namespace {
-
-const char* const kSqlDireitos =
-    "SELECT NVL(vorna.pkg_vorna.get_NO_INSERT,0) NO_INSERT, "
-    "NVL(vorna.pkg_vorna.get_NO_UPDATE,0) NO_UPDATE, "
-    "NVL(vorna.pkg_vorna.get_NO_DELETE,0) NO_DELETE from DUAL";
 
 const QString kMarcaOrdem = QStringLiteral("/* Clausula ORDER BY */");
 
@@ -138,7 +135,7 @@ void TF_EntryGrid2::FormShow(QObject* Sender) {
   {
     const auto direitos = std::make_unique<db::Query>();
     direitos->SetDatabaseName("Data_Base");
-    direitos->SQL().SetText(kSqlDireitos);
+    direitos->SQL().SetText(kSqlDireitosUsuario);
     direitos->Open();
     NO_Insert = direitos->FieldByName("NO_INSERT").AsInteger() == 1;
     NO_Update = direitos->FieldByName("NO_UPDATE").AsInteger() == 1;
@@ -314,7 +311,7 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
   }
   q->Open();
   if (q->IsEmpty()) return;
-  update->ModifySQL().SetText("UPDATE DUAL SET DUMMY = DUMMY");
+  update->ModifySQL().SetText(kSqlAtualizacaoSemAlteracao);
   try {
     MainTable->Edit();
     for (int i = 0; i < q->FieldCount() && i < MainTable->FieldCount(); ++i)

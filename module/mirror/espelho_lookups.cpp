@@ -1,6 +1,7 @@
 // Guideline price and driver lookups of the mirror layouts.
 #include "module/mirror/espelho_lookups.h"
 
+#include "module/mirror/espelho_lookups_sql.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 
@@ -14,8 +15,7 @@ constexpr const char* kAlias = "Data_Base";
 double TabelaPauta() {
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add("SELECT /*PRG#7780*/ C.tabela_pauta  ");
-  q.SQL().Add("  FROM vorna.config_vorna C");
+  q.SQL().SetText(kSqlTabelaPauta);
   q.Open();
   if (q.IsEmpty()) return 0;
   return q.FieldByName("tabela_pauta").AsFloat();
@@ -24,11 +24,7 @@ double TabelaPauta() {
 std::optional<double> PrecoPauta(double sequencialProduto, double tabela) {
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add(" SELECT /*PRG#4492*/ I.preco ");
-  q.SQL().Add("   FROM vorna_ven.item_preco I ");
-  q.SQL().Add("  WHERE I.sequencial_produto      = :sequencial_produto ");
-  q.SQL().Add("    AND I.sequencial_tabela_preco = :sequencial_tabela_preco ");
-  q.SQL().Add("    AND I.preco                   > 0 ");
+  q.SQL().SetText(kSqlPrecoPauta);
   q.ParamByName("sequencial_produto").SetAsFloat(sequencialProduto);
   q.ParamByName("sequencial_tabela_preco").SetAsFloat(tabela);
   q.Open();
@@ -39,12 +35,7 @@ std::optional<double> PrecoPauta(double sequencialProduto, double tabela) {
 std::optional<std::string> NomeMotorista(double sequencialRomaneio) {
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add(" SELECT /*PRG#7780*/ R.SEQUENCIAL_ROMANEIO, ");
-  q.SQL().Add("        R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA ");
-  q.SQL().Add("   FROM VORNA_VEN.ROMANEIO R, ");
-  q.SQL().Add("        VORNA_RH.FUNCIONARIO F");
-  q.SQL().Add("  WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO ");
-  q.SQL().Add("    AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO ");
+  q.SQL().SetText(kSqlMotoristaRomaneio);
   q.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(sequencialRomaneio);
   q.Open();
   if (q.IsEmpty()) return std::nullopt;
@@ -54,14 +45,7 @@ std::optional<std::string> NomeMotorista(double sequencialRomaneio) {
 std::vector<std::pair<std::string, std::string>> ClassificacoesFiscais(double sequencialNota) {
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add(" SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, ");
-  q.SQL().Add("        CF.CODIGO_NCM Classificacao_Fiscal ");
-  q.SQL().Add("   FROM Vorna_Fis.Classificacao_Fiscal CF, ");
-  q.SQL().Add("        VORNA_VEN.PRODUTO P, ");
-  q.SQL().Add("        VORNA_VEN.ITEM_SAIDA_PRODUTO NS ");
-  q.SQL().Add("  WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal ");
-  q.SQL().Add("    AND P.Sequencial_Produto                = NS.Sequencial_Produto ");
-  q.SQL().Add("    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA ");
+  q.SQL().SetText(kSqlClassificacoesFiscais);
   q.ParamByName("SEQ_NOTA").SetAsFloat(sequencialNota);
   q.Open();
   std::vector<std::pair<std::string, std::string>> rows;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "module/session/U_Datamodule_Library_sql.h"
 #include "module/session/role_password.h"
 #include "module/session/texto.h"
 #include "platform/core/format.h"
@@ -20,7 +21,7 @@ namespace {
 void ExecutaSetEmpresa(double empresa) {
   db::Query q;
   q.SetDatabaseName("Data_Base");
-  q.SQL().Add("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;");
+  q.SQL().Add(kSqlDefineEmpresa);
   q.ParamByName("empresa").SetAsFloat(empresa);
   q.ExecSQL();
 }
@@ -89,13 +90,13 @@ void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
   }
   q.SQL().Clear();
 
-  q.SQL().Add("BEGIN VORNA.SET_NLS_PARAMETERS; END;");
+  q.SQL().Add(kSqlParametrosNls);
   q.ExecSQL();
 
   double empresa = 1;
   if (!core::TryStrToFloat(Sender.Params().Values("DEFAULT COMPANY"), empresa)) empresa = 1;
   q.SQL().Clear();
-  q.SQL().Add("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;");
+  q.SQL().Add(kSqlDefineEmpresa);
   q.ParamByName("empresa").SetAsFloat(empresa);
   q.ExecSQL();
 }

@@ -1,6 +1,8 @@
 // Shared query routines.
 #include "module/session/rotinas.h"
 
+#include "module/session/rotinas_sql.h"
+
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 
@@ -27,7 +29,7 @@ std::string NomeDaEmpresa(double codigo_empresa) {
   if (codigo_empresa <= 0) return "<Todas>";
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add("select RAZAO_SOCIAL NOME from VORNA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+  q.SQL().Add(kSqlNomeEmpresa);
   q.ParamByName("empresa").SetAsFloat(codigo_empresa);
   q.Open();
   if (q.IsEmpty()) return {};
@@ -38,8 +40,7 @@ std::optional<QImage> LogotipoEmpresa() noexcept {
   try {
     db::Query q;
     q.SetDatabaseName(kAlias);
-    q.SQL().Add("SELECT LOGOTIPO FROM VORNA_FIS.EMPRESA");
-    q.SQL().Add(" WHERE CODIGO_EMPRESA = VORNA.PKG_VORNA.GET_EMPRESA");
+    q.SQL().SetText(kSqlLogotipoEmpresa);
     q.Open();
     if (q.IsEmpty()) return std::nullopt;
     const db::Field& f = q.FieldByName("LOGOTIPO");
@@ -80,7 +81,7 @@ core::Variant ValorConfiguracao(const std::string& coluna) {
 core::Variant EmpresaAtual() {
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add("select VORNA.PKG_VORNA.Get_Empresa EMPRESA from dual");
+  q.SQL().Add(kSqlEmpresaAtual);
   q.Open();
   return core::Variant(q.FieldByName("EMPRESA").AsInteger());
 }
@@ -88,7 +89,7 @@ core::Variant EmpresaAtual() {
 core::DateTime DataHoraServidor() {
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add("SELECT SYSDATE \"Data\" FROM DUAL");
+  q.SQL().Add(kSqlDataHoraServidor);
   q.Open();
   return q.FieldByName("Data").AsDateTime();
 }
@@ -112,8 +113,7 @@ bool RegistroAlterado(const db::Query* query) {
 std::string RamoAtividadeEmpresa(double codigo_empresa) {
   db::Query q;
   q.SetDatabaseName(kAlias);
-  q.SQL().Add("SELECT RAMO_ATIVIDADE FROM VORNA_FIS.EMPRESA ");
-  q.SQL().Add(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ");
+  q.SQL().SetText(kSqlRamoAtividadeEmpresa);
   q.ParamByName("CODIGO_EMPRESA").SetAsFloat(codigo_empresa);
   q.Open();
   if (q.IsEmpty()) return {};

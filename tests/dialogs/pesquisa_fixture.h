@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "tests/session/demo_fixture.h"
+#include "tests/sql/shipped_statements.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace vorna::module::testing_support {
@@ -72,15 +73,9 @@ class PesquisaTest : public vorna::testing::UiTest {
   std::vector<std::string> errors_;
 };
 
-// The demo statements of the lookups, as their callers write them.
-inline const char* kEmpresas =
-    "SELECT /*PRG#4304*/ Razao_Social \"Razão Social\", Codigo_Empresa \"Código\"\n"
-    "  FROM VORNA_FIS.Empresa\n"
-    " WHERE Razao_Social like :wordsearch";
-inline const char* kClientes =
-    "SELECT /*PRG#4304*/ Codigo_CLIENTE \"Código\",razao_social \"Razão Social\" \n"
-    "FROM VORNA_FIN.Cliente\n"
-    "WHERE razao_social like :wordsearch ";
+// The lookups of the query screen, as the module ships them.
+inline const std::string kEmpresas = testdata::ShippedText("pesquisa empresa");
+inline const std::string kClientes = testdata::ShippedText("pesquisa cliente");
 inline const char* kProdutos =
     "SELECT Codigo_Produto \"Código\", Descricao \"Descrição\", Embalagem \"Embalagem\" "
     "FROM VORNA_VEN.Produto";

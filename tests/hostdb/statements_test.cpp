@@ -1,29 +1,49 @@
-// Every statement the module ships, and every statement of the host's mirror form, runs
-// on a freshly created database: each is prepared, bound and run to its last row, the
-// per-invoice ones on every invoice that carries a seeded case.
+// Every statement the module ships (the module/**/*.sql files of the source tree), and every
+// statement of the host's mirror form, runs on a freshly created database: each is prepared,
+// bound and run to its last row, the per-invoice ones on every invoice that carries a seeded
+// case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 
 #include "database_fixture.h"
 #include "host/db/named_statements.h"
 #include "host/db/seed_generator.h"
-#include "tests/sql/invoice_list.h"
+#include "tests/sql/shipped_statements.h"
 
 namespace vorna::hostdb::test {
 namespace {
 
 using core::Variant;
+using testdata::ShippedText;
 
 std::vector<NamedStatement> ModuleStatements() {
-  std::ifstream in(std::string(VORNA_SOURCE_DIR) + "/tests/hostdb/module_statements.sql");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<NamedStatement> all = ParseNamedStatements(text.str());
-  all.push_back({"invoice list", testdata::InvoiceListStatement()});
+  std::vector<NamedStatement> all;
+  for (const auto& s : testdata::ShippedStatements()) all.push_back({s.file + ": " + s.name, s.text});
+  // The lookup dialogs run a caller's statement inside their frame, with a search line and an
+  // order once the user asks for them.
+  for (const char* lookup : {"pesquisa empresa", "pesquisa cliente"}) {
+    std::string one_line = ShippedText(lookup);
+    std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+    all.push_back({std::string(lookup) + " in the lookup frame",
+                   "SELECT * FROM (\n" + one_line + "\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */"});
+    all.push_back({std::string(lookup) + " searched and sorted",
+                   "SELECT T.*  FROM (\n" + one_line +
+                       "\n) T \n/* Clausula WHERE */\nWHERE Upper(\"Razão Social\") LIKE '%MERCADO%'"
+                       "\n/* Clausula ORDER BY */\nORDER BY \"Código\""});
+  }
+  // Built by the shared routines from their callers' arguments.
+  const NamedStatement built[] = {
+      {"key lookup company", "SELECT Razao_Social FROM VORNA_FIS.Empresa WHERE Codigo_Empresa = :1"},
+      {"key lookup customer", "SELECT Razao_Social FROM VORNA_FIN.CLIENTE WHERE Codigo_Cliente = :1"},
+      {"key lookup with condition",
+       "SELECT Razao_Social FROM VORNA_FIN.CLIENTE WHERE Codigo_Cliente = :1\nAND (ATIVO = 1)"},
+      {"configuration billing method", "SELECT calculo_faturamento FROM VORNA.CONFIG_VORNA"},
+      {"configuration return entry", "SELECT ENTRADA_DEVOLUCAO FROM VORNA.CONFIG_VORNA"},
+  };
+  all.insert(all.end(), std::begin(built), std::end(built));
   return all;
 }
 
@@ -111,6 +131,24 @@ void RunAll(const std::vector<NamedStatement>& statements, const std::string& wh
 
 TEST(Statements, EveryModuleStatementRuns) { RunAll(ModuleStatements(), "module"); }
 
+// The statements share one namespace of constants in the module, and the test finds them all.
+TEST(Statements, ShippedStatementsHaveUniqueNames) {
+  const auto shipped = testdata::ShippedStatements();
+  std::set<std::string> names;
+  std::set<std::string> files;
+  for (const auto& s : shipped) {
+    EXPECT_TRUE(names.insert(s.name).second) << s.name << " in " << s.file;
+    EXPECT_FALSE(s.text.empty()) << s.name;
+    EXPECT_EQ(s.text.find("-- use:"), std::string::npos) << s.name;
+    files.insert(s.file);
+  }
+  for (const char* f : {"module/invoices/consulta_nota_saida.sql",
+                        "module/invoices/consulta_nota_saida_detalhe.sql",
+                        "module/invoices/consulta_nota_saida_impressao.sql",
+                        "module/mirror/espelho_lookups.sql"})
+    EXPECT_EQ(files.count(f), 1u) << f;
+}
+
 TEST(Statements, EveryMirrorFormStatementRuns) {
   auto statements = MirrorFormStatements();
   // The print run appends its selection and order to the header base text.
@@ -124,16 +162,9 @@ TEST(Statements, EveryMirrorFormStatementRuns) {
   RunAll(statements, "mirror");
 }
 
-const NamedStatement& Find(const std::vector<NamedStatement>& all, const std::string& name) {
-  for (const auto& s : all) {
-    if (s.name == name) return s;
-  }
-  throw std::out_of_range(name);
-}
-
 TEST(Statements, InvoiceListShowsStatesInWords) {
   auto c = OpenShared();
-  auto st = c->Prepare(Find(ModuleStatements(), "invoice list").text);
+  auto st = c->Prepare(ShippedText("consulta nota saida"));
   for (const auto& n : st->ParamNames()) st->Bind(n, Variant::Null());
   EXPECT_FALSE(st->Step());  // first opening: every parameter NULL, nothing listed
   st->Reset();
@@ -189,7 +220,7 @@ TEST(Statements, InvoiceListShowsStatesInWords) {
 TEST(Statements, SuframaDiscountLineOnlyWhileRegistrationIsValid) {
   auto c = OpenShared();
   auto lines = [&](SeedCase k) {
-    auto st = c->Prepare(Find(ModuleStatements(), "invoice lines").text);
+    auto st = c->Prepare(ShippedText("detalhe item nota"));
     st->Bind("sequencial_nota",
              Variant(static_cast<double>(SeedGenerator::CaseInvoice(k, kTestInvoices))));
     std::vector<std::string> names;
@@ -215,7 +246,7 @@ namespace {
 
 TEST(Statements, ReceivablesFollowTheBillingMethod) {
   auto c = OpenShared();
-  const std::string sql = Find(ModuleStatements(), "invoice receivables").text;
+  const std::string sql = ShippedText("detalhe titulo");
   auto count = [&](SeedCase k, const char* method) {
     c->Execute("UPDATE VORNA.CONFIG_VORNA SET CALCULO_FATURAMENTO = :m",
                {{"m", core::Variant(method)}});

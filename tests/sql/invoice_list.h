@@ -1,25 +1,18 @@
-// The query screen's invoice-list statement: the file the module compiles in, read here by the
-// dialect test, the host-database test and the benchmarks. Its optional filters are blocks on
-// lines of their own, "/*NAME(I)*/ ... /*NAME(F)*/", which the screen switches on and off.
+// The query screen's invoice-list statement, read from the file the module compiles in
+// (module/invoices/consulta_nota_saida.sql) by the dialect test, the host-database test and the
+// benchmarks. Its optional filters are blocks on lines of their own, "/*NAME(I)*/ ...
+// /*NAME(F)*/", which the screen switches on and off.
 #pragma once
 
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "tests/sql/shipped_statements.h"
+
 namespace vorna::testdata {
 
-inline std::string InvoiceListStatement() {
-  const std::string path =
-      std::string(VORNA_SOURCE_DIR) + "/module/invoices/consulta_nota_saida.sql";
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string InvoiceListStatement() { return ShippedText("consulta nota saida"); }
 
 // The statement with the named blocks' lines taken out (the filters switched off).
 inline std::string WithoutBlocks(std::string sql, std::initializer_list<const char*> names) {
