@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <map>
 #include <memory>
 
 #include "module/controls/NumEdit.h"
@@ -46,10 +48,15 @@ int Tinta(const QImage& img, const QRect& area, const QColor& cor) {
   std::map<QRgb, int> vezes;
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) ++vezes[img.pixel(x, y) & 0xFFFFFF];
-  if (vezes.empty()) return 0;
   QRgb comum = 0;
-  for (const auto& [rgb, n] : vezes)
-    if (n > vezes[comum]) comum = rgb;
+  int mais = 0;
+  for (const auto& [rgb, n] : vezes) {
+    if (n > mais) {
+      comum = rgb;
+      mais = n;
+    }
+  }
+  if (mais == 0) return 0;
   const QColor fundo(comum);
   const double d[3] = {double(cor.red() - fundo.red()), double(cor.green() - fundo.green()),
                        double(cor.blue() - fundo.blue())};
