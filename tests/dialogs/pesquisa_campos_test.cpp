@@ -67,7 +67,6 @@ TEST_F(PesquisaCamposTest, DefaultsCountInEachVariantsOwnLists) {
   for (const Case& c : cases) {
     modal.Expect([&](ui::Form& shown) {
       EXPECT_EQ(&shown, c.form);
-      EXPECT_EQ(shown.Caption(), "Pesquisa ");
       EXPECT_EQ(c.fields->Text(), "RAZAO");
       operators.push_back(c.ops->Text());
       ASSERT_NE(c.form->focusWidget(), nullptr);

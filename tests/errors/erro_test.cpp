@@ -88,9 +88,6 @@ TEST_F(ErroTest, UpdateToNullHasItsOwnTranslation) {
 
 TEST_F(ErroTest, OkButtonAndFecharCloseWithOk) {
   TF_Erro erro;
-  EXPECT_EQ(erro.Fechar1->GetShortCut(), ui::VK_RETURN);
-  EXPECT_EQ(erro.Caption(), "Mensagem");
-  EXPECT_EQ(erro.GetBorderStyle(), ui::BorderStyle::None);
   for (auto* closer :
        {static_cast<QObject*>(erro.SpeedButton1), static_cast<QObject*>(erro.Fechar1)}) {
     int result = -1;

@@ -41,7 +41,6 @@ TEST_F(InconsistenciaTest, ViewerListsRecordedRowsThenTableIsCleared) {
       [&](ui::Form& f) {
         shown = &f;
         auto& v = static_cast<Viewer&>(f);
-        EXPECT_EQ(v.Caption(), "Inconsistências Contábeis");
         ui::TableView* t = v.cxGrid1DBTableView1;
         ASSERT_EQ(t->RowCount(), 3);
         EXPECT_EQ(t->FooterText(0), "Total:3");

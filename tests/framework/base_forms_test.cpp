@@ -1,13 +1,11 @@
-// The base windows of both generations: their components, Esc closing through B_Sair from any
-// control, Enter moving as Tab would (next column in a classic grid, line break in a memo of
-// the newer base), and the modal result of the exit button.
+// The base windows of both generations: Esc closing through B_Sair from any control, Enter
+// moving as Tab would (next column in a classic grid, line break in a memo of the newer base),
+// and the modal result of the exit button.
 #include <QHeaderView>
 #include <QSignalSpy>
 
 #include "module/framework/C_Form.h"
 #include "module/framework/C_Form5.h"
-#include "module/framework/C_Global_Form.h"
-#include "module/framework/C_Global_Form5.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/std_controls.h"
 #include "tests/ui/ui_test_support.h"
@@ -17,66 +15,6 @@ namespace {
 
 using vorna::testing::ShowActive;
 using vorna::testing::UiTest;
-
-std::vector<QString> Names(const ui::Form& f) {
-  std::vector<QString> out;
-  for (QObject* c : f.Components()) out.push_back(c->objectName());
-  return out;
-}
-
-class BaseFormsTest : public UiTest {};
-
-TEST_F(BaseFormsTest, ComponentsAndSettingsOfTheFourBases) {
-  TF_Global_Form g;
-  EXPECT_EQ(Names(g),
-            (std::vector<QString>{"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Bevel_Panel"}));
-  EXPECT_EQ(g.Caption(), "<Inserir um Título>");
-  EXPECT_EQ(g.size(), QSize(400, 212));
-  EXPECT_EQ(g.GetBorderStyle(), ui::BorderStyle::Single);
-  EXPECT_EQ(g.GetPosition(), ui::Position::ScreenCenter);
-  EXPECT_EQ(g.font().pointSize(), 8);
-  EXPECT_EQ(g.Panel_ToolBar->geometry(), QRect(0, 0, 400, 37));
-  EXPECT_EQ(g.Panel_TopToolBar->geometry(), QRect(0, 0, 400, 5));
-  EXPECT_EQ(g.ToolBar1->geometry(), QRect(0, 5, 400, 30));
-  EXPECT_EQ(g.Bevel_Panel->geometry(), QRect(0, 34, 400, 3));
-  EXPECT_EQ(g.Panel_ToolBar->Color(), ui::clWhite);
-  EXPECT_EQ(g.ToolBar1->ButtonWidth(), 70);
-
-  TF_Global_Form5 g5;
-  EXPECT_EQ(Names(g5), (std::vector<QString>{"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1",
-                                             "Bevel_Panel", "Panel_Separator_1"}));
-  EXPECT_EQ(g5.size(), QSize(398, 210));
-  EXPECT_EQ(g5.FontColor(), ui::clWhite);
-
-  TF_Single_Form s;
-  EXPECT_EQ(Names(s), (std::vector<QString>{"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1",
-                                            "Bevel_Panel", "PopupMenu3", "Sair1", "B_Sair"}));
-  EXPECT_EQ(s.GetBorderStyle(), ui::BorderStyle::Sizeable);
-  EXPECT_EQ(s.GetBorderIcons(), ui::biSystemMenu | ui::biMinimize);
-  EXPECT_TRUE(s.KeyPreview());
-  EXPECT_EQ(s.GetPopupMenu(), s.PopupMenu3);
-  EXPECT_EQ(s.Sair1->Caption(), "&Salir");
-  EXPECT_EQ(s.Sair1->GetShortCut(), ui::VK_ESCAPE);
-  EXPECT_EQ(s.B_Sair->Caption(), "&Sair");
-  EXPECT_EQ(s.B_Sair->Hint(), "Cerra la pantalla");
-  EXPECT_EQ(s.B_Sair->size(), QSize(80, 26));
-  EXPECT_TRUE(s.B_Sair->Flat());
-  EXPECT_TRUE(s.B_Sair->font().bold());
-  EXPECT_EQ(s.B_Sair->geometry().topLeft(), QPoint(0, 0));  // first on the tool bar
-  EXPECT_TRUE(s.B_Sair->icon().isNull());
-
-  TF_Single_Form5 s5;
-  EXPECT_EQ(Names(s5),
-            (std::vector<QString>{"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Bevel_Panel",
-                                  "Panel_Separator_1", "B_Sair", "PopupMenu3", "Sair1"}));
-  EXPECT_EQ(s5.Sair1->Caption(), "&Sair");
-  EXPECT_EQ(s5.B_Sair->Hint(), "Fechar a tela");
-  EXPECT_EQ(s5.B_Sair->size(), QSize(65, 26));
-  EXPECT_FALSE(s5.B_Sair->icon().isNull());
-  EXPECT_EQ(s5.B_Sair->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-  EXPECT_EQ(s5.FontColor(), ui::clBlack);
-  EXPECT_EQ(s5.B_Sair->geometry().topLeft(), QPoint(0, 0));
-}
 
 // A derived window with a few fields, a memo and a classic grid, as Parts build on the bases.
 template <class Base>

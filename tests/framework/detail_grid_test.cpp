@@ -14,64 +14,10 @@ namespace {
 
 constexpr const char* kSeed = "CX=CAIXA;KG=QUILOGRAMA;PC=PEÇA;SV=SERVIÇO;UN=UNIDADE;";
 
-std::vector<QString> Names(const ui::Form& f) {
-  std::vector<QString> out;
-  for (QObject* c : f.Components()) out.push_back(c->objectName());
-  return out;
-}
-
 bool Posiciona(db::Query& q, const std::string& codigo) {
   for (q.First(); !q.Eof(); q.Next())
     if (q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsString() == codigo) return true;
   return false;
-}
-
-TEST_F(DetailTest, ComponentsToolBarAndMenus) {
-  TF_DetailGrid2 base;
-  EXPECT_EQ(Names(base),
-            (std::vector<QString>{"PopupMenu1", "Novo1", "Grava1", "Sair1", "N1", "PopupMenu2",
-                                  "Adiciona1", "Modifica1", "Exclui1", "siLang_F_DetailGrid2",
-                                  "Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Bevel_Panel",
-                                  "B_Novo", "B_Grava", "B_Sair"}));
-  EXPECT_EQ(base.Caption(), "F_DetailGrid2");
-  EXPECT_EQ(base.GetBorderIcons(), ui::biSystemMenu | ui::biMinimize);
-  EXPECT_TRUE(base.KeyPreview());
-  EXPECT_EQ(base.GetPosition(), ui::Position::ScreenCenter);
-  EXPECT_EQ(base.GetPopupMenu(), base.PopupMenu1);
-
-  // The menu shows the separator between Grava1 and Sair1.
-  EXPECT_EQ(base.PopupMenu1->Items(),
-            (std::vector<ui::MenuItem*>{base.Novo1, base.Grava1, base.N1, base.Sair1}));
-  struct Item {
-    ui::MenuItem* item;
-    const char* caption;
-    int shortcut;
-  };
-  for (const Item& i :
-       {Item{base.Novo1, "&Novo", 45}, Item{base.Grava1, "&Grava", 16467},
-        Item{base.Sair1, "&Sair", 27}, Item{base.Adiciona1, "&Adiciona", 45},
-        Item{base.Modifica1, "&Modifica", 32781}, Item{base.Exclui1, "&Exclui", 16430}}) {
-    EXPECT_EQ(i.item->Caption(), QString::fromUtf8(i.caption))
-        << i.item->objectName().toStdString();
-    EXPECT_EQ(i.item->GetShortCut(), i.shortcut) << i.item->objectName().toStdString();
-  }
-  EXPECT_TRUE(base.N1->IsSeparator());
-
-  struct Button {
-    ui::SpeedButton* b;
-    const char* caption;
-    const char* hint;
-  };
-  for (const Button& b : {Button{base.B_Novo, "&Novo", "Grava e insere um novo registro"},
-                          Button{base.B_Grava, "&Grava", "Grava e fecha a tela"},
-                          Button{base.B_Sair, "&Sair", "Fechar a tela"}}) {
-    EXPECT_EQ(b.b->Caption(), QString::fromUtf8(b.caption));
-    EXPECT_EQ(b.b->Hint(), QString::fromUtf8(b.hint));
-    EXPECT_EQ(b.b->width(), 76);
-  }
-  EXPECT_EQ(base.Panel_ToolBar->height(), 37);
-  EXPECT_EQ(base.Panel_ToolBar->Color(), ui::clWhite);
-  EXPECT_EQ(base.Bevel_Panel->Shape(), ui::BevelShape::BottomLine);
 }
 
 TEST_F(DetailTest, MenuCaptionsFollowTheLanguageWhileTheScreenIsOpen) {

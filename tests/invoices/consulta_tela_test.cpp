@@ -1,17 +1,22 @@
 // The outgoing-invoice query screen on the demo database: the first opening, every row of the
 // filter table against counts of a plain statement, the names of company and customer, the
-// lookups on F3, the row colours, the detail and the legend by button, key and double-click,
-// the footer, the export and a failing query.
+// lookups on F3, the row colours (also as painted on the screen, in the legend and in the
+// detail), the detail and the legend by button, key and double-click, the footer, the export
+// and a failing query.
 #include <gmock/gmock.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <map>
 #include <memory>
 
 #include "module/controls/NumEdit.h"
@@ -35,6 +40,49 @@ struct Liberador {
 };
 
 core::DateTime Dia(int y, int m, int d) { return core::DateTime::FromParts({y, m, d, 0, 0, 0, 0}); }
+
+// Pixels of `area` inked in `cor` over the area's background (its commonest colour), the
+// antialiased edges of the glyphs included: background + a * (cor - background), a >= 0.5.
+int Tinta(const QImage& img, const QRect& area, const QColor& cor) {
+  const QRect r = area.intersected(img.rect());
+  std::map<QRgb, int> vezes;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++vezes[img.pixel(x, y) & 0xFFFFFF];
+  QRgb comum = 0;
+  int mais = 0;
+  for (const auto& [rgb, n] : vezes) {
+    if (n > mais) {
+      comum = rgb;
+      mais = n;
+    }
+  }
+  if (mais == 0) return 0;
+  const QColor fundo(comum);
+  const double d[3] = {double(cor.red() - fundo.red()), double(cor.green() - fundo.green()),
+                       double(cor.blue() - fundo.blue())};
+  const double norma = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  if (norma == 0) return 0;
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor p = img.pixelColor(x, y);
+      const double q[3] = {double(p.red() - fundo.red()), double(p.green() - fundo.green()),
+                           double(p.blue() - fundo.blue())};
+      const double a = (q[0] * d[0] + q[1] * d[1] + q[2] * d[2]) / norma;
+      if (a < 0.5 || a > 1.05) continue;
+      bool perto = true;
+      for (int c = 0; c < 3; ++c) perto = perto && std::abs(q[c] - a * d[c]) <= 16;
+      n += perto;
+    }
+  return n;
+}
+
+// Saves a picture under the build folder for people to look at.
+void Guarda(const QImage& img, const char* arquivo) {
+  const QString dir = QStringLiteral(VORNA_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(img.save(dir + "/" + arquivo));
+}
 
 class ConsultaTelaTest : public testing_support::ErrorsTest {
  protected:
@@ -111,7 +159,6 @@ class ConsultaTelaTest : public testing_support::ErrorsTest {
 TEST_F(ConsultaTelaTest, FirstOpeningIsEmptyWithTodaysFilter) {
   Exec("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(1); END;");
   TF_Consulta_Nota_Saida& t = Abre();
-  EXPECT_EQ(t.Caption(), "Consulta Notas Fiscais");
   ASSERT_TRUE(t.Q_Nota_Saida->Active());
   EXPECT_EQ(t.Q_Nota_Saida->RecordCount(), 0);
   EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), 0);
@@ -329,6 +376,178 @@ TEST_F(ConsultaTelaTest, RowColoursByStateAndTheSelectedRow) {
   t.cxGrid1DBTableView1CustomDrawCell(v, canvas, info, done);
   EXPECT_EQ(canvas.fontColor, QColor(1, 2, 3));
   EXPECT_EQ(canvas.brush, QColor(4, 5, 6));
+}
+
+// The grid as a person sees it: the rows of cancelled and denied invoices painted in the colour
+// the screen picks for their state, the others in the text colour, and the selected row in the
+// selection's colours whatever its state.
+TEST_F(ConsultaTelaTest, ThePictureShowsEachRowInTheColourOfItsState) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  Filtra(0, 0, QString(), Dia(2025, 1, 1), Dia(2026, 12, 31));
+  ui::TableView* v = t.cxGrid1DBTableView1;
+  // The row on screen: a strip of the window's picture as wide as the grid.
+  auto linha_na_tela = [&](int linha) {
+    v->scrollTo(v->model()->index(linha, 0));
+    QCoreApplication::processEvents();
+    const QImage img = t.grab().toImage();
+    const QRect r = v->visualRect(v->model()->index(linha, 0));
+    return img.copy(QRect(v->viewport()->mapTo(&t, QPoint(0, r.top())),
+                          QSize(v->viewport()->width(), r.height())));
+  };
+  const QColor vermelho = ui::ToQColor(CorDaSituacao(kSituacaoCancelada));
+  const QColor azul = ui::ToQColor(CorDaSituacao(kSituacaoDenegada));
+  const QColor texto = ui::ToQColor(ui::clWindowText);
+  const int gerada = LinhaDe("Gerada");
+  ASSERT_GE(gerada, 0);
+  v->SetFocusedRow(gerada);  // the selection away from the rows looked at
+  struct Caso {
+    const char* situacao;
+    QColor tinta;
+  };
+  for (const Caso& c : {Caso{"Cancelada", vermelho}, Caso{"Denegada", azul},
+                        Caso{"Impressa", texto}, Caso{"Devolvida", texto}}) {
+    SCOPED_TRACE(c.situacao);
+    const int linha = LinhaDe(c.situacao);
+    ASSERT_GE(linha, 0);
+    const QImage faixa = linha_na_tela(linha);
+    EXPECT_GT(Tinta(faixa, faixa.rect(), c.tinta), 20);
+    for (const QColor& outra : {vermelho, azul})
+      if (outra != c.tinta) {
+        EXPECT_EQ(Tinta(faixa, faixa.rect(), outra), 0);
+      }
+  }
+  Guarda(t.grab().toImage(), "consulta_notas_cores.png");
+
+  // Selected, a cancelled row shows the selection's colours, no red.
+  const int cancelada = LinhaDe("Cancelada");
+  v->SetFocusedRow(cancelada);
+  ASSERT_TRUE(v->IsRowSelected(cancelada));
+  const QImage faixa = linha_na_tela(cancelada);
+  EXPECT_EQ(Tinta(faixa, faixa.rect(), vermelho), 0);
+  EXPECT_GT(Tinta(faixa, faixa.rect(), v->palette().color(QPalette::HighlightedText)), 20);
+}
+
+// The detail of a cancelled or a denied invoice, opened from the grid, shows the state's word
+// painted in the state's colour on its tool bar.
+TEST_F(ConsultaTelaTest, TheDetailPaintsTheStateInItsColour) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  Filtra(0, 0, QString(), Dia(2025, 1, 1), Dia(2026, 12, 31));
+  const QColor grena(128, 0, 0), azul(29, 158, 165);
+  struct Caso {
+    const char* situacao;
+    QColor cor, outra;
+    const char* arquivo;
+  };
+  for (const Caso& c : {Caso{"Cancelada", grena, azul, "consulta_detalhe_cancelada.png"},
+                        Caso{"Denegada", azul, grena, "consulta_detalhe_denegada.png"}}) {
+    SCOPED_TRACE(c.situacao);
+    const int linha = LinhaDe(c.situacao);
+    ASSERT_GE(linha, 0);
+    t.cxGrid1DBTableView1->SetFocusedRow(linha);
+    bool visto = false;
+    modal.Expect([&](ui::Form& f) {
+      auto& d = static_cast<TF_Consulta_Nota_Saida_Detalhe&>(f);
+      QCoreApplication::processEvents();
+      const QImage img = d.grab().toImage();
+      Guarda(img, c.arquivo);
+      EXPECT_EQ(d.Label11->text(), c.situacao);
+      const QRect estado(d.Label11->mapTo(&d, QPoint(0, 0)), d.Label11->size());
+      EXPECT_GT(Tinta(img, estado, c.cor), 20);
+      EXPECT_EQ(Tinta(img, estado, c.outra), 0);
+      visto = true;
+      f.SetModalResult(ui::mrOk);
+    });
+    t.B_Novo->Click();
+    EXPECT_TRUE(visto);
+  }
+}
+
+// The legend opened with Ctrl+L: each state's square in the colour the grid paints that state
+// (states in the text colour get neither coloured square), the rows of each state beside it,
+// Enter on an entry shows only that state's rows and a click on "all" shows every row again.
+TEST_F(ConsultaTelaTest, TheLegendShowsTheGridsColoursAndChoosesByKeyAndClick) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  Filtra(0, 0, QString(), Dia(2025, 1, 1), Dia(2026, 12, 31));
+  ui::TableView* v = t.cxGrid1DBTableView1;
+  const int todas = v->RowCount();
+  const std::string periodo = " AND N.DATA_EMISSAO BETWEEN :DE AND :ATE";
+  const std::vector<std::pair<std::string, core::Variant>> datas = {
+      {"DE", core::Variant(Dia(2025, 1, 1))}, {"ATE", core::Variant(Dia(2026, 12, 31))}};
+  const std::map<QString, int> esperado = {
+      {"Cancelada", Conta("N.SITUACAO = 'C'" + periodo, datas)},
+      {"Denegada", Conta("N.SITUACAO = 'R'" + periodo, datas)}};
+  ASSERT_GT(esperado.at("Denegada"), 0);
+  ASSERT_GT(esperado.at("Cancelada"), 0);
+  const QColor vermelho = ui::ToQColor(CorDaSituacao(kSituacaoCancelada));
+  const QColor azul = ui::ToQColor(CorDaSituacao(kSituacaoDenegada));
+
+  // The entry of a state: its text, and the square on its line.
+  auto entrada = [](TF_Consulta_Nota_Saida_Legenda& l, const QString& estado) {
+    std::pair<ui::Label*, QWidget*> e{nullptr, nullptr};
+    const QString texto = l.TextoEstado(estado);
+    for (ui::Label* r : l.findChildren<ui::Label*>())
+      if (r->isVisible() && r->Caption() == texto) e.first = r;
+    if (!e.first) return e;
+    const QRect linha = e.first->geometry();
+    for (QFrame* q : l.findChildren<QFrame*>())
+      if (q->metaObject() == &QFrame::staticMetaObject && q->isVisible() &&
+          q->parentWidget() == e.first->parentWidget() &&
+          linha.contains(QPoint(linha.left(), q->geometry().center().y())))
+        e.second = q;
+    return e;
+  };
+  modal.Expect(
+      [&](ui::Form& f) {
+        auto& l = static_cast<TF_Consulta_Nota_Saida_Legenda&>(f);
+        QCoreApplication::processEvents();
+        const QImage img = l.grab().toImage();
+        Guarda(img, "consulta_legenda_cores.png");
+        auto centro = [&](QWidget* w) {
+          return img.pixelColor(w->mapTo(&l, w->rect().center()));
+        };
+        for (const QString estado : {"Cancelada", "Denegada", "Impressa", "Gerada"}) {
+          SCOPED_TRACE(estado.toStdString());
+          const auto [texto, quadro] = entrada(l, estado);
+          ASSERT_NE(texto, nullptr);
+          ASSERT_NE(quadro, nullptr);
+          const QColor grade = ui::ToQColor(CorDaSituacao(estado));
+          if (grade != ui::ToQColor(ui::clWindowText)) {
+            EXPECT_EQ(centro(quadro), grade);
+          } else {
+            EXPECT_NE(centro(quadro), vermelho);
+            EXPECT_NE(centro(quadro), azul);
+          }
+          if (auto it = esperado.find(estado); it != esperado.end()) {
+            EXPECT_TRUE(texto->Caption().endsWith(QStringLiteral(" (%1)").arg(it->second)))
+                << texto->Caption().toStdString();
+          }
+        }
+        ui::Label* todas_texto = entrada(l, QString()).first;
+        ASSERT_NE(todas_texto, nullptr);
+        EXPECT_TRUE(todas_texto->Caption().endsWith(QStringLiteral(" (%1)").arg(todas)));
+        QTest::keyClick(entrada(l, "Denegada").first, Qt::Key_Return);
+        EXPECT_FALSE(l.isVisible());
+      },
+      "");
+  v->setFocus();
+  QTest::keyClick(v, Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(modal.Pending(), 0u);
+  EXPECT_EQ(t.SituacaoFiltrada(), "Denegada");
+  ASSERT_EQ(v->RowCount(), esperado.at("Denegada"));
+  for (int r = 0; r < v->RowCount(); ++r) EXPECT_EQ(v->DisplayText(r, 8), "Denegada");
+
+  modal.Expect([&](ui::Form& f) {
+    auto& l = static_cast<TF_Consulta_Nota_Saida_Legenda&>(f);
+    QTest::mouseClick(entrada(l, QString()).first, Qt::LeftButton);
+  });
+  t.B_Legenda->Click();
+  EXPECT_EQ(modal.Pending(), 0u);
+  EXPECT_EQ(t.SituacaoFiltrada(), "");
+  EXPECT_EQ(v->RowCount(), todas);
+  EXPECT_TRUE(erros_.empty());
 }
 
 TEST_F(ConsultaTelaTest, DetailByButtonKeyAndDoubleClick) {

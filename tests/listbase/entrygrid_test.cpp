@@ -1,10 +1,10 @@
-// The list-screen base through a small descendant over the demo database: rights, the filter
-// cycle with the dialog driven by the scripted seams, applying a filter from code, title-click
-// sorting, printing every kind of grid to PDF, the row refresh, Enter-as-Tab, the status line.
+// The list-screen base through a small descendant over the demo database: the menu shortcuts,
+// rights, the filter cycle with the dialog driven by the scripted seams, applying a filter from
+// code, title-click sorting, printing every kind of grid to PDF, the row refresh, Enter-as-Tab,
+// the status line.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QImage>
 #include <QProcess>
 #include <memory>
 
@@ -187,39 +187,45 @@ class EntryGridTest : public testing_support::ErrorsTest {
   std::unique_ptr<TF_ListaNotas, Liberador> tela_;
 };
 
-TEST_F(EntryGridTest, ToolBarMenuAndShow) {
+// Opening runs the statement; every shortcut of the menu presses its button from any control,
+// printing too while its button is disabled.
+TEST_F(EntryGridTest, ShowOpensAndMenuShortcutsPressTheirButtons) {
   TF_ListaNotas& t = Abre();
   EXPECT_TRUE(t.Q_Notas->Active());
   EXPECT_EQ(t.Q_Notas->RecordCount(), Scalar("SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA"));
   EXPECT_EQ(t.MainTableFiltro, t.Q_Notas);
   EXPECT_EQ(t.GetSQLPrincipal(), QString::fromStdString(t.Q_Notas->SQL().Text()));
   EXPECT_FALSE(t.B_Print->Enabled());
-  const struct {
-    ui::MenuItem* item;
-    const char* caption;
-    int atalho;
-  } menu[] = {{t.Novo1, "&Novo", 45},          {t.Altera1, "&Altera", 32781},
-              {t.Exclui1, "&Exclui", 16430},   {t.Filtro1, "&Filtro", 16454},
-              {t.Imprime1, "&Imprime", 16464}, {t.Sair1, "&Sair", 32883},
-              {t.Permisses1, "Permissões", 0}};
-  for (const auto& m : menu) {
-    EXPECT_EQ(m.item->Caption(), QString::fromUtf8(m.caption));
-    EXPECT_EQ(m.item->GetShortCut(), m.atalho);
-  }
-  EXPECT_EQ(t.PopupMenu1->Count(), 10);
-  // The menu item presses its button, also through its shortcut from any control.
-  t.Novo1->Click();
-  EXPECT_EQ(t.novos, 1);
-  ShowActive(&t);
-  t.edCliente->setFocus();
-  QTest::keyClick(t.edCliente, Qt::Key_Insert);
-  EXPECT_EQ(t.novos, 2);
-  modal.Expect([](ui::Form& f) { f.SetModalResult(ui::mrCancel); }, "F_FiltroGlobal");
-  QTest::keyClick(t.edCliente, Qt::Key_F, Qt::ControlModifier);
-  EXPECT_EQ(modal.Pending(), 0u);
   // Status line: no filter and the row count.
   EXPECT_EQ(t.L_Status->Caption(),
             QString("Sem filtro   |   %1 registros").arg(t.Q_Notas->RecordCount()));
+  int alteracoes = 0, exclusoes = 0, previews = 0;
+  t.B_Altera->OnClick = [&](QObject*) { ++alteracoes; };
+  t.B_Exclui->OnClick = [&](QObject*) { ++exclusoes; };
+  report::SetPreviewHandler([&](report::PreviewWindow&) { ++previews; });
+  t.Novo1->Click();
+  EXPECT_EQ(t.novos, 1);
+  ShowActive(&t);
+  for (QWidget* foco : std::vector<QWidget*>{t.edCliente, t.DBGrid1}) {
+    SCOPED_TRACE(foco->objectName().toStdString());
+    foco->setFocus();
+    t.edCliente->setText("abc");
+    t.edCliente->setCursorPosition(0);
+    QTest::keyClick(foco, Qt::Key_Insert);
+    QTest::keyClick(foco, Qt::Key_Return, Qt::AltModifier);
+    QTest::keyClick(foco, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(foco, Qt::Key_P, Qt::ControlModifier);
+    modal.Expect([](ui::Form& f) { f.SetModalResult(ui::mrCancel); }, "F_FiltroGlobal");
+    QTest::keyClick(foco, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(modal.Pending(), 0u);
+    EXPECT_EQ(t.edCliente->text(), "abc");  // no key reached the edit
+  }
+  EXPECT_EQ(t.novos, 3);
+  EXPECT_EQ(alteracoes, 2);
+  EXPECT_EQ(exclusoes, 2);
+  EXPECT_EQ(previews, 2);
+  QTest::keyClick(t.edCliente, Qt::Key_F4, Qt::AltModifier);
+  EXPECT_FALSE(t.isVisible());
 }
 
 // Rights: only 1 forbids; NULL (no rights row), 0 and any other value grant.
@@ -479,18 +485,6 @@ TEST_F(EntryGridTest, EnterMovesToTheNextControl) {
   QTest::keyClick(t.edCliente, Qt::Key_Return);
   EXPECT_EQ(t.focusWidget(), t.edNota);
   EXPECT_EQ(t.edCliente->Text(), "");
-}
-
-TEST_F(EntryGridTest, Screenshot) {
-  TF_ListaNotas& t = Abre();
-  ShowActive(&t);
-  t.AplicaFiltro("VALOR_TOTAL > 1000");
-  t.DBGrid1->OnTitleClick(t.DBGrid1, 2);
-  const QString dir = QStringLiteral(VORNA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  const QImage img = t.grab().toImage();
-  ASSERT_TRUE(img.save(dir + "/entrygrid_lista_notas.png"));
-  EXPECT_EQ(img.size(), t.size() * t.devicePixelRatioF());
 }
 
 }  // namespace

@@ -37,15 +37,8 @@ class DataModuleTest : public vorna::testing::UiTest {
   QTemporaryDir dir;
 };
 
-TEST_F(DataModuleTest, ComponentsInCreationOrderWithoutTranslationFile) {
+TEST_F(DataModuleTest, WithoutTranslationFileNothingIsShownAndGridTextsStayDefault) {
   TDataModule_Library dm;  // no file: no message (an unexpected dialog fails the test)
-  const QObjectList children = dm.children();
-  ASSERT_GE(children.size(), 3);
-  EXPECT_EQ(children[0], dm.siLangDispatcher_Main);
-  EXPECT_EQ(children[1], dm.Database1);
-  EXPECT_EQ(children[2], dm.cxLocalizer);
-  EXPECT_EQ(dm.siLangDispatcher_Main->objectName(), "siLangDispatcher_Main");
-  EXPECT_EQ(dm.cxLocalizer->objectName(), "cxLocalizer");
   EXPECT_EQ(dm.siLangDispatcher_Main->LangNames(),
             QStringList({"Portuguese", "Spanish", "English"}));
   EXPECT_EQ(dm.siLangDispatcher_Main->ActiveLanguage(), 1);

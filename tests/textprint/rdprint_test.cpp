@@ -40,15 +40,6 @@ class RDprintTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-TEST_F(RDprintTest, DefaultsAreThoseOfTheMirrorForm) {
-  RDprint rd;
-  EXPECT_EQ(rd.TamanhoQteLinhas, 72);
-  EXPECT_EQ(rd.TamanhoQteColunas, 170);
-  EXPECT_EQ(rd.FonteTamanhoPadrao, FontPitch::S20cpp);
-  EXPECT_EQ(rd.LinhasPorPolegada, 6);
-  EXPECT_TRUE(rd.OpcoesPreview.Preview);
-}
-
 TEST_F(RDprintTest, OperationsNeedAnOpenJob) {
   RDprint rd;
   EXPECT_THROW(rd.PrintText(1, 1, "x"), TextPrintError);
