@@ -173,7 +173,7 @@ void TLabel3D::paintEvent(QPaintEvent*) {
   for (const Pass& pass : Passes()) {
     p.setPen(pass.color);
     // Text may run past the right and bottom edges of a pass rectangle, as it does there.
-    p.drawText(pass.rect.adjusted(0, 0, word_wrap_ ? 0 : 0, 1 << 12), flags, text);
+    p.drawText(pass.rect.adjusted(0, 0, 0, 1 << 12), flags, text);
   }
 }
 

@@ -27,8 +27,8 @@ std::vector<std::string> SplitScript(std::string_view s) {
   bool in_block = false;   // saw BEGIN/DECLARE as the first word of the statement
   bool first_word = true;  // the next word is the statement's first
   int depth = 0;           // BEGIN/CASE ... END nesting inside a block
-  auto flush = [&](std::size_t end, bool keep_end) {
-    std::string stmt = Trim(s.substr(start, (keep_end ? end : end) - start));
+  auto flush = [&](std::size_t end) {
+    std::string stmt = Trim(s.substr(start, end - start));
     if (!stmt.empty()) out.push_back(stmt);
     in_block = false;
     first_word = true;
@@ -41,7 +41,7 @@ std::vector<std::string> SplitScript(std::string_view s) {
       std::size_t j = i + 1;
       while (j < n && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r')) ++j;
       if (j >= n || s[j] == '\n') {
-        flush(i, false);
+        flush(i);
         i = j;
         start = i;
         continue;
@@ -93,11 +93,11 @@ std::vector<std::string> SplitScript(std::string_view s) {
         std::size_t j = i + 1;
         while (j < n && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r')) ++j;
         if (j >= n || s[j] == '\n' || (j + 1 < n && s[j] == '-' && s[j + 1] == '-')) {
-          flush(i, false);
+          flush(i);
           start = i + 1;
         }
       } else if (depth <= 0) {
-        flush(i + 1, true);
+        flush(i + 1);
         start = i + 1;
       }
       ++i;
@@ -106,7 +106,7 @@ std::vector<std::string> SplitScript(std::string_view s) {
     if (!std::isspace(static_cast<unsigned char>(c))) first_word = false;
     ++i;
   }
-  flush(n, false);
+  flush(n);
   return out;
 }
 
