@@ -224,6 +224,7 @@ TEST_F(EntryGridTest, ShowOpensAndMenuShortcutsPressTheirButtons) {
   EXPECT_EQ(alteracoes, 2);
   EXPECT_EQ(exclusoes, 2);
   EXPECT_EQ(previews, 2);
+  t.edCliente->setFocus();
   QTest::keyClick(t.edCliente, Qt::Key_F4, Qt::AltModifier);
   EXPECT_FALSE(t.isVisible());
 }
