@@ -80,10 +80,9 @@ TEST(ServerCli, ToolsWorkOnAUrl) {
   r = Db({"create", url, "--invoices", "30", "--password-file", pw});
   ASSERT_EQ(r.code, 0) << r.err;
 
-  r = Db({"query", url,
-          "SELECT COUNT(*) N, MAX(NOTA_SAIDA) - MAX(NOTA_SAIDA) Z FROM "
-          "VORNA_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = :e",
-          "--param", "e=1:integer", "--types"});
+  const char* const count = "SELECT COUNT(*) N, MAX(NOTA_SAIDA) - MAX(NOTA_SAIDA) Z FROM "
+                            "VORNA_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = :e";
+  r = Db({"query", url, count, "--param", "e=1:integer", "--types"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("N\tZ\ninteger\t"));
   r = Db({"query", url, "SELECT NOME FROM VORNA.NAO_EXISTE"});

@@ -107,7 +107,8 @@ TEST_F(PesquisaGlobalTest, FirstListIsTheEmptyPatternOfTheMode) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"RadioButton1", "%%"}, {"RadioButton2", "%"}, {"RadioButton3", "%"}};
   const std::int64_t all = Count("SELECT COUNT(*) FROM VORNA_FIN.CLIENTE");
-  for (const auto& [radio, param] : cases) {
+  for (const auto& [radio, expected] : cases) {
+    const std::string& param = expected;  // clang before 16 captures no structured binding
     f->findChild<ui::RadioButton*>(radio)->setChecked(true);
     Load(kClientes, 1, true);
     modal.Expect([&](ui::Form&) {
