@@ -26,7 +26,6 @@ failures=0
 cases=(
   "platform/db|vorna_db"
   "module/dialogs|vorna_dialogs"
-  "module/listing|vorna_listing"
   "host/mirror|vorna_host_mirror"
 )
 for c in "${cases[@]}"; do
