@@ -14,7 +14,7 @@
 
 namespace vorna::module {
 
-class TF_Consulta_Nota_Saida_Impressao : public TF_Relatorio_Default {
+class TF_Consulta_Nota_Saida_Impressao final : public TF_Relatorio_Default {
  public:
   TF_Consulta_Nota_Saida_Impressao();
   ~TF_Consulta_Nota_Saida_Impressao();

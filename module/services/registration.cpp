@@ -106,7 +106,7 @@ const EnumRow* FindEnumeration(std::string_view name) {
 // What the unit declares, by name, with namespaces and item names resolved.
 class UnitIndex {
  public:
-  explicit UnitIndex(const UnitData& unit) : unit_(unit) {
+  explicit UnitIndex(const UnitData& unit) {
     const auto names = DataContractNamespaces();
     classes_.Reserve(unit.classes.size());
     enums_.Reserve(unit.enums.size());
@@ -158,7 +158,6 @@ class UnitIndex {
   }
 
  private:
-  const UnitData& unit_;
   NameTable<ClassRow> classes_;
   NameTable<EnumRow> enums_;
   NameTable<ArrayRow> arrays_;

@@ -92,7 +92,7 @@ void PgStatement::Fail(const PGresult* r) {
     CloseSavepoint(false);
   } catch (...) {
   }
-  throw e;
+  throw OracleError(e.code(), e.what());
 }
 
 // Readies the connection and prepares the single statement in its savepoint; `values`

@@ -138,9 +138,9 @@ void SqliteConnection::Exec(const std::string& sql) {
 
 void SqliteConnection::ThrowSqlite(const Translation* t) {
   if (pending_error) {
-    OracleError e = *pending_error;
+    const OracleError e = *pending_error;
     pending_error.reset();
-    throw e;
+    throw OracleError(e.code(), e.what());
   }
   throw MapSqliteError(sqlite3_errmsg(db_), t, catalog_);
 }
