@@ -13,17 +13,28 @@
 # Tests read the same files at run time (tests/sql/shipped_statements.h), so both readings
 # must agree.
 
+# _vorna_sql_swap(out text to_placeholders): \ ; [ ] (which CMake lists and strings treat
+# specially) to the control characters 1-4, or back.
+function(_vorna_sql_swap out text to_placeholders)
+  foreach(pair IN ITEMS 92:1 59:2 91:3 93:4)
+    string(REPLACE ":" ";" codes "${pair}")
+    list(GET codes 0 char_code)
+    list(GET codes 1 mark_code)
+    string(ASCII ${char_code} char)
+    string(ASCII ${mark_code} mark)
+    if(to_placeholders)
+      string(REPLACE "${char}" "${mark}" text "${text}")
+    else()
+      string(REPLACE "${mark}" "${char}" text "${text}")
+    endif()
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # _vorna_sql_lines(out text): the lines of text as a list, with \ ; [ ] kept as placeholders.
 function(_vorna_sql_lines out text)
-  string(ASCII 1 _bs)
-  string(ASCII 2 _sc)
-  string(ASCII 3 _lb)
-  string(ASCII 4 _rb)
   string(REPLACE "\r\n" "\n" text "${text}")
-  string(REPLACE "\\" "${_bs}" text "${text}")
-  string(REPLACE ";" "${_sc}" text "${text}")
-  string(REPLACE "[" "${_lb}" text "${text}")
-  string(REPLACE "]" "${_rb}" text "${text}")
+  _vorna_sql_swap(text "${text}" TRUE)
   # An empty line would vanish from the list: mark every line with a leading character.
   string(REPLACE "\n" ";|" text "|${text}")
   set(${out} "${text}" PARENT_SCOPE)
@@ -31,14 +42,7 @@ endfunction()
 
 # _vorna_sql_restore(out line): the placeholders of a line back to their characters.
 function(_vorna_sql_restore out line)
-  string(ASCII 1 _bs)
-  string(ASCII 2 _sc)
-  string(ASCII 3 _lb)
-  string(ASCII 4 _rb)
-  string(REPLACE "${_bs}" "\\" line "${line}")
-  string(REPLACE "${_sc}" ";" line "${line}")
-  string(REPLACE "${_lb}" "[" line "${line}")
-  string(REPLACE "${_rb}" "]" line "${line}")
+  _vorna_sql_swap(line "${line}" FALSE)
   set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 
