@@ -96,8 +96,9 @@ class PrinterSetup {
   std::optional<PrintDestination> current_;
 };
 
-// Sends a finished job to `destination`: a PDF, text or ESC/P file, or a system printer
-// (painted as the PDF is); a held job is left alone. Throws TextPrintError when the file or
+// Sends a finished job to `destination`: a PDF, text or ESC/P file, or a queue of the print
+// spooler (PrintOnQueue: ESC/P to a raw queue, the drawn pages to another, followed until the
+// spooler reports the job done); a held job is left alone. Throws TextPrintError when the file or
 // printer fails; a file is then left as it was (see core::AtomicFile).
 void SendToDestination(const Job& job, const PrintDestination& destination);
 

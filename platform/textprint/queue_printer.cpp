@@ -1,0 +1,47 @@
+// Choosing the job's form for the queue and handing it to the spooler.
+#include "platform/textprint/queue_printer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/print/cups_spooler.h"
+#include "platform/textprint/escp_render.h"
+#include "platform/textprint/sheet_painter.h"
+
+namespace vorna::textprint {
+
+QueuePrintResult PrintOnQueue(const Job& job, const std::string& queue, int copies,
+                              std::function<bool()> cancelled) {
+  try {
+    const print::QueueInfo info = print::DescribeQueue(queue);
+    QueuePrintResult result;
+    result.queue = info.name;
+    result.raw = info.raw;
+    print::JobRequest request;
+    request.queue = info.name;
+    request.title = job.Settings().title.empty() ? "Espelho" : job.Settings().title;
+    request.copies = copies;
+    request.cancelled = std::move(cancelled);
+    if (info.raw) {
+      request.format = print::DocumentFormat::Raw;
+      result.jobId = print::PrintAndWait(request, RenderEscP(job));
+      return result;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid())
+      throw TextPrintError("Não foi possível criar uma pasta temporária para a impressão.");
+    const QString path = dir.filePath("pages.pdf");
+    WritePdf(job, path.toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      throw TextPrintError("Não foi possível ler as páginas desenhadas para a impressão.");
+    const QByteArray pdf = file.readAll();
+    request.format = print::DocumentFormat::Pdf;
+    result.jobId = print::PrintAndWait(request, std::string_view(pdf.constData(), pdf.size()));
+    return result;
+  } catch (const print::PrintError& e) {
+    throw TextPrintError(e.what());
+  }
+}
+
+}  // namespace vorna::textprint
