@@ -1,0 +1,123 @@
+// The spooler layer against the private spooler: queues as the spooler lists them, a raw job
+// reaching the loopback printer byte for byte, copies, a cancel that cancels the spooler's
+// job, and a text job on a raw and on a driver queue.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "platform/print/cups_spooler.h"
+#include "platform/textprint/escp_render.h"
+#include "platform/textprint/job.h"
+#include "platform/textprint/queue_printer.h"
+#include "platform/textprint/style.h"
+#include "tests/print/spooler_fixture.h"
+
+namespace vorna::print_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Device(const ByteListener& l) {
+  return "socket://127.0.0.1:" + std::to_string(l.Port());
+}
+
+// A driver queue's backend would otherwise ask the printer for its page count over SNMP and
+// wait seconds for an answer that never comes.
+std::string DriverDevice(const ByteListener& l) { return Device(l) + "/?snmp=false"; }
+
+std::string Document() {
+  std::string d;
+  for (int i = 0; i < 4000; ++i) d += "linha " + std::to_string(i) + "\r\n\x1b\x45\xc7\x00\xff";
+  return d;
+}
+
+TEST(SpoolerTest, QueuesAreListedDefaultFirstAndRawQueuesAreKnown) {
+  VORNA_REQUIRE_SPOOLER();
+  ByteListener printer;
+  Queue raw(QueueName("lista_raw"), Device(printer), true);
+  Queue pdf(QueueName("lista_pdf"), DriverDevice(printer), false);
+  ASSERT_EQ(RunTool("lpadmin", {"-d", pdf.Name()}).code, 0);
+
+  const std::vector<print::QueueInfo> queues = print::ListQueues();
+  ASSERT_FALSE(queues.empty());
+  EXPECT_EQ(queues[0].name, pdf.Name());
+  EXPECT_TRUE(queues[0].isDefault);
+  const print::QueueInfo r = print::DescribeQueue(raw.Name());
+  EXPECT_TRUE(r.raw);
+  EXPECT_FALSE(r.isDefault);
+  EXPECT_TRUE(r.accepting);
+  EXPECT_FALSE(r.stopped);
+  const print::QueueInfo d = print::DescribeQueue("");
+  EXPECT_EQ(d.name, pdf.Name());
+  EXPECT_FALSE(d.raw);
+}
+
+TEST(SpoolerTest, ARawJobArrivesByteForByteOnceAndCopiesReachTheSpooler) {
+  VORNA_REQUIRE_SPOOLER();
+  ByteListener printer;
+  Queue raw(QueueName("bytes"), Device(printer), true);
+  const std::string doc = Document();
+
+  print::JobRequest request;
+  request.queue = raw.Name();
+  request.title = "teste";
+  int queued = 0;
+  request.onQueued = [&](int id) { queued = id; };
+  const int id = print::PrintAndWait(request, doc);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(queued, id);
+  // Completed means the printer has every byte.
+  ASSERT_EQ(printer.Deliveries().size(), 1u);
+  EXPECT_TRUE(printer.Deliveries()[0] == doc);
+
+  request.copies = 2;
+  print::PrintAndWait(request, doc);
+  std::string all;
+  for (const std::string& d : printer.Deliveries()) all += d;
+  EXPECT_TRUE(all == doc + doc + doc) << all.size() << " bytes, expected " << 3 * doc.size();
+}
+
+TEST(SpoolerTest, CancelWhileThePrinterWorksCancelsTheSpoolersJob) {
+  VORNA_REQUIRE_SPOOLER();
+  ByteListener printer(/*hold=*/true);  // never says it has finished
+  Queue raw(QueueName("cancela"), Device(printer), true);
+
+  print::JobRequest request;
+  request.queue = raw.Name();
+  request.cancelled = [&] { return printer.Deliveries().size() == 1; };
+  EXPECT_THROW(print::PrintAndWait(request, "uma página\f"), print::PrintCancelled);
+  // Cancelled on the spooler: nothing stays queued to print later.
+  for (int i = 0; i < 50 && !raw.PendingJobs().empty(); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(raw.PendingJobs(), "");
+}
+
+TEST(SpoolerTest, ATextJobIsEscPOnARawQueueAndDrawnPagesElsewhere) {
+  VORNA_REQUIRE_SPOOLER();
+  int argc = 0;
+  QGuiApplication app(argc, nullptr);
+  ByteListener printer;
+  Queue raw(QueueName("texto_raw"), Device(printer), true);
+  Queue pdf(QueueName("texto_pdf"), DriverDevice(printer), false);
+  textprint::JobSettings settings;
+  settings.title = "Espelho";
+  textprint::Job job(settings);
+  job.Print(3, 10, 0, "NOTA FISCAL 000123 AÇOUGUE SÃO JOÃO");
+  job.NewPage();
+  job.Print(1, 1, textprint::kBold, "SEGUNDA PAGINA");
+
+  textprint::QueuePrintResult r = textprint::PrintOnQueue(job, raw.Name());
+  EXPECT_TRUE(r.raw);
+  EXPECT_EQ(r.queue, raw.Name());
+  ASSERT_EQ(printer.Deliveries().size(), 1u);
+  EXPECT_TRUE(printer.Deliveries()[0] == textprint::RenderEscP(job));
+
+  r = textprint::PrintOnQueue(job, pdf.Name());
+  EXPECT_FALSE(r.raw);
+  ASSERT_EQ(printer.Deliveries().size(), 2u);
+  const std::string text = PdfText(printer.Deliveries()[1]);
+  EXPECT_NE(text.find("NOTA FISCAL 000123 AÇOUGUE SÃO JOÃO"), std::string::npos) << text;
+  EXPECT_NE(text.find("SEGUNDA PAGINA"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vorna::print_test
