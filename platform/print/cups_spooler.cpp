@@ -219,20 +219,22 @@ const char* FormatName(DocumentFormat f) {
   return f == DocumentFormat::Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;
 }
 
-void Send(http_t* http, const JobRequest& r, int jobId, std::string_view document) {
+void Send(http_t* http, const JobRequest& r, int jobId, const DocumentProducer& produce) {
   const std::string title = r.title.empty() ? "vorna" : r.title;
   if (cupsStartDocument(http, r.queue.c_str(), jobId, title.c_str(), FormatName(r.format), 1) !=
       HTTP_STATUS_CONTINUE)
     throw PrintError("O serviço de impressão não aceitou o documento na fila " + Quoted(r.queue) +
                      ": " + LastReason() + ".");
   constexpr std::size_t kChunk = 64 * 1024;
-  for (std::size_t at = 0; at < document.size(); at += kChunk) {
-    if (r.cancelled && r.cancelled()) throw PrintCancelled("A impressão foi cancelada.");
-    const std::size_t n = std::min(kChunk, document.size() - at);
-    if (cupsWriteRequestData(http, document.data() + at, n) != HTTP_STATUS_CONTINUE)
-      throw PrintError(
-          "A conexão com o serviço de impressão caiu durante o envio: " + LastReason() + ".");
-  }
+  produce([&](std::string_view piece) {
+    for (std::size_t at = 0; at < piece.size(); at += kChunk) {
+      if (r.cancelled && r.cancelled()) throw PrintCancelled("A impressão foi cancelada.");
+      const std::size_t n = std::min(kChunk, piece.size() - at);
+      if (cupsWriteRequestData(http, piece.data() + at, n) != HTTP_STATUS_CONTINUE)
+        throw PrintError(
+            "A conexão com o serviço de impressão caiu durante o envio: " + LastReason() + ".");
+    }
+  });
   if (cupsFinishDocument(http, r.queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
     throw PrintError("O serviço de impressão recusou o documento na fila " + Quoted(r.queue) +
                      ": " + LastReason() + ".");
@@ -266,7 +268,7 @@ void Follow(http_t* http, const JobRequest& r, int jobId) {
     }
     if (r.cancelled && r.cancelled()) throw PrintCancelled("A impressão foi cancelada.");
     std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(200));
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
 }
 
@@ -311,6 +313,11 @@ QueueInfo DescribeQueue(const std::string& name) {
 }
 
 int PrintAndWait(const JobRequest& request, std::string_view document) {
+  return PrintAndWait(
+      request, [document](const std::function<void(std::string_view)>& write) { write(document); });
+}
+
+int PrintAndWait(const JobRequest& request, const DocumentProducer& produce) {
   Http http = Connect();
   const QueueInfo queue = Describe(http.get(), request.queue);
   CheckQueueTakesJobs(queue);
@@ -332,7 +339,7 @@ int PrintAndWait(const JobRequest& request, std::string_view document) {
                      " recusou o trabalho: " + LastReason() + ".");
   }
   try {
-    Send(http.get(), r, jobId, document);
+    Send(http.get(), r, jobId, produce);
     if (r.onQueued) r.onQueued(jobId);
     Follow(http.get(), r, jobId);
   } catch (...) {

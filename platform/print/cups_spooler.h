@@ -69,4 +69,10 @@ QueueInfo DescribeQueue(const std::string& name);
 // request.cancelled asked for it. The job is cancelled on the spooler before any throw.
 int PrintAndWait(const JobRequest& request, std::string_view document);
 
+// As above, with the document written piece by piece by `produce`, which calls `write` for
+// each piece while the spooler already takes the earlier ones. An exception from `produce`
+// cancels the job and is passed on.
+using DocumentProducer = std::function<void(const std::function<void(std::string_view)>& write)>;
+int PrintAndWait(const JobRequest& request, const DocumentProducer& produce);
+
 }  // namespace vorna::print

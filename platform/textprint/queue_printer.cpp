@@ -24,7 +24,10 @@ QueuePrintResult PrintOnQueue(const Job& job, const std::string& queue, int copi
     request.cancelled = std::move(cancelled);
     if (info.raw) {
       request.format = print::DocumentFormat::Raw;
-      result.jobId = print::PrintAndWait(request, RenderEscP(job));
+      // Rendered while the spooler takes the pages already done.
+      result.jobId = print::PrintAndWait(
+          request,
+          [&job](const std::function<void(std::string_view)>& write) { RenderEscP(job, write); });
       return result;
     }
     QTemporaryDir dir;
