@@ -3,9 +3,11 @@
 // job, and a text job on a raw and on a driver queue.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPrinter>
 
 #include "platform/print/cups_spooler.h"
+#include "platform/report/output.h"
 #include "platform/textprint/escp_render.h"
 #include "platform/textprint/job.h"
 #include "platform/textprint/queue_printer.h"
@@ -94,7 +96,7 @@ TEST(SpoolerTest, CancelWhileThePrinterWorksCancelsTheSpoolersJob) {
 TEST(SpoolerTest, ATextJobIsEscPOnARawQueueAndDrawnPagesElsewhere) {
   VORNA_REQUIRE_SPOOLER();
   int argc = 0;
-  QGuiApplication app(argc, nullptr);
+  QApplication app(argc, nullptr);
   ByteListener printer;
   Queue raw(QueueName("texto_raw"), Device(printer), true);
   Queue pdf(QueueName("texto_pdf"), DriverDevice(printer), false);
@@ -117,6 +119,49 @@ TEST(SpoolerTest, ATextJobIsEscPOnARawQueueAndDrawnPagesElsewhere) {
   const std::string text = PdfText(printer.Deliveries()[1]);
   EXPECT_NE(text.find("NOTA FISCAL 000123 AÇOUGUE SÃO JOÃO"), std::string::npos) << text;
   EXPECT_NE(text.find("SEGUNDA PAGINA"), std::string::npos) << text;
+}
+
+int Count(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+TEST(SpoolerTest, AReportOnAQueueSendsThePagesAndCopiesOfTheDialog) {
+  VORNA_REQUIRE_SPOOLER();
+  int argc = 0;
+  QApplication app(argc, nullptr);
+  ByteListener printer;
+  Queue pdf(QueueName("relatorio"), DriverDevice(printer), false);
+  report::Document doc;
+  doc.title = "Listagem";
+  for (int p = 1; p <= 3; ++p) {
+    report::Page page;
+    page.number = p;
+    report::Element e;
+    e.rect = QRectF(20, 20, 150, 8);
+    e.text = "PAGINA NUMERO " + std::to_string(p);
+    page.elements.push_back(e);
+    doc.pages.push_back(page);
+  }
+  report::SetPrintDialogHandler([&](QPrinter& p, int pages) {
+    EXPECT_EQ(pages, 3);
+    p.setPrinterName(QString::fromStdString(pdf.Name()));
+    p.setPrintRange(QPrinter::PageRange);
+    p.setFromTo(2, 3);
+    p.setCopyCount(2);
+    return true;
+  });
+  const bool printed = report::PrintDocument(doc);
+  report::SetPrintDialogHandler(nullptr);
+  ASSERT_TRUE(printed);
+  // The call returned after the spooler completed the job: the printer has it all.
+  ASSERT_EQ(printer.Deliveries().size(), 1u);
+  const std::string text = PdfText(printer.Deliveries()[0]);
+  EXPECT_EQ(Count(text, "PAGINA NUMERO 1"), 0) << text;
+  EXPECT_EQ(Count(text, "PAGINA NUMERO 2"), 2) << text;
+  EXPECT_EQ(Count(text, "PAGINA NUMERO 3"), 2) << text;
 }
 
 }  // namespace
