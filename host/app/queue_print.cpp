@@ -18,6 +18,12 @@ int PrintPdfOnQueue(const std::string& queue, const std::string& title, const st
     return 1;
   }
   const std::string path = dir.filePath("impressao.pdf").toStdString();
+  try {
+    print::CheckQueue(queue);  // before the module's work
+  } catch (const print::PrintError& e) {
+    err << "vorna-host: " << e.what() << "\n";
+    return 1;
+  }
   if (const int rc = write(path); rc != 0) return rc;
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {

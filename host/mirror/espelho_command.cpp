@@ -17,6 +17,7 @@
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/print/cups_spooler.h"
 #include "platform/textprint/printer_setup.h"
 #include "platform/textprint/queue_printer.h"
 
@@ -190,7 +191,11 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
   if (!options) return 2;
   const Options& o = *options;
   try {
-    if (o.printer.empty()) core::CheckOutputPath(o.output);  // before anything is run or written
+    // Before anything is run or written.
+    if (o.printer.empty())
+      core::CheckOutputPath(o.output);
+    else
+      print::CheckQueue(o.printer);
   } catch (const std::exception& e) {
     err << "espelho: " << e.what() << "\n";
     return 1;

@@ -312,6 +312,12 @@ QueueInfo DescribeQueue(const std::string& name) {
   return Describe(http.get(), name);
 }
 
+QueueInfo CheckQueue(const std::string& name) {
+  QueueInfo queue = DescribeQueue(name);
+  CheckQueueTakesJobs(queue);
+  return queue;
+}
+
 int PrintAndWait(const JobRequest& request, std::string_view document) {
   return PrintAndWait(
       request, [document](const std::function<void(std::string_view)>& write) { write(document); });

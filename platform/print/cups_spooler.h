@@ -62,6 +62,10 @@ std::vector<QueueInfo> ListQueues();
 // does not exist, there is no default queue, or the spooler does not answer.
 QueueInfo DescribeQueue(const std::string& name);
 
+// DescribeQueue, and throws PrintError with the spooler's reason unless the queue takes jobs
+// now (it accepts them and is not stopped). For a caller that checks before long work.
+QueueInfo CheckQueue(const std::string& name);
+
 // Checks the queue (it must exist, accept jobs and not be stopped), sends `document` as one
 // job and waits until the spooler reports it completed. Returns the job's number. Throws
 // PrintError with the spooler's reason when the queue refuses the job or the job is aborted,

@@ -65,7 +65,8 @@ void SendToDestination(const Job& job, const PrintDestination& destination) {
     return;
   }
   // A queue of the spooler: ESC/P to a raw queue, drawn pages to any other.
-  PrintOnQueue(job, destination.printerName, destination.copies);
+  PrintOnQueue(job, destination.printerName, destination.copies, destination.fromPage,
+               destination.toPage);
 }
 
 }  // namespace vorna::textprint

@@ -24,6 +24,8 @@ struct PrintDestination {
   Kind kind = Kind::SystemPrinter;
   std::string printerName;  // SystemPrinter: empty for the system's default printer
   int copies = 1;
+  int fromPage = 0;  // SystemPrinter: pages to print, from 1 (0: all)
+  int toPage = 0;
   std::string path;  // File: where to write (for EscP also a printer device)
   FileFormat format = FileFormat::Pdf;
   bool ruler = false;  // PDF files only: line and column numbers in the margins

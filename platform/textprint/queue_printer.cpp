@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
 
 #include "platform/print/cups_spooler.h"
 #include "platform/textprint/escp_render.h"
@@ -10,8 +12,32 @@
 
 namespace vorna::textprint {
 
-QueuePrintResult PrintOnQueue(const Job& job, const std::string& queue, int copies,
-                              std::function<bool()> cancelled) {
+namespace {
+
+// The pages from..to (from 0) as a job of their own.
+Job PagesOf(const Job& job, int from, int to) {
+  Job part(job.Settings());
+  for (int p = from; p <= to; ++p) {
+    if (p > from) part.NewPage();
+    for (const PrintItem& item : job.PageAt(p).Items())
+      part.Print(item.line, item.column, item.style, item.text);
+  }
+  return part;
+}
+
+}  // namespace
+
+QueuePrintResult PrintOnQueue(const Job& whole, const std::string& queue, int copies, int fromPage,
+                              int toPage, std::function<bool()> cancelled) {
+  std::optional<Job> part;
+  if (fromPage > 0 && whole.PageCount() > 0) {
+    const int last = whole.PageCount() - 1;
+    const int from = std::min(fromPage - 1, last);
+    const int to = toPage > 0 ? std::min(toPage - 1, last) : last;
+    if (to < from) throw TextPrintError("O intervalo de páginas escolhido está vazio.");
+    if (from > 0 || to < last) part.emplace(PagesOf(whole, from, to));
+  }
+  const Job& job = part ? *part : whole;
   try {
     const print::QueueInfo info = print::DescribeQueue(queue);
     QueuePrintResult result;

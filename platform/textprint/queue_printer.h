@@ -18,12 +18,14 @@ struct QueuePrintResult {
   int jobId = 0;
 };
 
-// Prints `job` on `queue` (empty: the spooler's default queue) in `copies` copies. Throws
+// Prints `job` on `queue` (empty: the spooler's default queue) in `copies` copies, only pages
+// fromPage..toPage (from 1; 0 for all, a toPage of 0 or past the end for the last). Throws
 // TextPrintError with the spooler's reason when the queue is unknown, stopped or refusing
 // jobs, the spooler does not answer, or the job fails; the job is then cancelled on the
 // spooler. `cancelled` is asked while the job is sent and followed; a cancel throws
 // TextPrintError too.
 QueuePrintResult PrintOnQueue(const Job& job, const std::string& queue, int copies = 1,
+                              int fromPage = 0, int toPage = 0,
                               std::function<bool()> cancelled = {});
 
 }  // namespace vorna::textprint

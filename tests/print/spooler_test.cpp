@@ -10,7 +10,9 @@
 #include "platform/report/output.h"
 #include "platform/textprint/escp_render.h"
 #include "platform/textprint/job.h"
+#include "platform/textprint/printer_setup.h"
 #include "platform/textprint/queue_printer.h"
+#include "platform/textprint/rdprint.h"
 #include "platform/textprint/style.h"
 #include "tests/print/spooler_fixture.h"
 
@@ -119,6 +121,45 @@ TEST(SpoolerTest, ATextJobIsEscPOnARawQueueAndDrawnPagesElsewhere) {
   const std::string text = PdfText(printer.Deliveries()[1]);
   EXPECT_NE(text.find("NOTA FISCAL 000123 AÇOUGUE SÃO JOÃO"), std::string::npos) << text;
   EXPECT_NE(text.find("SEGUNDA PAGINA"), std::string::npos) << text;
+}
+
+TEST(SpoolerTest, TheFormsTextPrinterKeepsTheDialogsPagesAndCopiesOnARawQueue) {
+  VORNA_REQUIRE_SPOOLER();
+  int argc = 0;
+  QApplication app(argc, nullptr);
+  ByteListener printer;
+  Queue raw(QueueName("paginas"), Device(printer), true);
+  textprint::PrintDestination chosen = textprint::PrintDestination::Printer(raw.Name(), 2);
+  chosen.fromPage = 2;
+  chosen.toPage = 3;
+  textprint::PrinterSetup::Instance().SetCurrent(chosen);
+
+  auto fill = [](textprint::RDprint& target, int from) {
+    for (int p = from; p <= 4; ++p) {
+      if (p > from) target.NewPage();
+      target.PrintText(1, 1, "PAGINA " + std::to_string(p));
+    }
+  };
+  textprint::RDprint rd;
+  rd.OpcoesPreview.Preview = false;
+  rd.BeginJob();
+  fill(rd, 1);
+  rd.EndJob();  // returns once the spooler completed the job
+  textprint::PrinterSetup::Instance().SetCurrent(std::nullopt);
+
+  // Pages 2 and 3 alone, as the printer would get them from a job of just those pages.
+  textprint::RDprint expected;
+  expected.OpcoesPreview.Preview = false;
+  expected.HoldJob = true;
+  expected.BeginJob();
+  expected.PrintText(1, 1, "PAGINA 2");
+  expected.NewPage();
+  expected.PrintText(1, 1, "PAGINA 3");
+  expected.EndJob();
+  const std::string one = textprint::RenderEscP(*expected.LastJob());
+  std::string all;
+  for (const std::string& d : printer.Deliveries()) all += d;
+  EXPECT_TRUE(all == one + one) << all.size() << " bytes, expected " << 2 * one.size();
 }
 
 int Count(const std::string& text, const std::string& needle) {
