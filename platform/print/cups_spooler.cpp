@@ -255,6 +255,8 @@ void Follow(http_t* http, const JobRequest& r, int jobId) {
         throw PrintError(job + " falhou: " + why + ".");
       case IPP_JSTATE_CANCELED:
         throw PrintError(job + " foi cancelado no serviço de impressão: " + why + ".");
+      case IPP_JSTATE_HELD:  // would wait for someone to release it
+        throw PrintError(job + " ficou retido na fila: " + why + ".");
       case IPP_JSTATE_STOPPED:
         throw PrintError(job + " parou: " + why + ".");
       default:

@@ -69,7 +69,7 @@ QueueInfo CheckQueue(const std::string& name);
 // Checks the queue (it must exist, accept jobs and not be stopped), sends `document` as one
 // job and waits until the spooler reports it completed. Returns the job's number. Throws
 // PrintError with the spooler's reason when the queue refuses the job or the job is aborted,
-// cancelled by someone else, or stuck on a queue that stopped; PrintCancelled when
+// cancelled by someone else, held, or stuck on a queue that stopped; PrintCancelled when
 // request.cancelled asked for it. The job is cancelled on the spooler before any throw.
 int PrintAndWait(const JobRequest& request, std::string_view document);
 
