@@ -31,7 +31,8 @@ std::string DriverDevice(const ByteListener& l) { return Device(l) + "/?snmp=fal
 
 std::string Document() {
   std::string d;
-  for (int i = 0; i < 4000; ++i) d += "linha " + std::to_string(i) + "\r\n\x1b\x45\xc7\x00\xff";
+  const std::string binary("\r\n\x1b\x45\xc7\x00\xff", 7);  // NUL and high bytes pass too
+  for (int i = 0; i < 4000; ++i) d += "linha " + std::to_string(i) + binary;
   return d;
 }
 
