@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "host/app/host_session.h"
 #include "host/app/module_loader.h"
 #include "host/app/nota_command.h"
+#include "host/app/queue_print.h"
 #include "host/app/soap_command.h"
 #include "host/mirror/espelho_command.h"
 #include "platform/textprint/preview_window.h"
@@ -176,6 +178,31 @@ int RunCommand(const HostOptions& o, bool automatico, HostSession& session, Modu
     PrintRecord(module, out);
     return rc;
   }
+  if (c == "relatorio") {
+    std::vector<std::string> args = o.command;
+    std::string queue;
+    if (!TakePrinterOption(args, queue, err)) return 2;
+    if (!queue.empty()) {
+      if (std::find(args.begin(), args.end(), "--saida") != args.end()) {
+        err << "vorna-host: relatorio leva --saida ou --impressora, não os dois\n";
+        return 2;
+      }
+      const std::string what = "relatório " + (args.size() > 1 ? args[1] : std::string());
+      const int rc = PrintPdfOnQueue(
+          queue, what, what,
+          [&](const std::string& path) {
+            std::vector<std::string> withFile = args;
+            withFile.insert(withFile.end(), {"--saida", path});
+            std::string output, error;
+            const int r = module.Ferramenta(withFile, output, error);
+            if (r != 0) err << Printable(error) << "\n";
+            return r;
+          },
+          out, err);
+      PrintRecord(module, out);
+      return rc;
+    }
+  }
   std::string output, error;
   const int rc = module.Ferramenta(o.command, output, error);
   out << output;
@@ -203,6 +230,8 @@ std::string HostUsage() {
          "                                        WSDL ou envelope das ligações SOAP do módulo\n"
          "  detalhe --nota SEQ --saida ARQUIVO.png desenha o detalhe da nota fiscal\n"
          "  impressao --nota SEQ --saida ARQUIVO.pdf grava o espelho impresso da nota\n"
+         "  impressao --nota SEQ --impressora FILA  imprime-o na fila FILA do CUPS\n"
+         "  (relatorio e espelho também aceitam --impressora FILA no lugar de --saida)\n"
          "\n"
          "O banco de demonstração é criado quando não existe. Sem tela (DISPLAY ou\n"
          "WAYLAND_DISPLAY), ou com --automatico, as janelas modais do módulo são fechadas\n"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "host/app/queue_print.h"
 #include "module/contract/module_exports.h"
 
 namespace vorna::host {
@@ -13,18 +14,21 @@ int RunNotaCommand(const std::vector<std::string>& args, void* moduleHandle, std
                    std::ostream& err) {
   const std::string comando = args.empty() ? std::string() : args[0];
   const std::string extensao = comando == "detalhe" ? ".png" : ".pdf";
-  std::string nota, saida;
+  std::string nota, saida, impressora;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if ((a == "--nota" || a == "--saida") && i + 1 < args.size()) {
       (a == "--nota" ? nota : saida) = args[++i];
+    } else if (a == "--impressora" && comando == "impressao" && i + 1 < args.size()) {
+      impressora = args[++i];
     } else {
       err << "vorna-host: argumento inesperado para " << comando << ": " << a << "\n";
       return 2;
     }
   }
-  if (nota.empty() || saida.empty()) {
-    err << "vorna-host: uso: " << comando << " --nota SEQ --saida ARQUIVO" << extensao << "\n";
+  if (nota.empty() || saida.empty() == impressora.empty()) {
+    err << "vorna-host: uso: " << comando << " --nota SEQ --saida ARQUIVO" << extensao
+        << (comando == "impressao" ? " | --impressora FILA" : "") << "\n";
     return 2;
   }
   std::int64_t sequencial = 0;
@@ -45,10 +49,15 @@ int RunNotaCommand(const std::vector<std::string>& args, void* moduleHandle, std
     err << "O módulo carregado não oferece " << nome << ".\n";
     return 1;
   }
-  if (proc(static_cast<double>(sequencial), saida.c_str()) != 0) {
+  auto grava = [&](const std::string& arquivo) {
+    if (proc(static_cast<double>(sequencial), arquivo.c_str()) == 0) return 0;
     err << ultimo_erro() << "\n";
     return 1;
-  }
+  };
+  if (!impressora.empty())
+    return PrintPdfOnQueue(impressora, "Nota " + std::to_string(sequencial),
+                           "espelho da nota " + std::to_string(sequencial), grava, out, err);
+  if (grava(saida) != 0) return 1;
   out << (comando == "detalhe" ? "detalhe da nota " : "espelho da nota ") << sequencial
       << " gravado em " << saida << "\n";
   return 0;

@@ -1,6 +1,7 @@
 // The host's invoice commands: "detalhe --nota SEQ --saida FILE.png" draws the module's
 // invoice detail screen, "impressao --nota SEQ --saida FILE.pdf" writes the invoice's
-// printout. SEQ is the invoice's SEQUENCIAL_NOTA_SAIDA.
+// printout, or with "--impressora FILA" in place of --saida prints it on that spooler queue and
+// waits for the job's end. SEQ is the invoice's SEQUENCIAL_NOTA_SAIDA.
 #pragma once
 
 #include <ostream>

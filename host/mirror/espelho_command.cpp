@@ -17,14 +17,16 @@
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/print/cups_spooler.h"
 #include "platform/textprint/printer_setup.h"
+#include "platform/textprint/queue_printer.h"
 
 namespace vorna::host {
 namespace {
 
 constexpr const char* kUsage =
     "uso: espelho --layout calvero|brastelune|tuplo|orvinata|selmuro --notas N1,N2,... "
-    "--saida ARQUIVO.txt|ARQUIVO.pdf|ARQUIVO.prn [--preview] [--regua]";
+    "--saida ARQUIVO.txt|ARQUIVO.pdf|ARQUIVO.prn|--impressora FILA [--preview] [--regua]";
 
 struct Options {
   std::string layout;
@@ -32,7 +34,8 @@ struct Options {
   std::string output;
   textprint::FileFormat format = textprint::FileFormat::Pdf;
   bool preview = false;
-  bool regua = false;  // line and column numbers in the PDF and the preview
+  bool regua = false;   // line and column numbers in the PDF and the preview
+  std::string printer;  // a queue of the print spooler instead of a file
 };
 
 bool ParseKeys(const std::string& text, std::vector<std::int64_t>& keys, std::string& bad) {
@@ -97,6 +100,14 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
       auto v = value(a);
       if (!v) return std::nullopt;
       o.output = *v;
+    } else if (a == "--impressora") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.printer = *v;
+      if (o.printer.empty()) {
+        err << "espelho: --impressora precisa do nome de uma fila de impressão\n";
+        return std::nullopt;
+      }
     } else if (a == "--preview") {
       o.preview = true;
     } else if (a == "--regua") {
@@ -106,14 +117,16 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
       return std::nullopt;
     }
   }
-  if (o.layout.empty() || !haveKeys || o.output.empty()) {
-    err << "espelho: informe --layout, --notas e --saida\n" << kUsage << "\n";
+  if (o.layout.empty() || !haveKeys || (o.output.empty() == o.printer.empty())) {
+    err << "espelho: informe --layout, --notas e --saida ou --impressora (um dos dois)\n"
+        << kUsage << "\n";
     return std::nullopt;
   }
   if (EspelhoExportName(o.layout).empty()) {
     err << "espelho: layout desconhecido: " << o.layout << "\n" << kUsage << "\n";
     return std::nullopt;
   }
+  if (!o.printer.empty()) return o;
   // A folder (with or without its final slash) is refused by the output check with that
   // reason, not for its missing extension.
   std::error_code ec;
@@ -178,7 +191,11 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
   if (!options) return 2;
   const Options& o = *options;
   try {
-    core::CheckOutputPath(o.output);  // before anything is run or written
+    // Before anything is run or written.
+    if (o.printer.empty())
+      core::CheckOutputPath(o.output);
+    else
+      print::CheckQueue(o.printer);
   } catch (const std::exception& e) {
     err << "espelho: " << e.what() << "\n";
     return 1;
@@ -239,7 +256,9 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
     form.Printer().OpcoesPreview.Regua = o.regua;
     // The job is written below, once the module has reported success.
     form.Printer().HoldJob = true;
-    textprint::PrintDestination destination = textprint::PrintDestination::File(o.output, o.format);
+    textprint::PrintDestination destination =
+        o.printer.empty() ? textprint::PrintDestination::File(o.output, o.format)
+                          : textprint::PrintDestination::Held();
     destination.ruler = o.regua;
     if (!o.preview) setup.SetChooser(std::make_shared<textprint::FixedPrinterChooser>(destination));
 
@@ -267,6 +286,14 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
     } else if (!job) {
       err << "espelho: a impressão foi cancelada; nada foi gravado\n";
       status = 1;
+    } else if (!o.printer.empty()) {
+      // Followed until the spooler reports the job done; its failure is the run's.
+      const textprint::QueuePrintResult printed = textprint::PrintOnQueue(*job, o.printer);
+      out << "Espelho impresso na fila " << printed.queue
+          << (printed.raw ? " (fila raw: texto ESC/P para a impressora)"
+                          : " (fila com driver: páginas desenhadas em PDF)")
+          << ", trabalho " << printed.jobId << " concluído (" << job->PageCount()
+          << (job->PageCount() == 1 ? " página" : " páginas") << ")\n";
     } else {
       textprint::SendToDestination(*job, destination);
       out << "Espelho gravado em " << o.output << " (" << job->PageCount()

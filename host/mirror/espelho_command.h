@@ -1,8 +1,10 @@
 // The host's mirror print command: `espelho --layout L --notas K1,K2,... --saida FILE
-// [--preview] [--regua]`. It writes the chosen invoice keys into the work table VORNA.CLAUSULA_IN
-// under key 1, prepares the host's mirror form, calls the module's export for the layout with the
-// address of the form variable, and leaves the finished job in FILE (.txt plain text, .pdf,
-// .prn ESC/P stream).
+// [--preview] [--regua]` or, in place of --saida, `--impressora QUEUE`. It writes the chosen
+// invoice keys into the work table VORNA.CLAUSULA_IN under key 1, prepares the host's mirror form,
+// calls the module's export for the layout with the address of the form variable, and leaves the
+// finished job in FILE (.txt plain text, .pdf, .prn ESC/P stream), or prints it on the spooler's
+// QUEUE (textprint::PrintOnQueue: ESC/P to a raw queue, drawn pages to another; the outcome names
+// which) and waits for the job's end; a queue or job failure is exit 1 with the spooler's reason.
 #pragma once
 
 #include <iosfwd>

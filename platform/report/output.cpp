@@ -1,6 +1,7 @@
 // Painting, PDF, printing and the dialog handlers.
 #include "platform/report/output.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/print/cups_spooler.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/report_error.h"
 #include "platform/report/units.h"
@@ -172,6 +174,48 @@ void PrintDocument(const Document& doc, QPrinter& printer) {
   painter.end();
 }
 
+namespace {
+
+// A report on a queue of the spooler: the pages asked for as one PDF job in the copies asked
+// for, followed until the spooler reports it completed (Qt's own printing hands the job over
+// and never learns its fate).
+void PrintOnQueue(const Document& doc, const QPrinter& printer) {
+  const int last = static_cast<int>(doc.pages.size()) - 1;
+  int from = 0, to = last;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    from = std::min(printer.fromPage() - 1, last);
+    to = printer.toPage() > 0 ? std::min(printer.toPage() - 1, last) : last;
+    if (to < from) return;
+  }
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(static_cast<int>(kLayoutDpi));
+    writer.setPageLayout(LayoutOf(doc));
+    writer.setTitle(QString::fromStdString(doc.title));
+    writer.setCreator(QStringLiteral("VORNA"));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw EReportError("Printer is not ready");
+    PaintPages(
+        doc, writer, painter, [&] { writer.newPage(); }, from, to);
+    painter.end();
+  }
+  print::JobRequest request;
+  request.queue = printer.printerName().toStdString();
+  request.title = doc.title;
+  request.format = print::DocumentFormat::Pdf;
+  request.copies = std::max(1, printer.copyCount());
+  try {
+    print::PrintAndWait(request, std::string_view(pdf.constData(), pdf.size()));
+  } catch (const print::PrintError& e) {
+    throw EReportError(e.what());
+  }
+}
+
+}  // namespace
+
 bool PrintDocument(const Document& doc) {
   if (doc.pages.empty()) return false;
   QPrinter printer(QPrinter::HighResolution);
@@ -183,7 +227,10 @@ bool PrintDocument(const Document& doc) {
   if (!RunPrintDialog(printer, static_cast<int>(doc.pages.size()))) return false;
   // A dialog may reset these; the report decides its own paper and origin.
   printer.setFullPage(true);
-  PrintDocument(doc, printer);
+  if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
+    PrintOnQueue(doc, printer);
+  else
+    PrintDocument(doc, printer);
   return true;
 }
 

@@ -32,9 +32,11 @@ QImage RenderPage(const Document& doc, int page_index, double dpi);
 // an existing file as it was.
 void WritePdf(const Document& doc, const std::string& path);
 
-// Asks the print dialog handler for a printer and prints the chosen pages. Returns false when
-// the dialog is cancelled; throws EReportError "Printer is not ready" when painting cannot
-// start.
+// Asks the print dialog handler for a printer and prints the chosen pages. A queue of the
+// print spooler gets them as one PDF job in the copies asked for, and the call returns once
+// the spooler reports the job completed. Returns false when the dialog is cancelled; throws
+// EReportError "Printer is not ready" when painting cannot start, or with the spooler's reason
+// when the queue refuses the job or the job fails.
 bool PrintDocument(const Document& doc);
 // Prints on a printer already set up (no dialog), honouring its page range.
 void PrintDocument(const Document& doc, QPrinter& printer);

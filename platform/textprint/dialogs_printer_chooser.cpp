@@ -10,8 +10,14 @@ std::optional<PrintDestination> DialogsPrinterChooser::ChoosePrinter(QWidget*) {
   if (const auto& current = PrinterSetup::Instance().Current();
       current && current->kind == PrintDestination::Kind::SystemPrinter)
     options.printerName = QString::fromStdString(current->printerName);
+  options.maxPage = 9999;  // the job is not printed yet: its page count is unknown
   if (!ui::Dialogs::Current().PrintDialog(options)) return std::nullopt;
-  return PrintDestination::Printer(options.printerName.toStdString(), options.copies);
+  PrintDestination d = PrintDestination::Printer(options.printerName.toStdString(), options.copies);
+  if (options.fromPage > 0) {
+    d.fromPage = options.fromPage;
+    d.toPage = options.toPage;
+  }
+  return d;
 }
 
 std::optional<std::string> DialogsPrinterChooser::ChoosePdfFile(QWidget*,

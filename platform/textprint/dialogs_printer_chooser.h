@@ -11,7 +11,7 @@ namespace vorna::textprint {
 class DialogsPrinterChooser : public PrinterChooser {
  public:
   // The print dialog, offered the current printer; an accepted dialog gives that system
-  // printer (empty name: the default printer) with the copies asked for.
+  // printer (empty name: the default printer) with the copies and the page range asked for.
   std::optional<PrintDestination> ChoosePrinter(QWidget* parent) override;
   // The save dialog for a PDF file, offering `suggestedName`.
   std::optional<std::string> ChoosePdfFile(QWidget* parent,

@@ -92,6 +92,12 @@ char ToCodePage850(char32_t ch) {
 }
 
 std::string RenderEscP(const Job& job) {
+  std::string all;
+  RenderEscP(job, [&all](std::string_view chunk) { all += chunk; });
+  return all;
+}
+
+void RenderEscP(const Job& job, const std::function<void(std::string_view)>& sink) {
   const JobSettings& settings = job.Settings();
   std::string out;
   out += "\x1B@";
@@ -137,8 +143,12 @@ std::string RenderEscP(const Job& job) {
       if (line < lastLine) out += "\r\n";
     }
     out += "\r\f";
+    if (out.size() >= 32 * 1024) {
+      sink(out);
+      out.clear();
+    }
   }
-  return out;
+  if (!out.empty()) sink(out);
 }
 
 void WriteEscP(const Job& job, const std::string& path) {

@@ -11,7 +11,9 @@
 // lines; CR FF after every page, the last included, so the form is ejected.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/textprint/job.h"
 
@@ -19,6 +21,10 @@ namespace vorna::textprint {
 
 // The raw stream of the whole job. A job without pages gives the set-up commands only.
 std::string RenderEscP(const Job& job);
+
+// The same stream in pieces as it is rendered (whole pages, about 32 KB each), for a
+// destination that can take it while the rest is rendered.
+void RenderEscP(const Job& job, const std::function<void(std::string_view)>& sink);
 
 // Writes RenderEscP(job) to `path` (a file or a printer device such as /dev/usb/lp0).
 // Throws TextPrintError when it cannot be written.

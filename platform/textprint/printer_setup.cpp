@@ -1,11 +1,9 @@
 // Print destinations, the desktop's print dialogs and the process-wide printer choice.
 #include "platform/textprint/printer_setup.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
-
 #include "platform/textprint/dialogs_printer_chooser.h"
 #include "platform/textprint/escp_render.h"
+#include "platform/textprint/queue_printer.h"
 #include "platform/textprint/sheet_painter.h"
 #include "platform/textprint/text_render.h"
 
@@ -66,15 +64,9 @@ void SendToDestination(const Job& job, const PrintDestination& destination) {
     }
     return;
   }
-  if (destination.printerName.empty() && QPrinterInfo::availablePrinters().isEmpty())
-    throw TextPrintError("Nenhuma impressora está instalada.");
-  QPrinter printer(QPrinter::HighResolution);
-  if (!destination.printerName.empty()) {
-    if (QPrinterInfo::printerInfo(QString::fromStdString(destination.printerName)).isNull())
-      throw TextPrintError("A impressora \"" + destination.printerName + "\" não existe.");
-    printer.setPrinterName(QString::fromStdString(destination.printerName));
-  }
-  PrintOnPrinter(job, printer, destination.copies);
+  // A queue of the spooler: ESC/P to a raw queue, drawn pages to any other.
+  PrintOnQueue(job, destination.printerName, destination.copies, destination.fromPage,
+               destination.toPage);
 }
 
 }  // namespace vorna::textprint

@@ -24,6 +24,8 @@ struct PrintDestination {
   Kind kind = Kind::SystemPrinter;
   std::string printerName;  // SystemPrinter: empty for the system's default printer
   int copies = 1;
+  int fromPage = 0;  // SystemPrinter: pages to print, from 1 (0: all)
+  int toPage = 0;
   std::string path;  // File: where to write (for EscP also a printer device)
   FileFormat format = FileFormat::Pdf;
   bool ruler = false;  // PDF files only: line and column numbers in the margins
@@ -96,8 +98,9 @@ class PrinterSetup {
   std::optional<PrintDestination> current_;
 };
 
-// Sends a finished job to `destination`: a PDF, text or ESC/P file, or a system printer
-// (painted as the PDF is); a held job is left alone. Throws TextPrintError when the file or
+// Sends a finished job to `destination`: a PDF, text or ESC/P file, or a queue of the print
+// spooler (PrintOnQueue: ESC/P to a raw queue, the drawn pages to another, followed until the
+// spooler reports the job done); a held job is left alone. Throws TextPrintError when the file or
 // printer fails; a file is then left as it was (see core::AtomicFile).
 void SendToDestination(const Job& job, const PrintDestination& destination);
 
