@@ -247,7 +247,11 @@ void TF_Consulta_Nota_Saida::FormDestroy(QObject* Sender) {
 }
 
 void TF_Consulta_Nota_Saida::B_NovoClick(QObject*) {
-  if (!F_Detalhe) return;
+  // No current invoice (before the first search, after a failed one, or an empty grid):
+  // nothing to show, as the export does nothing then.
+  if (!F_Detalhe || !Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty() ||
+      cxGrid1DBTableView1->RowCount() == 0)
+    return;
   F_Detalhe->MainTable = Q_Nota_Saida;
   F_Detalhe->SetDataSource1(DataSource1);
   F_Detalhe->ShowModal();
