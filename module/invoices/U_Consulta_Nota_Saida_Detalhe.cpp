@@ -298,6 +298,7 @@ void TF_Consulta_Nota_Saida_Detalhe::FormShow(QObject* Sender) {
   FirstTabField = DBGrid2;
   TF_DetailGrid2::FormShow(Sender);
   ui::CursorGuard cursor;
+  FormataNotaSaida(*MainTable);
   const double nota = MainTable->FieldByName("sequencial_nota_saida").AsFloat();
   Q_Item_Nota->Close();
   Q_Item_Nota->ParamByName("sequencial_nota").SetAsFloat(nota);
@@ -320,6 +321,13 @@ void TF_Consulta_Nota_Saida_Detalhe::FormShow(QObject* Sender) {
       QString::fromStdString(MainTable->FieldByName("descricao_situacao").AsString());
   Label11->SetCaption(estado);
   Label11->resize(Label11->fontMetrics().horizontalAdvance(estado) + 24, Label11->height());
+}
+
+void TF_Consulta_Nota_Saida_Detalhe::FormataNotaSaida(db::Query& q) {
+  for (const char* f : {"VALOR_TOTAL", "TOTAL_PRODUTOS", "IMPOSTO_ICMS", "FRETE", "BASE_ICMS"})
+    q.FieldByName(f).SetDisplayFormat("#,###,###,##0.00");
+  for (const char* f : {"PESO_BRUTO", "PESO_LIQUIDO"})
+    q.FieldByName(f).SetDisplayFormat("##,##0.00");
 }
 
 void TF_Consulta_Nota_Saida_Detalhe::Q_Item_NotaAfterOpen(db::Query& q) {
