@@ -73,6 +73,9 @@ class TF_Consulta_Nota_Saida_Detalhe : public TF_DetailGrid2 {
 
   db::DataSource* data_source1_ = nullptr;
   std::vector<ui::DBText*> textos_;
+  // Design widths of the grids' columns; showing widens them to their headings and texts.
+  std::vector<int> larguras_titulo_;
+  std::vector<int> larguras_item_;
 };
 
 }  // namespace vorna::module

@@ -179,5 +179,139 @@ TEST_F(DetalheTelaTest, TheHostsDetailIsTheScreensDetail) {
   }
 }
 
+// Widgets of `pai` that show a text (the data-aware texts and the captions), with the text.
+std::vector<std::pair<QLabel*, QString>> Rotulos(QWidget* pai) {
+  std::vector<std::pair<QLabel*, QString>> out;
+  for (QLabel* l : pai->findChildren<QLabel*>())
+    if (l->isVisible()) out.emplace_back(l, l->text());
+  return out;
+}
+
+// At the sizes of common screens the detail shows whole texts: the titles grid's headings and
+// dates, the figures, the carrier and the volumes, with no two fields on each other, and the
+// tool bar has no empty box.
+TEST_F(DetalheTelaTest, WholeTextsAtCommonScreenSizes) {
+  const auto seq = hostdb::SeedGenerator::CaseInvoice(hostdb::SeedCase::kItens20, kDemoInvoices);
+  const std::string s = std::to_string(seq);
+  db::Query n;
+  n.SetDatabaseName("Data_Base");
+  n.SQL().SetText(
+      "SELECT NOTA_SAIDA, SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA WHERE "
+      "SEQUENCIAL_NOTA_SAIDA = " +
+      s);
+  n.Open();
+  Exec(
+      "INSERT INTO VORNA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+      "NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ID_ESPECIE_COBRANCA, "
+      "CODIGO_TIPO_BAIXA, DATA_BAIXA) VALUES (900001, 1, '" +
+      n.Fields(0).AsString() +
+      "/10', TO_DATE('29/01/2026','DD/MM/YYYY'), TO_DATE('28/02/2026','DD/MM/YYYY'), "
+      "1234567.89, 4, 'LIQ', TO_DATE('28/02/2026','DD/MM/YYYY'))");
+  Exec(
+      "INSERT INTO VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_RELACIONAMENTO, "
+      "SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_SAIDA) VALUES (900001, "
+      "900001, " +
+      n.Fields(1).AsString() + ", " + s + ")");
+  const QByteArray pasta = qgetenv("VORNA_SCREENSHOT_DIR");
+  for (const QSize tela : {QSize(1024, 768), QSize(1366, 768)}) {
+    SCOPED_TRACE(tela.width());
+    MostraDetalheNota(
+        static_cast<double>(seq), tela.width(), tela.height(),
+        [&](TF_Consulta_Nota_Saida_Detalhe& d) {
+          QCoreApplication::processEvents();
+          if (!pasta.isEmpty())
+            d.grab().save(QStringLiteral("%1/detalhe-%2.png")
+                              .arg(QString::fromLocal8Bit(pasta))
+                              .arg(tela.width()));
+          ui::DBGrid* g = d.DBGrid2;
+          ASSERT_GT(g->model()->rowCount(), 0);
+          QFont negrito = g->horizontalHeader()->font();
+          negrito.setBold(true);  // the current column's heading
+          const QFontMetrics cabecalho(negrito);
+          const QFontMetrics celula(g->font());
+          const int margem = g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g);
+          for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(cabecalho.horizontalAdvance(titulo) + 2 * margem, g->columnWidth(c))
+                << titulo.toStdString();
+            for (int r = 0; r < g->model()->rowCount(); ++r) {
+              const QString texto = g->model()->data(g->model()->index(r, c)).toString();
+              EXPECT_LE(celula.horizontalAdvance(texto) + 4, g->columnWidth(c))
+                  << texto.toStdString();
+            }
+          }
+          for (QWidget* caixa :
+               {static_cast<QWidget*>(d.GroupBox1), static_cast<QWidget*>(d.GroupBox2)}) {
+            const auto rotulos = Rotulos(caixa);
+            ASSERT_FALSE(rotulos.empty());
+            for (const auto& [l, texto] : rotulos) {
+              EXPECT_LE(l->fontMetrics().horizontalAdvance(texto), l->contentsRect().width())
+                  << l->objectName().toStdString() << " " << texto.toStdString();
+              EXPECT_GE(l->height(), l->fontMetrics().height()) << l->objectName().toStdString();
+              for (const auto& [outro, t2] : rotulos) {
+                if (outro == l) continue;
+                EXPECT_FALSE(l->geometry().intersects(outro->geometry()))
+                    << l->objectName().toStdString() << " " << outro->objectName().toStdString();
+              }
+            }
+          }
+          // Every box on the tool bar holds something to read or press.
+          for (QFrame* f :
+               d.ToolBar1->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!f->isVisible() || f->frameShape() == QFrame::NoFrame) continue;
+            auto* l = qobject_cast<QLabel*>(f);
+            EXPECT_TRUE(l && !l->text().isEmpty()) << f->objectName().toStdString();
+          }
+        });
+  }
+}
+
+// The query grid shows whole dates, the cancellation date and time, the cancelling user and
+// their headings at the size the screen opens with and on screens 1024 and 1366 pixels wide.
+TEST_F(DetalheTelaTest, TheQueryGridShowsWholeDatesAndTimes) {
+  for (int largura : {0, 1024, 1366}) {
+    SCOPED_TRACE(largura);
+    TF_Consulta_Nota_Saida& t = Abre();
+    if (largura > 0) {
+      t.setWindowState(Qt::WindowNoState);
+      t.resize(largura, 768);
+    }
+    vorna::testing::ShowActive(&t);
+    Filtra(0, Dia(1990, 1, 1), Dia(2030, 12, 31));
+    QTest::qWait(50);  // the rows shown, the scroll bar in place, the columns fitted again
+    ui::TableView* v = t.cxGrid1DBTableView1;
+    const int folga = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    int canceladas = 0;
+    for (const char* titulo : {"Emissão", "Saída", "Data Cancelamento", "Usuário Cancelamento"}) {
+      int coluna = 0;
+      while (coluna < v->model()->columnCount() &&
+             v->model()->headerData(coluna, Qt::Horizontal).toString() != QString::fromUtf8(titulo))
+        ++coluna;
+      ASSERT_LT(coluna, v->model()->columnCount()) << titulo;
+      const int margem = v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, v);
+      EXPECT_LE(v->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(titulo)) +
+                    2 * margem,
+                v->columnWidth(coluna))
+          << titulo;
+      // What the cell holds after its grid line and margins, as the view elides it.
+      const int espaco = v->columnWidth(coluna) - v->showGrid() - folga;
+      for (int r = 0; r < v->RowCount(); ++r) {
+        QString texto = v->DisplayText(r, coluna);
+        // The emission and exit columns are sized for the date (a time of day, rare, is cut).
+        if (coluna < 9) texto = texto.left(10);
+        canceladas += coluna == 9 && !texto.isEmpty();
+        EXPECT_EQ(v->fontMetrics().elidedText(texto, Qt::ElideRight, espaco).toStdString(),
+                  texto.toStdString());
+      }
+    }
+    EXPECT_GT(canceladas, 0);
+    const QByteArray pasta = qgetenv("VORNA_SCREENSHOT_DIR");
+    if (!pasta.isEmpty())
+      t.grab().save(
+          QStringLiteral("%1/consulta-%2.png").arg(QString::fromLocal8Bit(pasta)).arg(t.width()));
+    tela_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace vorna::module
