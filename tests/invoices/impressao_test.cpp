@@ -164,9 +164,41 @@ std::string TextoDaColuna(const QString& pdf, double left, double right) {
   return QString::fromStdString(r.out).simplified().toStdString();
 }
 
+// Every character of each text prints (none is wider than a box that clips it), inside the
+// margins, and two texts on a line keep a blank millimetre between them.
+void ConfereTextos(const report::Document& doc) {
+  const double esquerda = 10.0, direita = doc.page_width - 10.0;
+  constexpr double kVao = 1.0;  // mm of blank at least between two texts on a line
+  for (const auto& page : doc.pages) {
+    std::vector<const report::Element*> textos;
+    for (const auto& e : page.elements)
+      if (e.kind == report::ElementKind::Text) textos.push_back(&e);
+    for (const report::Element* e : textos) {
+      SCOPED_TRACE(e->item + ": " + e->text);
+      if (e->clip) {
+        EXPECT_LE(report::TextMeasure::Width(e->font, e->text), e->rect.width() + 1e-6);
+      }
+      const auto [a, b] = Tinta(*e);
+      EXPECT_GE(a, esquerda - 1e-6);
+      EXPECT_LE(b, direita + 1e-6);
+    }
+    for (std::size_t i = 0; i < textos.size(); ++i)
+      for (std::size_t j = i + 1; j < textos.size(); ++j) {
+        const report::Element& e = *textos[i];
+        const report::Element& f = *textos[j];
+        const bool linha =
+            e.rect.top() < f.rect.bottom() - 0.2 && f.rect.top() < e.rect.bottom() - 0.2;
+        const auto [a, b] = Tinta(e);
+        const auto [c, d] = Tinta(f);
+        EXPECT_FALSE(linha && a < d + kVao && c < b + kVao)
+            << e.item << " \"" << e.text << "\" over " << f.item << " \"" << f.text << "\"";
+      }
+  }
+}
+
 // Long texts in every part of the page: a 299-character service, a long agent with its phone,
-// a long customer and carrier, long volumes, a title of seven figures. Every character prints,
-// inside the margins, and two texts on a line keep a blank millimetre between them.
+// a long customer and carrier, long volumes, a title of seven figures; then an invoice of sixty
+// items with and without the weight column.
 TEST_F(ImpressaoTest, EveryCharacterPrintsAndNoTwoTextsOverlap) {
   const std::int64_t nota = Case(SeedCase::kServicosEProdutos);
   const std::string s = std::to_string(nota);
@@ -209,33 +241,7 @@ TEST_F(ImpressaoTest, EveryCharacterPrintsAndNoTwoTextsOverlap) {
 
   const auto doc = Imprime(nota);
   ASSERT_GE(Count(doc, "QRSubDetail3"), 1);
-  const double esquerda = 10.0, direita = doc.page_width - 10.0;
-  constexpr double kVao = 1.0;  // mm of blank at least between two texts on a line
-  for (const auto& page : doc.pages) {
-    std::vector<const report::Element*> textos;
-    for (const auto& e : page.elements)
-      if (e.kind == report::ElementKind::Text) textos.push_back(&e);
-    for (const report::Element* e : textos) {
-      SCOPED_TRACE(e->item + ": " + e->text);
-      if (e->clip) {
-        EXPECT_LE(report::TextMeasure::Width(e->font, e->text), e->rect.width() + 1e-6);
-      }
-      const auto [a, b] = Tinta(*e);
-      EXPECT_GE(a, esquerda - 1e-6);
-      EXPECT_LE(b, direita + 1e-6);
-    }
-    for (std::size_t i = 0; i < textos.size(); ++i)
-      for (std::size_t j = i + 1; j < textos.size(); ++j) {
-        const report::Element& e = *textos[i];
-        const report::Element& f = *textos[j];
-        const bool linha =
-            e.rect.top() < f.rect.bottom() - 0.2 && f.rect.top() < e.rect.bottom() - 0.2;
-        const auto [a, b] = Tinta(e);
-        const auto [c, d] = Tinta(f);
-        EXPECT_FALSE(linha && a < d + kVao && c < b + kVao)
-            << e.item << " \"" << e.text << "\" over " << f.item << " \"" << f.text << "\"";
-      }
-  }
+  ConfereTextos(doc);
 
   // Read back from the PDF, column by column.
   QTemporaryDir dir;
@@ -258,6 +264,12 @@ TEST_F(ImpressaoTest, EveryCharacterPrintsAndNoTwoTextsOverlap) {
   EXPECT_THAT(direita_cabecalho, ::testing::HasSubstr("(011) 98765-43219"));
   EXPECT_THAT(TextoDaColuna(pdf, 10.0 + 33, 10.0 + 60), ::testing::HasSubstr("CHEQUE PRÉ-DATADO"));
   EXPECT_THAT(TextoDaColuna(pdf, 10.0 + 157, 200.5), ::testing::HasSubstr("FRIGORIFICO BOM GOST"));
+
+  // Sixty items over two pages, and the weight column off.
+  ConfereTextos(Imprime(Case(SeedCase::kItens60)));
+  Exec("UPDATE VORNA_VEN.ITEM_SAIDA_PRODUTO SET PESO = 0 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+       std::to_string(Case(SeedCase::kItens60)));
+  ConfereTextos(Imprime(Case(SeedCase::kItens60)));
 }
 
 }  // namespace
