@@ -180,12 +180,14 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* owner) : TF_EntryGrid2(o
       {&cxGrid1DBTableView1Column2, "Pedido", "NUMERO_PEDIDO", 65},
       {&cxGrid1DBTableView1Column3, "Romaneio", "SEQUENCIAL_ROMANEIO", 80},
       {&cxGrid1DBTableView1Column4, "C.N.P.J.", "CGC_CLIENTE_FORNECEDOR", 100},
-      {&cxGrid1DBTableView1Column5, "Cliente / Fornecedor", "RAZAO_CLIENTE_FORNECEDOR", 135},
+      {&cxGrid1DBTableView1Column5, "Cliente / Fornecedor", "RAZAO_CLIENTE_FORNECEDOR", 123},
       {&cxGrid1DBTableView1Column6, "Emissão", "DATA_EMISSAO", 75},
       {&cxGrid1DBTableView1Column7, "Saída", "DATA_SAIDA", 75},
       {&cxGrid1DBTableView1Column8, "Valor Total", "VALOR_TOTAL", 85},
       {&cxGrid1DBTableView1Column9, "Situação", "DESCRICAO_SITUACAO", 70},
-      {&cxGrid1DBTableView1Column10, "Data Cancelamento", "DATA_CANCELAMENTO", 130},
+      // The whole date and time at the screen's opening size; the room comes from the names
+      // of the customers, which are cut short anyway.
+      {&cxGrid1DBTableView1Column10, "Data Cancelamento", "DATA_CANCELAMENTO", 142},
       {&cxGrid1DBTableView1Column11, "Usuário Cancelamento", "USUARIO_CANCELAMENTO", 140},
   };
   int n = 1;
@@ -247,7 +249,11 @@ void TF_Consulta_Nota_Saida::FormDestroy(QObject* Sender) {
 }
 
 void TF_Consulta_Nota_Saida::B_NovoClick(QObject*) {
-  if (!F_Detalhe) return;
+  // No current invoice (before the first search, after a failed one, or an empty grid):
+  // nothing to show, as the export does nothing then.
+  if (!F_Detalhe || !Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty() ||
+      cxGrid1DBTableView1->RowCount() == 0)
+    return;
   F_Detalhe->MainTable = Q_Nota_Saida;
   F_Detalhe->SetDataSource1(DataSource1);
   F_Detalhe->ShowModal();

@@ -2,10 +2,15 @@
 // receivable statements, and the incident-report and printout buttons.
 #include "module/invoices/U_Consulta_Nota_Saida_Detalhe.h"
 
+#include <QAbstractItemModel>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "module/invoices/U_Consulta_Nota_Saida_Boletim_Ocorrencia.h"
 #include "module/invoices/U_Consulta_Nota_Saida_Impressao.h"
@@ -31,6 +36,40 @@ ui::Panel* Cabecalho(QWidget* parent, const char* name, const char* caption) {
   p->setPalette(pal);
   p->SetAlign(ui::Align::Top);
   return p;
+}
+
+// Gives each column of `grid` at least its design width (`larguras`), and more where its
+// heading or the text of one of its rows needs it; the fields in `so_titulo` are widened for
+// their heading only (long descriptions keep their design width).
+void AjustaColunas(ui::DBGrid* grid, const std::vector<int>& larguras,
+                   const std::vector<QString>& so_titulo = {}) {
+  // The heading of the current column is drawn in bold.
+  QFont negrito = grid->horizontalHeader()->font();
+  negrito.setBold(true);
+  const QFontMetrics titulo(negrito);
+  const QFontMetrics celula(grid->font());
+  QStyle* st = grid->style();
+  const int folga_titulo = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 8;
+  const int folga_celula = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
+                           2 * grid->showGrid() + 6;
+  std::vector<ui::DBGridColumn> cols = grid->Columns();
+  const QAbstractItemModel* m = grid->model();
+  bool mudou = false;
+  for (std::size_t c = 0; c < cols.size() && c < larguras.size(); ++c) {
+    int w = std::max(larguras[c], titulo.horizontalAdvance(cols[c].TitleCaption) + folga_titulo);
+    const bool conteudo =
+        std::find(so_titulo.begin(), so_titulo.end(), cols[c].FieldName) == so_titulo.end();
+    const int coluna = static_cast<int>(c);
+    if (conteudo && coluna < m->columnCount())
+      for (int r = 0; r < m->rowCount(); ++r)
+        w = std::max(
+            w, celula.horizontalAdvance(m->data(m->index(r, coluna)).toString()) + folga_celula);
+    if (w != cols[c].Width) {
+      cols[c].Width = w;
+      mudou = true;
+    }
+  }
+  if (mudou) grid->SetColumns(cols);
 }
 
 }  // namespace
@@ -66,6 +105,7 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
   B_Imprime->OnClick = [this](QObject* s) { Imprime(s); };
   Panel6 = new ui::Panel(ToolBar1, QStringLiteral("Panel6"));
   Panel6->SetColor(ui::clWhite);
+  Panel6->SetBevelOuter(ui::PanelBevel::None);  // a spacer, not a box
   Panel6->resize(356, 26);
   Label11 = new ui::Label(ToolBar1, QStringLiteral("Label11"));
   Label11->SetAutoSize(false);
@@ -123,6 +163,7 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
   g3->setColumnStretch(1, 3);
   g3->setColumnStretch(3, 2);
   g3->setColumnStretch(5, 1);
+  Panel3->setFixedHeight(std::max(150, Panel3->sizeHint().height()));
   Texto(QStringLiteral("NOTA_SAIDA"))->SetFontStyle(true, ui::clMaroon);
 
   // Totals and carrier at the bottom.
@@ -156,6 +197,8 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
   g2->setColumnStretch(1, 3);
   g2->setColumnStretch(3, 2);
   g2->setColumnStretch(5, 1);
+  // Tall enough for every row of fields in the current font.
+  GroupBox2->setFixedHeight(std::max(112, GroupBox2->sizeHint().height()));
 
   GroupBox1 = new ui::GroupBox(this, QStringLiteral("GroupBox1"),
                                QString::fromUtf8(" Cálculo do Imposto "));
@@ -173,6 +216,7 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
         AddTexto(GroupBox1, QString::fromUtf8(p.caption), QString::fromLatin1(p.field), 0, 2 * i++);
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
+  GroupBox1->setFixedHeight(std::max(52, GroupBox1->sizeHint().height()));
 
   // Receivables.
   Panel4 = new ui::Panel(this, QStringLiteral("Panel4"));
@@ -213,11 +257,14 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
                          {"CODIGO_TIPO_BAIXA", "Tipo Baixa", 65, L},
                          {"DATA_BAIXA", "Liquidação", 75, L}};
   std::vector<ui::DBGridColumn> cols;
-  for (const Col& c : titulos)
+  for (const Col& c : titulos) {
     cols.push_back({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), L, c.align, c.width,
                     true, true});
+    larguras_titulo_.push_back(c.width);
+  }
   DBGrid2->SetColumns(cols);
   DBGrid2->SetDataSource(DSTitulo);
+  AjustaColunas(DBGrid2, larguras_titulo_);
 
   // Lines.
   Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
@@ -242,11 +289,14 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* owner,
       {"VALOR_TOTAL_PRODUTO", "Valor Total", 90, R}, {"ALIQUOTA_ICMS", "% ICMS", 65, R},
       {"QTDE_ESTORNADA", "Qtde Estornada", 90, R}};
   cols.clear();
-  for (const Col& c : itens)
+  for (const Col& c : itens) {
     cols.push_back({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), L, c.align, c.width,
                     true, true});
+    larguras_item_.push_back(c.width);
+  }
   DBGrid1->SetColumns(cols);
   DBGrid1->SetDataSource(DSItem_Nota);
+  AjustaColunas(DBGrid1, larguras_item_, {QStringLiteral("NOME_PRODUTO")});
 
   SetDataSource1(DataSource1);
 }
@@ -298,6 +348,7 @@ void TF_Consulta_Nota_Saida_Detalhe::FormShow(QObject* Sender) {
   FirstTabField = DBGrid2;
   TF_DetailGrid2::FormShow(Sender);
   ui::CursorGuard cursor;
+  FormataNotaSaida(*MainTable);
   const double nota = MainTable->FieldByName("sequencial_nota_saida").AsFloat();
   Q_Item_Nota->Close();
   Q_Item_Nota->ParamByName("sequencial_nota").SetAsFloat(nota);
@@ -307,6 +358,8 @@ void TF_Consulta_Nota_Saida_Detalhe::FormShow(QObject* Sender) {
       .SetAsFloat(MainTable->FieldByName("sequencial_pedido").AsFloat());
   Q_Titulo->ParamByName("sequencial_nota_saida").SetAsFloat(nota);
   Q_Titulo->Open();
+  AjustaColunas(DBGrid2, larguras_titulo_);
+  AjustaColunas(DBGrid1, larguras_item_, {QStringLiteral("NOME_PRODUTO")});
   B_BO->SetVisible(ValorConfiguracao("ENTRADA_DEVOLUCAO").AsString() == "BO");
   ToolBar1->Relayout();
   const std::string situacao = MainTable->FieldByName("situacao").AsString();
@@ -320,6 +373,13 @@ void TF_Consulta_Nota_Saida_Detalhe::FormShow(QObject* Sender) {
       QString::fromStdString(MainTable->FieldByName("descricao_situacao").AsString());
   Label11->SetCaption(estado);
   Label11->resize(Label11->fontMetrics().horizontalAdvance(estado) + 24, Label11->height());
+}
+
+void TF_Consulta_Nota_Saida_Detalhe::FormataNotaSaida(db::Query& q) {
+  for (const char* f : {"VALOR_TOTAL", "TOTAL_PRODUTOS", "IMPOSTO_ICMS", "FRETE", "BASE_ICMS"})
+    q.FieldByName(f).SetDisplayFormat("#,###,###,##0.00");
+  for (const char* f : {"PESO_BRUTO", "PESO_LIQUIDO"})
+    q.FieldByName(f).SetDisplayFormat("##,##0.00");
 }
 
 void TF_Consulta_Nota_Saida_Detalhe::Q_Item_NotaAfterOpen(db::Query& q) {

@@ -53,6 +53,11 @@ class TF_Consulta_Nota_Saida_Detalhe : public TF_DetailGrid2 {
   ui::DBText* Texto(const QString& field) const;
   const std::vector<ui::DBText*>& Textos() const { return textos_; }
 
+  // The display formats of the invoice row's figures that the panels show (the query screen
+  // sets the same on its rows); FormShow applies them to MainTable, so the detail reads alike
+  // whatever query of the screen's statement it is given.
+  static void FormataNotaSaida(db::Query& DataSet);
+
   void FormShow(QObject* Sender) override;
   void Q_Item_NotaAfterOpen(db::Query& DataSet);
   void Q_TituloAfterOpen(db::Query& DataSet);
@@ -68,6 +73,9 @@ class TF_Consulta_Nota_Saida_Detalhe : public TF_DetailGrid2 {
 
   db::DataSource* data_source1_ = nullptr;
   std::vector<ui::DBText*> textos_;
+  // Design widths of the grids' columns; showing widens them to their headings and texts.
+  std::vector<int> larguras_titulo_;
+  std::vector<int> larguras_item_;
 };
 
 }  // namespace vorna::module

@@ -38,9 +38,27 @@ report::DataField* Campo(report::Band* band, report::DataSet* ds, const std::str
   report::DataField* f = band->AddDataField("QRDB" + field, ds, field);
   f->SetBounds(left, top, width, 4.2);
   f->SetAutoSize(false);
+  // Every character prints: a text wider than its column wraps and the band grows.
+  f->SetWordWrap(true);
+  f->SetAutoStretch(true);
   f->SetAlignment(align);
   f->SetFont(FontSpec{"Arial", 8.0});
   return f;
+}
+
+// A column heading over [left, left + width): as wide as its text, kept at the column's side
+// (right-aligned headings end where their column ends).
+report::Label* Titulo(report::Band* band, const std::string& name, const std::string& caption,
+                      double left, double top, double width, Alignment align) {
+  report::Label* h = Rotulo(band, name, caption, left, top, true);
+  h->SetWidth(width);
+  h->SetAlignment(align);
+  return h;
+}
+
+// Rows under a wrapped value move down with it.
+void DeslocaComTexto(report::Band* band) {
+  for (const auto& item : band->Items()) item->SetShiftWithStretch(true);
 }
 
 }  // namespace
@@ -79,6 +97,8 @@ void TF_Consulta_Nota_Saida_Impressao::MontaBandas() {
   QRLabel1->SetLeft(60.0);
   QRLabel1->SetWidth(130.0);
   QRBand2->SetBeforePrint([this](report::Band& b, bool& p) { QRBand2BeforePrint(b, p); });
+  // The footer's date and time as wide as its text (the base's box cuts the seconds).
+  QRSysData1->SetAutoSize(true);
 
   report::DataSet* nota = ds_nota_.get();
   // The invoice: two columns of caption and value.
@@ -137,25 +157,23 @@ void TF_Consulta_Nota_Saida_Impressao::MontaBandas() {
     double left, width;
     Alignment align;
   };
+  // Columns with a gap of 2 mm between them, within the 190 mm between the margins.
   const Coluna titulos[] = {
-      {"Número Título", "NUMERO_TITULO", 0, 24, Alignment::Left},
-      {"Esp.", "CODIGO_ESPECIE", 25, 9, Alignment::Left},
-      {"Espécie Cobrança", "DESCRICAO_ESPECIE_COBRANCA", 35, 30, Alignment::Left},
-      {"Emissão", "DATA_EMISSAO", 66, 17, Alignment::Left},
-      {"Vencimento", "DATA_VENCIMENTO", 84, 17, Alignment::Left},
-      {"Valor", "VALOR", 102, 18, Alignment::Right},
-      {"Valor Aberto", "VALOR_ABERTO", 121, 18, Alignment::Right},
-      {"Valor Recebido", "VALOR_RECEBIDO", 140, 20, Alignment::Right},
-      {"Tipo Baixa", "CODIGO_TIPO_BAIXA", 161, 14, Alignment::Left},
-      {"Liquidação", "DATA_BAIXA", 176, 16, Alignment::Left},
+      {"Número Título", "NUMERO_TITULO", 0, 21, Alignment::Left},
+      {"Esp.", "CODIGO_ESPECIE", 23, 8, Alignment::Left},
+      {"Espécie Cobrança", "DESCRICAO_ESPECIE_COBRANCA", 33, 26, Alignment::Left},
+      {"Emissão", "DATA_EMISSAO", 61, 15, Alignment::Left},
+      {"Vencimento", "DATA_VENCIMENTO", 78, 16.5, Alignment::Left},
+      {"Valor", "VALOR", 96.5, 17, Alignment::Right},
+      {"Valor Aberto", "VALOR_ABERTO", 115.5, 17.5, Alignment::Right},
+      {"Valor Recebido", "VALOR_RECEBIDO", 135, 21, Alignment::Right},
+      {"Tipo Baixa", "CODIGO_TIPO_BAIXA", 158, 15, Alignment::Left},
+      {"Liquidação", "DATA_BAIXA", 175, 15, Alignment::Left},
   };
   n = 0;
   for (const Coluna& c : titulos) {
-    report::Label* h =
-        Rotulo(GroupHeaderBand2, "QRLabelTit" + std::to_string(n++), c.caption, c.left, 2, true);
-    h->SetAutoSize(false);
-    h->SetWidth(c.width);
-    h->SetAlignment(c.align);
+    Titulo(GroupHeaderBand2, "QRLabelTit" + std::to_string(n++), c.caption, c.left, 2, c.width,
+           c.align);
     Campo(QRSubDetail3, titulo, c.field, c.left, 0, c.width, c.align);
   }
   GroupHeaderBand2->AddHorizontalLine("QRShapeTit", kLinha + 2.5);
@@ -169,25 +187,24 @@ void TF_Consulta_Nota_Saida_Impressao::MontaBandas() {
   QRSubDetail1->SetFooter(GroupFooterBand2);
   GroupHeaderBand3->SetBeforePrint(
       [this](report::Band& b, bool& p) { GroupHeaderBand3BeforePrint(b, p); });
-  // Screen positions as designed; the unit and quantity move at print time.
+  // Screen positions as designed for the columns up to the quantity (the unit and quantity
+  // move at print time); the figures after it in millimetres, 2 mm apart, so that no heading
+  // touches its neighbour.
   const Coluna itens[] = {
       {"Item", nullptr, 0, 8, Alignment::Left},
       {"Produto", "CODIGO_PRODUTO", ScreenToMm(32), 12, Alignment::Left},
       {"Descrição", "NOME_PRODUTO", ScreenToMm(80), ScreenToMm(232), Alignment::Left},
       {"Unid.", "CODIGO_UNIDADE_MEDIDA", ScreenToMm(316), ScreenToMm(32), Alignment::Left},
       {"Quantidade", "QUANTIDADE", ScreenToMm(351), ScreenToMm(58), Alignment::Right},
-      {"Peso", "PESO", ScreenToMm(412), ScreenToMm(52), Alignment::Right},
-      {"Unitário", "VALOR_UNITARIO", ScreenToMm(467), ScreenToMm(52), Alignment::Right},
-      {"Desconto", "DESCONTO", ScreenToMm(522), ScreenToMm(48), Alignment::Right},
-      {"Total", "VALOR_TOTAL_PRODUTO", ScreenToMm(573), ScreenToMm(62), Alignment::Right},
-      {"%Icms", "ALIQUOTA_ICMS", ScreenToMm(638), ScreenToMm(78), Alignment::Right},
+      {"Peso", "PESO", 110.5, 13.5, Alignment::Right},
+      {"Unitário", "VALOR_UNITARIO", 126, 15, Alignment::Right},
+      {"Desconto", "DESCONTO", 143, 14, Alignment::Right},
+      {"Total", "VALOR_TOTAL_PRODUTO", 159, 17, Alignment::Right},
+      {"%Icms", "ALIQUOTA_ICMS", 178, 12, Alignment::Right},
   };
   for (const Coluna& c : itens) {
     const std::string nome = c.field ? std::string("QRLabel") + c.field : "QRLabelItem";
-    report::Label* h = Rotulo(GroupHeaderBand3, nome, c.caption, c.left, 3, true);
-    h->SetAutoSize(false);
-    h->SetWidth(c.width);
-    h->SetAlignment(c.align);
+    Titulo(GroupHeaderBand3, nome, c.caption, c.left, 3, c.width, c.align);
     if (c.field == nullptr) {
       contador_item = QRSubDetail1->AddExpression("contador_item", "COUNT", "00");
       contador_item->SetBounds(c.left, 0, c.width, 4.2);
@@ -243,6 +260,8 @@ void TF_Consulta_Nota_Saida_Impressao::MontaBandas() {
     Campo(SummaryBand1, nota, p.field, 157, top, 33, n >= 3 ? Alignment::Right : Alignment::Left);
     ++n;
   }
+  DeslocaComTexto(QRBand1);
+  DeslocaComTexto(SummaryBand1);
 }
 
 void TF_Consulta_Nota_Saida_Impressao::AbreNota(double sequencial_nota_saida,

@@ -55,6 +55,12 @@ class Item {
   void SetVisible(bool on) { visible_ = on; }
   bool Printable() const { return enabled_ && visible_; }
 
+  // Shift with stretch: the item moves down by as much as the stretched items above it grew
+  // (those whose design bottom is at or above its top, in any column), so that the rows under
+  // a wrapped text keep their distance from it instead of printing over it. Off by default.
+  bool ShiftWithStretch() const { return shift_; }
+  void SetShiftWithStretch(bool on) { shift_ = on; }
+
   // Free integer for the report's own bookkeeping (0 at creation).
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
@@ -75,6 +81,7 @@ class Item {
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool enabled_ = true;
   bool visible_ = true;
+  bool shift_ = false;
   int tag_ = 0;
   std::optional<FontSpec> font_;
 };

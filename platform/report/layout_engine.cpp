@@ -371,7 +371,34 @@ LayoutEngine::Prepared LayoutEngine::Prepare(Band* band) {
     }
     p.items.push_back(std::move(pi));
   }
+  ShiftBelowStretched(p);
   return p;
+}
+
+void LayoutEngine::ShiftBelowStretched(Prepared& p) {
+  // Items in the order of their design tops; an item's growth is how far its bottom moved.
+  std::vector<std::size_t> order(p.items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return p.items[a].item->Top() < p.items[b].item->Top();
+  });
+  std::vector<double> growth(p.items.size(), 0.0);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    PreparedItem& pi = p.items[order[k]];
+    const double top = pi.item->Top();
+    const double bottom = top + pi.item->Height();
+    double shift = 0;
+    if (pi.item->ShiftWithStretch()) {
+      for (std::size_t j = 0; j < k; ++j) {
+        const PreparedItem& above = p.items[order[j]];
+        if (above.item->Top() + above.item->Height() <= top + kEpsilon)
+          shift = std::max(shift, growth[order[j]]);
+      }
+    }
+    pi.top += shift;
+    growth[order[k]] = std::max(0.0, pi.top + pi.height - bottom);
+    if (shift > 0) p.height = std::max(p.height, pi.top + pi.height);
+  }
 }
 
 std::pair<LayoutEngine::Prepared, LayoutEngine::Prepared> LayoutEngine::Split(const Prepared& p,

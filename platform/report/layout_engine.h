@@ -45,6 +45,8 @@ class LayoutEngine {
   // Prints a data band: before-print, aggregates, page break, placement.
   void PrintBand(Band* band);
   Prepared Prepare(Band* band);
+  // Moves the items that shift with stretch below the items above them that grew.
+  static void ShiftBelowStretched(Prepared& p);
   // Cuts a prepared band at `room` millimetres, between lines: the part that fits and the
   // rest (positions relative to the cut). The first part is empty when no line fits.
   static std::pair<Prepared, Prepared> Split(const Prepared& p, double room);

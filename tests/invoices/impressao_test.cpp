@@ -2,9 +2,14 @@
 // item, the titles section, customer or supplier, and the mark of cancelled invoices.
 #include <gmock/gmock.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "module/invoices/U_Consulta_Nota_Saida_Impressao.h"
+#include "platform/report/text_measure.h"
 #include "platform/report/units.h"
 #include "tests/invoices/detalhe_fixture.h"
+#include "tests/support/process_run.h"
 
 namespace vorna::module::testing_support {
 namespace {
@@ -131,6 +136,140 @@ TEST_F(ImpressaoTest, PartnerCaptionAndStateMark) {
               1);
   Imprime(Case(SeedCase::kDenegada));
   EXPECT_EQ(relatorio_->Marca(), "DENEGADA");
+}
+
+// The horizontal extent of a text line's ink: the measured text placed in its box.
+std::pair<double, double> Tinta(const report::Element& e) {
+  const double w = report::TextMeasure::Width(e.font, e.text);
+  switch (e.align) {
+    case report::Alignment::Right:
+      return {e.rect.right() - w, e.rect.right()};
+    case report::Alignment::Center:
+      return {e.rect.center().x() - w / 2, e.rect.center().x() + w / 2};
+    default:
+      return {e.rect.left(), e.rect.left() + w};
+  }
+}
+
+// Text of a PDF's pages within a column from `left` to `right` millimetres, blanks and line
+// breaks as single blanks.
+std::string TextoDaColuna(const QString& pdf, double left, double right) {
+  const double pt = 72.0 / 25.4;
+  const auto r = vorna::test_support::RunProgram(
+      "pdftotext",
+      {"-x", QString::number(static_cast<int>(left * pt)), "-y", "0", "-W",
+       QString::number(static_cast<int>((right - left) * pt)), "-H", "1000", pdf, "-"},
+      60000);
+  EXPECT_EQ(r.code, 0) << r.err;
+  return QString::fromStdString(r.out).simplified().toStdString();
+}
+
+// Every character of each text prints (none is wider than a box that clips it), inside the
+// margins, and two texts on a line keep a blank millimetre between them.
+void ConfereTextos(const report::Document& doc) {
+  const double esquerda = 10.0, direita = doc.page_width - 10.0;
+  constexpr double kVao = 1.0;  // mm of blank at least between two texts on a line
+  for (const auto& page : doc.pages) {
+    std::vector<const report::Element*> textos;
+    for (const auto& e : page.elements)
+      if (e.kind == report::ElementKind::Text) textos.push_back(&e);
+    for (const report::Element* e : textos) {
+      SCOPED_TRACE(e->item + ": " + e->text);
+      if (e->clip) {
+        EXPECT_LE(report::TextMeasure::Width(e->font, e->text), e->rect.width() + 1e-6);
+      }
+      const auto [a, b] = Tinta(*e);
+      EXPECT_GE(a, esquerda - 1e-6);
+      EXPECT_LE(b, direita + 1e-6);
+    }
+    for (std::size_t i = 0; i < textos.size(); ++i)
+      for (std::size_t j = i + 1; j < textos.size(); ++j) {
+        const report::Element& e = *textos[i];
+        const report::Element& f = *textos[j];
+        const bool linha =
+            e.rect.top() < f.rect.bottom() - 0.2 && f.rect.top() < e.rect.bottom() - 0.2;
+        const auto [a, b] = Tinta(e);
+        const auto [c, d] = Tinta(f);
+        EXPECT_FALSE(linha && a < d + kVao && c < b + kVao)
+            << e.item << " \"" << e.text << "\" over " << f.item << " \"" << f.text << "\"";
+      }
+  }
+}
+
+// Long texts in every part of the page: a 299-character service, a long agent with its phone,
+// a long customer and carrier, long volumes, a title of seven figures; then an invoice of sixty
+// items with and without the weight column.
+TEST_F(ImpressaoTest, EveryCharacterPrintsAndNoTwoTextsOverlap) {
+  const std::int64_t nota = Case(SeedCase::kServicosEProdutos);
+  const std::string s = std::to_string(nota);
+  const std::string agente = "DISTRIBUIDORA DE ALIMENTOS SANTA LUZIA";
+  Exec("UPDATE VORNA_FIN.REPRESENTANTE SET NOME_FANTASIA = '" + agente +
+       "', FONE = '(011) 98765-43219' WHERE CODIGO_REPRESENTANTE = (SELECT P.CODIGO_REPRESENTANTE "
+       "FROM VORNA_VEN.PEDIDO P, VORNA_MAT.NOTA_SAIDA N WHERE P.SEQUENCIAL_PEDIDO = "
+       "N.SEQUENCIAL_PEDIDO AND N.SEQUENCIAL_NOTA_SAIDA = " +
+       s + ")");
+  Exec(
+      "UPDATE VORNA_FIN.CLIENTE SET RAZAO_SOCIAL = RPAD('CLIENTE DE NOME LONGO', 60, ' MM'), "
+      "ENDERECO = RPAD('AVENIDA', 60, ' WW') WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM "
+      "VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      s + ")");
+  Exec(
+      "UPDATE VORNA_VEN.TRANSPORTADORA SET RAZAO_SOCIAL = RPAD('TRANSPORTES', 60, ' WM'), "
+      "CIDADE = RPAD('SAO', 40, ' WW') WHERE SEQUENCIAL_TRANSPORTADORA = (SELECT "
+      "SEQUENCIAL_TRANSPORTADORA FROM VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      s + ")");
+  Exec(
+      "UPDATE VORNA_MAT.NOTA_SAIDA SET MARCA = 'FRIGORIFICO BOM GOST', ESPECIE_VOLUMES = "
+      "'CAIXAS DE PAPELAO' WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      s);
+  // A title of the order numbered after the invoice, paid by a long collection kind.
+  const auto n = Rows(
+      "SELECT NOTA_SAIDA, SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA WHERE "
+      "SEQUENCIAL_NOTA_SAIDA = " +
+      s);
+  Exec(
+      "INSERT INTO VORNA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+      "NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ID_ESPECIE_COBRANCA, "
+      "CODIGO_TIPO_BAIXA, DATA_BAIXA) VALUES (900001, 1, '" +
+      n[0][0].AsString() +
+      "/1', TO_DATE('29/01/2026','DD/MM/YYYY'), TO_DATE('28/02/2026','DD/MM/YYYY'), "
+      "1234567.89, 4, 'LIQ', TO_DATE('28/02/2026','DD/MM/YYYY'))");
+  Exec(
+      "INSERT INTO VORNA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_RELACIONAMENTO, "
+      "SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES (900001, 900001, " +
+      n[0][1].AsString() + ")");
+
+  const auto doc = Imprime(nota);
+  ASSERT_GE(Count(doc, "QRSubDetail3"), 1);
+  ConfereTextos(doc);
+
+  // Read back from the PDF, column by column.
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("espelho.pdf");
+  ASSERT_TRUE(relatorio_->GravaPdf(pdf.toStdString()));
+  if (!qgetenv("VORNA_SCREENSHOT_DIR").isEmpty())  // for people to look at
+    QFile::copy(pdf, QString::fromLocal8Bit(qgetenv("VORNA_SCREENSHOT_DIR")) + "/espelho.pdf");
+  const std::string servico =
+      Scalar(
+          "SELECT MAX(DESCRICAO) FROM VORNA_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA "
+          "= " +
+          s + " AND LENGTH(DESCRICAO) > 250")
+          .AsString();
+  ASSERT_GT(servico.size(), 250u);
+  const double unidade = relatorio_->FindItem("QRDBCODIGO_UNIDADE_MEDIDA")->Left();
+  EXPECT_THAT(TextoDaColuna(pdf, 10.0 + report::ScreenToMm(80), 10.0 + unidade - 0.3),
+              ::testing::HasSubstr(servico));
+  const std::string direita_cabecalho = TextoDaColuna(pdf, 10.0 + 128, 200.5);
+  EXPECT_THAT(direita_cabecalho, ::testing::HasSubstr(agente));
+  EXPECT_THAT(direita_cabecalho, ::testing::HasSubstr("(011) 98765-43219"));
+  EXPECT_THAT(TextoDaColuna(pdf, 10.0 + 33, 10.0 + 60), ::testing::HasSubstr("CHEQUE PRÉ-DATADO"));
+  EXPECT_THAT(TextoDaColuna(pdf, 10.0 + 157, 200.5), ::testing::HasSubstr("FRIGORIFICO BOM GOST"));
+
+  // Sixty items over two pages, and the weight column off.
+  ConfereTextos(Imprime(Case(SeedCase::kItens60)));
+  Exec("UPDATE VORNA_VEN.ITEM_SAIDA_PRODUTO SET PESO = 0 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+       std::to_string(Case(SeedCase::kItens60)));
+  ConfereTextos(Imprime(Case(SeedCase::kItens60)));
 }
 
 }  // namespace

@@ -188,6 +188,37 @@ TEST(ReportLayout, WordWrapStretchesItsBand) {
   EXPECT_EQ(page.ItemText("DESCRICAO_ERRO"), page.ItemText("DESCRICAO_ERRO", 0));
 }
 
+// Items under a stretched text that shift with it keep their distance, in any column and in
+// a chain; those that do not shift stay where they were designed.
+TEST(ReportLayout, ItemsShiftBelowAStretchedText) {
+  WrapFixture f;
+  f.detail->SetHeight(12.0);
+  auto rotulo = [&](const char* name, double left, double top, bool shift) {
+    Label* l = f.detail->AddLabel(name, name);
+    l->SetBounds(left, top, 20, 3.7);
+    l->SetShiftWithStretch(shift);
+    return l;
+  };
+  rotulo("Abaixo", 0, 4.0, true);  // another column, under the text
+  rotulo("Depois", 0, 8.0, true);  // under the one above
+  rotulo("Fixo", 30, 8.0, false);  // does not shift
+  rotulo("AoLado", 0, 0.0, true);  // beside the text: nothing above it
+  const Document doc = f.report.Layout();
+  const Page& page = doc.pages[0];
+  const double line_h = TextMeasure::LineHeight(FontSpec{"Arial", 8});
+  const double lines = page.ItemElements("DESCRICAO_ERRO").size() - 1;  // of the first record
+  const double growth = lines * line_h - 3.7;
+  const double top = page.bands[0].top;
+  EXPECT_NEAR(page.ItemElements("AoLado")[0]->rect.top(), top, 1e-6);
+  EXPECT_NEAR(page.ItemElements("Abaixo")[0]->rect.top(), top + 4.0 + growth, 1e-6);
+  EXPECT_NEAR(page.ItemElements("Depois")[0]->rect.top(), top + 8.0 + growth, 1e-6);
+  EXPECT_NEAR(page.ItemElements("Fixo")[0]->rect.top(), top + 8.0, 1e-6);
+  EXPECT_NEAR(page.bands[0].height, 8.0 + growth + 3.7, 1e-6);
+  // The short record does not stretch: nothing moves.
+  EXPECT_NEAR(page.ItemElements("Abaixo")[1]->rect.top(), page.bands[1].top + 4.0, 1e-6);
+  EXPECT_NEAR(page.bands[1].height, 12.0, 1e-9);
+}
+
 TEST(ReportLayout, WordWrapWithoutStretchKeepsTheLinesThatFit) {
   WrapFixture f;
   f.text->SetAutoStretch(false);
