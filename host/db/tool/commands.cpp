@@ -32,7 +32,7 @@ const char* const kUsage =
     "DB: a database file or a server URL postgresql://... (create on a server needs\n"
     "--password-file).\n"
     "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n"
-    "query opens the file read-only; exec runs statements that change it.\n"
+    "query opens the database read-only; exec runs statements that change it.\n"
     "exec: the script is one transaction, committed at its end (rolled back on error).\n";
 
 struct UsageError : std::runtime_error {
@@ -52,9 +52,7 @@ T Number(const std::string& text, const char* what) {
 std::shared_ptr<sql::Connection> OpenExisting(const std::string& path, bool read_only = false) {
   if (!IsServerUrl(path) && !std::filesystem::exists(path))
     throw std::runtime_error(path + ": no such database file");
-  // A read-only server session cannot make its copies of the global temporary tables yet:
-  // a server is opened for writing, and query still refuses anything but a SELECT.
-  auto conn = sql::Connection::Open(path, read_only && !IsServerUrl(path));
+  auto conn = sql::Connection::Open(path, read_only);
   RegisterPackages(*conn);
   return conn;
 }
@@ -142,7 +140,8 @@ int Query(const std::vector<std::string>& a, std::ostream& out) {
       throw UsageError("unknown option " + a[i]);
     }
   }
-  // A query never changes the file: it is opened read-only.
+  // A query never changes the database: the file is opened read-only, a server session is
+  // read-only (a function that writes is refused on both).
   auto conn = OpenExisting(a[1], true);
   auto stmt = conn->Prepare(a[2]);
   if (!stmt->IsQuery())

@@ -54,8 +54,10 @@ void PgConnection::Setup(bool read_only) {
       "SET datestyle = ISO; SET intervalstyle = postgres; SET client_min_messages = warning; "
       "SET extra_float_digits = 3");
   if (!read_only) InstallBuiltins();
-  if (read_only) Exec("SET default_transaction_read_only = on");
+  // The session's own temporary tables are made first: a read-only transaction cannot
+  // create them, and writing them stays allowed.
   LoadTemporaryTables();
+  if (read_only) Exec("SET default_transaction_read_only = on");
 }
 
 void PgConnection::RegisterRoutine(Routine routine) {
