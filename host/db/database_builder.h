@@ -49,9 +49,11 @@ void CreateIndexes(sql::Connection& conn);
 // Stores the salted hash of password for role in VORNA.SENHA_ROLE (replacing any).
 void StoreRolePassword(sql::Connection& conn, const std::string& role, const std::string& password);
 
-// Builds the database file at path: writes a temporary file beside it and renames it into
-// place at the end, so a failure leaves no half-built database. Throws std::runtime_error
-// when path exists and replace is false, and sql::OracleError / std::runtime_error on
+// Builds the database file at path: writes a temporary file beside it (PATH.<pid>.building)
+// and renames it into place at the end, so a failure leaves no half-built database. While it
+// runs PATH.lock is locked: a second create of the same target is refused, and temporaries
+// that killed runs left are removed. Throws std::runtime_error when path exists and replace
+// is false, when another create holds the lock, and sql::OracleError / std::runtime_error on
 // other failures. The password is never printed.
 CreateReport CreateDatabase(const std::string& path, const CreateOptions& options);
 
