@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QWidget>
+#include <cerrno>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "host/app/nota_command.h"
 #include "host/app/soap_command.h"
 #include "host/mirror/espelho_command.h"
+#include "platform/core/atomic_file.h"
 #include "platform/textprint/preview_window.h"
 
 namespace vorna::host {
@@ -130,6 +132,17 @@ class PreviewAnswer {
   bool on_;
 };
 
+// Standard output that could not be written (a full disk, a closed pipe) fails the run.
+bool FlushOutput(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  err << "vorna-host: não foi possível gravar a saída padrão"
+      << (error ? ": " + core::FileErrorReason(error) : std::string()) << "\n";
+  return false;
+}
+
 bool HaJanelaVisivel() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) return true;
@@ -222,7 +235,8 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     so.db_file = o.db_file;
     so.idioma = o.idioma;
     HostSession session(so);
-    if (session.Created()) out << "banco de demonstração criado em " << o.db_file << "\n";
+    // A message, on standard error: standard output may carry a document (soap wsdl).
+    if (session.Created()) err << "banco de demonstração criado em " << o.db_file << "\n";
     session.WriteParameterRows();
 
     ModuleLoader module(o.modulo.empty() ? ModuleLoader::DefaultPath() : o.modulo);
@@ -240,6 +254,7 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       err << Printable(error) << "\n";
       rc = 1;
     }
+    if (!FlushOutput(out, err)) rc = 1;
     return rc;
   } catch (const std::exception& e) {
     err << "vorna-host: " << Printable(e.what()) << "\n";

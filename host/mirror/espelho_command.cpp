@@ -246,12 +246,13 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
     const int total = static_cast<int>(present.size());
     if (total >= 10) {
       const int step = std::max(1, total / 20);
+      // Page 0 is the end of the job: the output is written only once the module has
+      // reported success, and that is said then.
       form.PrinterAdapter().OnPage = [&err, total, step](int page) {
-        if (page == 0)
-          err << "espelho: " << total << " de " << total << " notas; gravando a saída\n";
-        else if (page == 1 || page % step == 0)
+        if (page != 0 && (page == 1 || page % step == 0)) {
           err << "espelho: nota " << page << " de " << total << "\n";
-        err.flush();
+          err.flush();
+        }
       };
     }
 
@@ -262,18 +263,24 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
 
     auto job = form.Printer().LastJob();
     if (!moduleError.empty()) {
-      err << "espelho: falha na impressão: " << moduleError << "\n";
+      err << "espelho: falha na impressão: " << moduleError << "\n"
+          << "espelho: nada foi gravado em " << o.output << "\n";
       status = 1;
     } else if (!job) {
       err << "espelho: a impressão foi cancelada; nada foi gravado\n";
       status = 1;
     } else {
+      if (total >= 10) {
+        err << "espelho: " << total << " de " << total << " notas; gravando a saída\n";
+        err.flush();
+      }
       textprint::SendToDestination(*job, destination);
       out << "Espelho gravado em " << o.output << " (" << job->PageCount()
           << (job->PageCount() == 1 ? " página" : " páginas") << ")\n";
     }
   } catch (const std::exception& e) {
-    err << "espelho: falha na impressão: " << e.what() << "\n";
+    err << "espelho: falha na impressão: " << e.what() << "\n"
+        << "espelho: nada foi gravado em " << o.output << "\n";
     status = 1;
   }
   ClearWorkTable(hostDatabase);

@@ -4,7 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -93,6 +98,104 @@ TEST_F(ToolFaults, QueryNeverChangesTheDatabase) {
     EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA"), "30");
     EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM VORNA.CLAUSULA_IN"), "0");
   }
+}
+
+TEST_F(ToolFaults, OneCreateOfAFileAtATimeAndAKilledOneLeavesNothingForTheNext) {
+  QTemporaryDir dir;
+  const std::string target = dir.filePath("x.db").toStdString();
+  const QString pw = dir.filePath("pw");
+  QProcess big;
+  big.start(VORNA_DB_PATH, {"create", Q(target), "--invoices", "40000", "--password-file", pw});
+  ASSERT_TRUE(big.waitForStarted());
+  const std::string temporary = target + "." + std::to_string(big.processId()) + ".building";
+  for (int i = 0; i < 600 && !fs::exists(temporary); ++i) QThread::msleep(50);
+  ASSERT_TRUE(fs::exists(temporary));
+
+  // A second create of the same target is refused while the first runs.
+  const Outcome second = Db({"create", Q(target), "--replace", "--invoices", "5", "--seed", "2",
+                             "--password-file", pw});
+  EXPECT_EQ(second.code, 1);
+  EXPECT_THAT(second.err, HasSubstr("another vorna-db create is building " + target));
+  ASSERT_EQ(big.state(), QProcess::Running) << "the first create ended too soon for the test";
+
+  ::kill(static_cast<pid_t>(big.processId()), SIGKILL);
+  big.waitForFinished();
+  EXPECT_TRUE(fs::exists(temporary));
+  EXPECT_FALSE(fs::exists(target));
+
+  // The next run removes what the killed one left and builds the database.
+  const Outcome r =
+      Db({"create", Q(target), "--invoices", "5", "--seed", "2", "--password-file", pw});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Listing(dir.path().toStdString()), (std::vector<std::string>{"pw", "x.db"}));
+  EXPECT_EQ(Scalar(target, "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA"), "5");
+}
+
+TEST_F(ToolFaults, NoOutputReplacesTheOpenDatabase) {
+  QTemporaryDir dir;
+  const std::string db = dir.filePath("demo.db").toStdString();
+  fs::copy_file(file_, db);
+  fs::copy_file(password_file_, db + ".rolepw");
+  const std::string before = Db({"checksum", Q(db)}).out;
+  ASSERT_FALSE(before.empty());
+  fs::create_symlink(db, dir.filePath("x.txt").toStdString());
+  const QString d = Q(db);
+  const std::vector<QStringList> commands = {
+      {"--db", d, "espelho", "--layout", "calvero", "--notas", "1", "--saida", dir.filePath("x.txt")},
+      {"--db", d, "soap", "wsdl", "ICTe", "--saida", dir.filePath("x.txt")},
+      {"--db", d, "soap", "wsdl", "ICTe", "--saida", Q(db + "-journal")},
+      {"--db", d, "impressao", "--nota", "1", "--saida", Q(db + ".pdf")},
+  };
+  for (const QStringList& args : commands) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const Outcome r = Host(args);
+    if (args.last().endsWith(".pdf")) {
+      // A file beside the database is written as ever.
+      EXPECT_EQ(r.code, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_THAT(r.err, HasSubstr("é o banco de dados em uso"));
+  }
+  EXPECT_TRUE(fs::is_symlink(dir.filePath("x.txt").toStdString()));
+  EXPECT_EQ(Db({"checksum", Q(db)}).out, before);
+}
+
+// Runs a program with its standard output going to path.
+int RunTo(const QString& program, const QStringList& args, const QString& path,
+          const std::string& password_file) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("VORNA_ROLE_PASSWORD_FILE", Q(password_file));
+  p.setProcessEnvironment(env);
+  p.setStandardOutputFile(path);
+  p.start(program, args);
+  p.waitForFinished(180000);
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST_F(ToolFaults, OutputThatCannotBeWrittenFailsAndMessagesStayOffIt) {
+  const QString db = Q(file_);
+  const std::vector<std::pair<QString, QStringList>> runs = {
+      {VORNA_HOST_PATH, {"--db", db, "soap", "wsdl", "ICTe"}},
+      {VORNA_HOST_PATH, {"--db", db, "estado"}},
+      {VORNA_DB_PATH, {"query", db, "SELECT 1 X FROM DUAL"}},
+      {VORNA_DB_PATH, {"checksum", db}},
+      {VORNA_DB_PATH, {"--help"}},
+  };
+  for (const auto& [program, args] : runs) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    EXPECT_EQ(RunTo(program, args, "/dev/null", password_file_), 0);
+    EXPECT_EQ(RunTo(program, args, "/dev/full", password_file_), 1);
+  }
+
+  // A first run creates the database: standard output holds the WSDL alone.
+  QTemporaryDir dir;
+  const Outcome r = Host({"--db", dir.filePath("novo.db"), "soap", "wsdl", "ICTe"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("<?xml", 0), 0u) << r.out.substr(0, 200);
+  EXPECT_THAT(r.err, HasSubstr("banco de demonstração criado"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Commands of vorna-db. Every connection it opens has the server packages registered.
 #include "host/db/tool/commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -196,22 +198,35 @@ int Checksum(const std::vector<std::string>& a, std::ostream& out) {
   return 0;
 }
 
+int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.empty()) throw UsageError("no command");
+  const std::string& cmd = args[0];
+  if (cmd == "create") return Create(args, out);
+  if (cmd == "query") return Query(args, out);
+  if (cmd == "exec") return Exec(args, out);
+  if (cmd == "set-clock-offset") return SetClockOffset(args, out);
+  if (cmd == "checksum") return Checksum(args, out);
+  if (cmd == "--help" || cmd == "help") {
+    out << kUsage;
+    return 0;
+  }
+  throw UsageError("unknown command " + cmd);
+}
+
 }  // namespace
 
 int RunVornaDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
-    if (args.empty()) throw UsageError("no command");
-    const std::string& cmd = args[0];
-    if (cmd == "create") return Create(args, out);
-    if (cmd == "query") return Query(args, out);
-    if (cmd == "exec") return Exec(args, out);
-    if (cmd == "set-clock-offset") return SetClockOffset(args, out);
-    if (cmd == "checksum") return Checksum(args, out);
-    if (cmd == "--help" || cmd == "help") {
-      out << kUsage;
-      return 0;
+    const int rc = Dispatch(args, out);
+    // Output that could not be written (a full disk, a closed pipe) fails the command.
+    errno = 0;
+    out.flush();
+    if (!out) {
+      const int error = errno;
+      throw std::runtime_error(std::string("cannot write the output") +
+                               (error ? std::string(": ") + std::strerror(error) : ""));
     }
-    throw UsageError("unknown command " + cmd);
+    return rc;
   } catch (const UsageError& e) {
     err << "vorna-db: " << e.what() << "\n" << kUsage;
     return 2;
