@@ -161,6 +161,37 @@ TEST_F(ToolFaults, NoOutputReplacesTheOpenDatabase) {
   EXPECT_EQ(Db({"checksum", Q(db)}).out, before);
 }
 
+TEST_F(ToolFaults, NoPartOfAPasswordIsShownOrStored) {
+  // Passwords the client library cannot read, or reads only in part.
+  const std::vector<std::string> urls = {
+      "postgresql://ana:kq7%zzw9@/x?host=/nao/existe",
+      "postgresql://ana:kq7@zr8x@/x?host=/nao/existe",
+      "postgresql://ana@/x?host=/nao/existe&password=kq7&zr8x",
+  };
+  const auto shows_password = [](const std::string& text) {
+    return text.find("kq7") != std::string::npos || text.find("zr8x") != std::string::npos ||
+           text.find("zzw9") != std::string::npos;
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    for (const Outcome& r :
+         {Db({"query", Q(url), "SELECT 1 FROM DUAL"}),
+          Db({"create", Q(url), "--password-file", Q(password_file_)}),
+          Host({"--db", Q(url), "estado"}, Q(password_file_))}) {
+      EXPECT_EQ(r.code, 1);
+      EXPECT_FALSE(r.err.empty());
+      EXPECT_FALSE(shows_password(r.err + r.out)) << r.err;
+    }
+  }
+  if (!server_) return;
+  // A server that lets the user in whatever the password: nothing of it is shown either.
+  std::string url = server_->url();
+  url.replace(0, std::string("postgresql://").size(), "postgresql://vorna:kq7@zr8x@");
+  const Outcome r = Host({"--db", Q(url), "estado"}, Q(password_file_));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(shows_password(r.err + r.out));
+}
+
 // Runs a program with its standard output going to path.
 int RunTo(const QString& program, const QStringList& args, const QString& path,
           const std::string& password_file) {

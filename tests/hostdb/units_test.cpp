@@ -7,6 +7,7 @@
 
 #include "host/db/error_text.h"
 #include "host/db/named_statements.h"
+#include "host/db/pg_server.h"
 #include "host/db/result_printer.h"
 #include "host/db/role_password.h"
 #include "host/db/schema.h"
@@ -17,6 +18,19 @@ namespace vorna::hostdb {
 namespace {
 
 using core::Variant;
+
+TEST(RedactedUrl, NoPieceOfThePasswordStays) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"postgresql://ana:kq7zr8x@h/db", "postgresql://ana:********@h/db"},
+      {"postgresql://ana:kq7@zr8x@/db?host=/s", "postgresql://ana:********@/db?host=/s"},
+      {"postgresql://ana:kq7/zr8x@h/db", "postgresql://ana:********@h/db"},
+      {"postgres://h/db?user=ana&Password=kq7&zr8x&sslmode=require",
+       "postgres://h/db?user=ana&Password=********&sslmode=require"},
+      {"postgresql://ana@h/db", "postgresql://ana@h/db"},
+      {"postgresql:///db?host=/s&user=ana", "postgresql:///db?host=/s&user=ana"},
+  };
+  for (const auto& [url, redacted] : cases) EXPECT_EQ(RedactedUrl(url), redacted) << url;
+}
 
 TEST(FieldText, PrintsEachTypeInItsToolForm) {
   EXPECT_EQ(FieldText(Variant::Null()), "");
