@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -45,8 +46,12 @@ class BuildLock {
   explicit BuildLock(const std::string& target) : path_(target + ".lock") {
     for (int attempt = 0; attempt < 20; ++attempt) {
       fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      if (fd_ < 0)
-        throw std::runtime_error("cannot create " + path_ + ": " + std::strerror(errno));
+      if (fd_ < 0) {
+        // The folder does not take files: said of the database the user named.
+        std::string reason = std::strerror(errno);
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(reason[0]));
+        throw std::runtime_error("cannot create " + target + ": " + reason);
+      }
       if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd_);
@@ -145,8 +150,9 @@ std::string RolePasswordFor(const std::string& password_file, CreateReport& repo
 
 CreateReport CreateDatabase(const std::string& path, const CreateOptions& options) {
   const auto start = std::chrono::steady_clock::now();
-  if (options.seed.invoices < 1)
-    throw std::runtime_error("the number of invoices must be at least 1");
+  if (options.seed.invoices < 1 || options.seed.invoices > kMaxInvoices)
+    throw std::runtime_error("the number of invoices must be between 1 and " +
+                             std::to_string(kMaxInvoices));
   BuildLock lock(path);
   if (fs::exists(path) && !options.replace) {
     throw std::runtime_error(path + " already exists (use --replace to build it again)");

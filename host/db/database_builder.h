@@ -22,6 +22,12 @@ struct CreateOptions {
   bool replace = false;  // replace an existing database file
 };
 
+// The most invoices a demo database is built with.
+inline constexpr std::int64_t kMaxInvoices = 1000000;
+// The end dates a seed can have: its year before and the due dates after stay valid dates.
+inline constexpr const char* kFirstEndDate = "1901-01-01";
+inline constexpr const char* kLastEndDate = "9899-12-31";
+
 struct CreateReport {
   SeedStats stats;
   double seconds = 0;

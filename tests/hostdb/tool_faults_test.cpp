@@ -192,6 +192,45 @@ TEST_F(ToolFaults, NoPartOfAPasswordIsShownOrStored) {
   EXPECT_FALSE(shows_password(r.err + r.out));
 }
 
+TEST_F(ToolFaults, OutOfRangeValuesAreRefusedWithTheirLimits) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath("x.db"), pw = dir.filePath("pw");
+  struct Case {
+    QStringList options;
+    const char* message;
+  };
+  const Case refused[] = {
+      {{"--invoices", "999999999999"}, "--invoices must be between 1 and 1000000"},
+      {{"--invoices", "0"}, "--invoices must be between 1 and 1000000"},
+      {{"--end-date", "9999-12-31"}, "from 1901-01-01 to 9899-12-31"},
+      {{"--end-date", "0001-01-01"}, "from 1901-01-01 to 9899-12-31"},
+      {{"--end-date", "2025-02-30"}, "from 1901-01-01 to 9899-12-31"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    const Outcome r = Db(QStringList{"create", target, "--password-file", pw} + c.options);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+    EXPECT_TRUE(fs::is_empty(dir.path().toStdString()));
+  }
+  // The limits themselves are dates a database is built with.
+  for (const char* end : {"1901-01-01", "9899-12-31"}) {
+    SCOPED_TRACE(end);
+    const Outcome r = Db({"create", target, "--replace", "--invoices", "5", "--end-date", end,
+                          "--password-file", pw});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string day = std::string("TO_DATE('") + end + "', 'YYYY-MM-DD')";
+    EXPECT_EQ(Scalar(target.toStdString(), "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA WHERE "
+                                           "DATA_EMISSAO BETWEEN " + day + " - 366 AND " + day +
+                                               " + 1"),
+              "5");
+  }
+  // A folder that takes no file is named with the reason.
+  const Outcome r = Db({"create", "/nao/existe/demo.db", "--password-file", pw});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.err, HasSubstr("cannot create /nao/existe/demo.db: no such file or directory"));
+}
+
 // Runs a program with its standard output going to path.
 int RunTo(const QString& program, const QStringList& args, const QString& path,
           const std::string& password_file) {

@@ -33,6 +33,7 @@ const char* const kUsage =
     "  vorna-db checksum DB\n"
     "DB: a database file or a server URL postgresql://... (create on a server needs\n"
     "--password-file).\n"
+    "create: N from 1 to 1000000; the end date from 1901-01-01 to 9899-12-31.\n"
     "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n"
     "query opens the database read-only; exec runs statements that change it.\n"
     "exec: the script is one transaction, committed at its end (rolled back on error).\n";
@@ -75,11 +76,19 @@ int Create(const std::vector<std::string>& a, std::ostream& out) {
       o.password_file = value();
     } else if (a[i] == "--end-date") {
       const std::string& d = value();
+      const std::string allowed =
+          std::string(" (a date YYYY-MM-DD from ") + kFirstEndDate + " to " + kLastEndDate + ")";
       core::DateParts p;
       try {
-        p = core::DateTime::ParseIso(d).Parts();
+        const core::DateTime date = core::DateTime::ParseIso(d);
+        if (date.Value() < core::DateTime::ParseIso(kFirstEndDate).Value() ||
+            date.Value() > core::DateTime::ParseIso(kLastEndDate).Value())
+          throw UsageError("the end date is out of range: " + d + allowed);
+        p = date.Parts();
+      } catch (const UsageError&) {
+        throw;
       } catch (const std::exception&) {
-        throw UsageError("bad end date: " + d);
+        throw UsageError("bad end date: " + d + allowed);
       }
       o.seed.end_year = p.year;
       o.seed.end_month = p.month;
@@ -90,7 +99,9 @@ int Create(const std::vector<std::string>& a, std::ostream& out) {
       throw UsageError("unknown option " + a[i]);
     }
   }
-  if (o.seed.invoices < 1) throw UsageError("--invoices must be at least 1");
+  if (o.seed.invoices < 1 || o.seed.invoices > kMaxInvoices)
+    throw UsageError("--invoices must be between 1 and " + std::to_string(kMaxInvoices) + ": " +
+                     std::to_string(o.seed.invoices));
   // A password the role could never be enabled with is refused before anything is built.
   if (!o.password_file.empty() && std::filesystem::exists(o.password_file)) {
     std::string password;
