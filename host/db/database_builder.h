@@ -63,11 +63,12 @@ void StoreRolePassword(sql::Connection& conn, const std::string& role, const std
 // other failures. The password is never printed.
 CreateReport CreateDatabase(const std::string& path, const CreateOptions& options);
 
-// Builds the same database on a PostgreSQL server (url "postgresql://..."): the schema
-// through the front end, the same seed rows copied in one transaction, the server routines,
-// the role's hash, indexes and statistics. options.password_file is required. A server
-// database that already holds tables is refused unless options.replace, which drops the
-// demo schemas first. On failure the demo schemas are dropped again.
+// Builds the same database on a PostgreSQL server (url "postgresql://..."): the seed made
+// away from the server, then in one transaction the schema through the front end, the same
+// seed rows, the server routines, the role's hash and the indexes; statistics after. options.
+// password_file is required. A server database that already holds tables is refused unless
+// options.replace, which drops the demo schemas in that same transaction: a failure or a
+// killed run leaves the database as it was.
 CreateReport CreateServerDatabase(const std::string& url, const CreateOptions& options);
 
 // The role password of a new database: read from password_file when it exists (and

@@ -45,7 +45,7 @@ PgServer::PgServer(const std::string& url) {
 }
 
 PgServer::~PgServer() {
-  if (conn_) PQfinish(conn_);
+  if (conn_ && owned_) PQfinish(conn_);
 }
 
 void PgServer::Fail(const std::string& what) {

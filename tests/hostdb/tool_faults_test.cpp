@@ -131,6 +131,36 @@ TEST_F(ToolFaults, OneCreateOfAFileAtATimeAndAKilledOneLeavesNothingForTheNext) 
   EXPECT_EQ(Scalar(target, "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA"), "5");
 }
 
+TEST_F(ToolFaults, AReplaceOnTheServerKilledMidwayLeavesTheOldDatabase) {
+  if (!server_) GTEST_SKIP() << "VORNA_PG_URL is not set: no PostgreSQL server to test against";
+  const QString url = Q(server_->url());
+  const Outcome before = Db({"checksum", url});
+  ASSERT_EQ(before.code, 0) << before.err;
+
+  QProcess create;
+  create.start(VORNA_DB_PATH, {"create", url, "--replace", "--invoices", "20000", "--seed", "9",
+                               "--password-file", Q(password_file_)});
+  ASSERT_TRUE(create.waitForStarted());
+  // Killed while it copies the new rows, after the old schemas were dropped in its session.
+  PgServer watch(server_->url());
+  bool copying = false;
+  for (int i = 0; i < 1200 && !copying && create.state() == QProcess::Running; ++i) {
+    copying = *watch.Query("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                           "current_database() AND query LIKE 'COPY %'")[0][0] != "0";
+    if (!copying) QThread::msleep(50);
+  }
+  ASSERT_TRUE(copying) << "the create ended before it copied: " << create.exitCode();
+  ::kill(static_cast<pid_t>(create.processId()), SIGKILL);
+  create.waitForFinished();
+
+  const Outcome after = Db({"checksum", url});
+  ASSERT_EQ(after.code, 0) << after.err;
+  EXPECT_EQ(after.out, before.out);
+  // The server routines are there too.
+  const Outcome routine = Db({"query", url, "SELECT VORNA.PKG_VORNA.GET_EMPRESA E FROM DUAL"});
+  EXPECT_EQ(routine.code, 0) << routine.err;
+}
+
 TEST_F(ToolFaults, NoOutputReplacesTheOpenDatabase) {
   QTemporaryDir dir;
   const std::string db = dir.filePath("demo.db").toStdString();

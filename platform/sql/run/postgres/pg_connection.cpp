@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
+#include "platform/sql/postgres_handle.h"
 #include "platform/sql/run/postgres/pg_catalog.h"
 #include "platform/sql/run/postgres/pg_libpq.h"
 #include "platform/sql/run/postgres/pg_statement.h"
@@ -322,6 +323,11 @@ void PgConnection::LoadTemporaryTables() {
                               "declaration of a temporary table in vorna_sql.temporary");
     PgExec(conn_, ddl);
   }
+}
+
+pg_conn* PostgresHandle(Connection& connection) {
+  auto* c = dynamic_cast<PgConnection*>(&connection);
+  return c ? c->pg() : nullptr;
 }
 
 std::shared_ptr<Connection> OpenPostgres(const std::string& url, bool read_only) {
