@@ -261,6 +261,36 @@ TEST_F(ToolFaults, OutOfRangeValuesAreRefusedWithTheirLimits) {
   EXPECT_THAT(r.err, HasSubstr("cannot create /nao/existe/demo.db: no such file or directory"));
 }
 
+TEST_F(ToolFaults, TheFileAndTheServerRefuseTheSameValues) {
+  QTemporaryDir dir;
+  const std::string bad = dir.filePath("bad.sql").toStdString();
+  const std::string good = dir.filePath("good.sql").toStdString();
+  std::ofstream(bad) << "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE) VALUES ('U', 'a\xc3\x28');\n";
+  std::ofstream(good) << "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE) VALUES ('U', 'ação');\n";
+  std::ofstream(dir.filePath("clean.sql").toStdString())
+      << "DELETE VORNA.VORNA_SESSION WHERE NAME = 'U';\n";
+  for (const std::string& db : Targets()) {
+    SCOPED_TRACE(db);
+    for (const char* param : {"V=nan:float", "V=inf:float"}) {
+      const Outcome r = Db({"query", Q(db), "SELECT :V X FROM DUAL", "--param", param});
+      EXPECT_EQ(r.code, 2);
+      EXPECT_THAT(r.err, HasSubstr("nan and infinity are not stored"));
+      EXPECT_EQ(r.out, "");
+    }
+    Outcome r = Db({"exec", Q(db), Q(bad)});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("is not valid UTF-8 text (byte 64)"));
+    EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM VORNA.VORNA_SESSION WHERE NAME = 'U'"), "0");
+    r = Db({"exec", Q(db), Q(good)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Db({"query", Q(db), "SELECT C_VALUE, LENGTH(C_VALUE) N FROM VORNA.VORNA_SESSION "
+                                  "WHERE NAME = 'U'"})
+                  .out,
+              "C_VALUE\tN\nação\t4\n");
+    Db({"exec", Q(db), Q(dir.filePath("clean.sql").toStdString())});
+  }
+}
+
 // Runs a program with its standard output going to path.
 int RunTo(const QString& program, const QStringList& args, const QString& path,
           const std::string& password_file) {

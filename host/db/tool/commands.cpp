@@ -153,6 +153,8 @@ int Query(const std::vector<std::string>& a, std::ostream& out) {
       throw UsageError("unknown option " + a[i]);
     }
   }
+  if (const std::size_t at = InvalidUtf8At(a[2]); at != std::string_view::npos)
+    throw UsageError("the statement is not valid UTF-8 text (byte " + std::to_string(at + 1) + ")");
   // A query never changes the database: the file is opened read-only, a server session is
   // read-only (a function that writes is refused on both).
   auto conn = OpenExisting(a[1], true);
@@ -177,6 +179,9 @@ int Exec(const std::vector<std::string>& a, std::ostream& out) {
   std::stringstream text;
   text << in.rdbuf();
   if (in.bad()) throw std::runtime_error(a[2] + ": cannot read the script");
+  if (const std::size_t at = InvalidUtf8At(text.view()); at != std::string_view::npos)
+    throw UsageError(a[2] + ": the script is not valid UTF-8 text (byte " +
+                     std::to_string(at + 1) + "); nothing was run");
   auto conn = OpenExisting(a[1]);
   conn->ExecuteScript(text.str());
   out << "script " << a[2] << " done\n";
