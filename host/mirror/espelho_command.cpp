@@ -204,13 +204,14 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
 
   int status = 0;
   try {
-    // The chosen invoices that exist, in invoice-number order.
+    // The chosen invoices that exist, in invoice-number order (ties by key: the file and the
+    // server start with the same invoice).
     auto found = HostQuery(
         hostDatabase,
         "SELECT N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.SEQUENCIAL_ROMANEIO, N.CODIGO_EMPRESA\n"
         "  FROM VORNA_MAT.NOTA_SAIDA N\n"
         " WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN WHERE CHAVE = 1)\n"
-        " ORDER BY N.NOTA_SAIDA");
+        " ORDER BY N.NOTA_SAIDA, N.SEQUENCIAL_NOTA_SAIDA");
     found->Open();
     std::set<std::int64_t> present;
     for (found->First(); !found->Eof(); found->Next())

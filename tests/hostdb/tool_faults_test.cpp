@@ -291,6 +291,20 @@ TEST_F(ToolFaults, TheFileAndTheServerRefuseTheSameValues) {
   }
 }
 
+TEST_F(ToolFaults, TheMirrorSaysItWritesOnlyWhenItDoes) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("espelho.txt");
+  const Outcome r = Host({"--db", Q(file_), "espelho", "--layout", "calvero", "--notas",
+                          "1,2,3,4,5,6,7,8,9,10,11,12", "--saida", out},
+                         Q(password_file_));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::size_t writing = r.err.find("12 de 12 notas; gravando a saída");
+  ASSERT_NE(writing, std::string::npos) << r.err;
+  // Every page is laid out before the output is written.
+  EXPECT_EQ(r.err.find("espelho: nota", writing), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(out.toStdString()));
+}
+
 // Runs a program with its standard output going to path.
 int RunTo(const QString& program, const QStringList& args, const QString& path,
           const std::string& password_file) {
