@@ -56,12 +56,13 @@ class BuildLock {
         const int error = errno;
         ::close(fd_);
         if (error == EWOULDBLOCK)
-          throw std::runtime_error("another vorna-db create is building " + target + " (" +
-                                   path_ + " is locked): wait for it to finish");
+          throw std::runtime_error("another vorna-db create is building " + target + " (" + path_ +
+                                   " is locked): wait for it to finish");
         throw std::runtime_error("cannot lock " + path_ + ": " + std::strerror(error));
       }
       // The run that held it may have removed the file meanwhile: lock the one in place.
-      struct stat held {}, there {};
+      struct stat held {
+      }, there{};
       if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &there) == 0 &&
           held.st_dev == there.st_dev && held.st_ino == there.st_ino)
         return;

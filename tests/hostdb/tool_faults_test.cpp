@@ -112,8 +112,8 @@ TEST_F(ToolFaults, OneCreateOfAFileAtATimeAndAKilledOneLeavesNothingForTheNext) 
   ASSERT_TRUE(fs::exists(temporary));
 
   // A second create of the same target is refused while the first runs.
-  const Outcome second = Db({"create", Q(target), "--replace", "--invoices", "5", "--seed", "2",
-                             "--password-file", pw});
+  const Outcome second = Db(
+      {"create", Q(target), "--replace", "--invoices", "5", "--seed", "2", "--password-file", pw});
   EXPECT_EQ(second.code, 1);
   EXPECT_THAT(second.err, HasSubstr("another vorna-db create is building " + target));
   ASSERT_EQ(big.state(), QProcess::Running) << "the first create ended too soon for the test";
@@ -145,8 +145,9 @@ TEST_F(ToolFaults, AReplaceOnTheServerKilledMidwayLeavesTheOldDatabase) {
   PgServer watch(server_->url());
   bool copying = false;
   for (int i = 0; i < 1200 && !copying && create.state() == QProcess::Running; ++i) {
-    copying = *watch.Query("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                           "current_database() AND query LIKE 'COPY %'")[0][0] != "0";
+    copying = *watch.Query(
+                  "SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                  "current_database() AND query LIKE 'COPY %'")[0][0] != "0";
     if (!copying) QThread::msleep(50);
   }
   ASSERT_TRUE(copying) << "the create ended before it copied: " << create.exitCode();
@@ -171,7 +172,8 @@ TEST_F(ToolFaults, NoOutputReplacesTheOpenDatabase) {
   fs::create_symlink(db, dir.filePath("x.txt").toStdString());
   const QString d = Q(db);
   const std::vector<QStringList> commands = {
-      {"--db", d, "espelho", "--layout", "calvero", "--notas", "1", "--saida", dir.filePath("x.txt")},
+      {"--db", d, "espelho", "--layout", "calvero", "--notas", "1", "--saida",
+       dir.filePath("x.txt")},
       {"--db", d, "soap", "wsdl", "ICTe", "--saida", dir.filePath("x.txt")},
       {"--db", d, "soap", "wsdl", "ICTe", "--saida", Q(db + "-journal")},
       {"--db", d, "impressao", "--nota", "1", "--saida", Q(db + ".pdf")},
@@ -204,10 +206,9 @@ TEST_F(ToolFaults, NoPartOfAPasswordIsShownOrStored) {
   };
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
-    for (const Outcome& r :
-         {Db({"query", Q(url), "SELECT 1 FROM DUAL"}),
-          Db({"create", Q(url), "--password-file", Q(password_file_)}),
-          Host({"--db", Q(url), "estado"}, Q(password_file_))}) {
+    for (const Outcome& r : {Db({"query", Q(url), "SELECT 1 FROM DUAL"}),
+                             Db({"create", Q(url), "--password-file", Q(password_file_)}),
+                             Host({"--db", Q(url), "estado"}, Q(password_file_))}) {
       EXPECT_EQ(r.code, 1);
       EXPECT_FALSE(r.err.empty());
       EXPECT_FALSE(shows_password(r.err + r.out)) << r.err;
@@ -250,9 +251,10 @@ TEST_F(ToolFaults, OutOfRangeValuesAreRefusedWithTheirLimits) {
                           "--password-file", pw});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string day = std::string("TO_DATE('") + end + "', 'YYYY-MM-DD')";
-    EXPECT_EQ(Scalar(target.toStdString(), "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA WHERE "
-                                           "DATA_EMISSAO BETWEEN " + day + " - 366 AND " + day +
-                                               " + 1"),
+    EXPECT_EQ(Scalar(target.toStdString(),
+                     "SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA WHERE "
+                     "DATA_EMISSAO BETWEEN " +
+                         day + " - 366 AND " + day + " + 1"),
               "5");
   }
   // A folder that takes no file is named with the reason.
@@ -265,7 +267,8 @@ TEST_F(ToolFaults, TheFileAndTheServerRefuseTheSameValues) {
   QTemporaryDir dir;
   const std::string bad = dir.filePath("bad.sql").toStdString();
   const std::string good = dir.filePath("good.sql").toStdString();
-  std::ofstream(bad) << "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE) VALUES ('U', 'a\xc3\x28');\n";
+  std::ofstream(bad)
+      << "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE) VALUES ('U', 'a\xc3\x28');\n";
   std::ofstream(good) << "INSERT INTO VORNA.VORNA_SESSION (NAME, C_VALUE) VALUES ('U', 'ação');\n";
   std::ofstream(dir.filePath("clean.sql").toStdString())
       << "DELETE VORNA.VORNA_SESSION WHERE NAME = 'U';\n";
@@ -283,8 +286,9 @@ TEST_F(ToolFaults, TheFileAndTheServerRefuseTheSameValues) {
     EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM VORNA.VORNA_SESSION WHERE NAME = 'U'"), "0");
     r = Db({"exec", Q(db), Q(good)});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(Db({"query", Q(db), "SELECT C_VALUE, LENGTH(C_VALUE) N FROM VORNA.VORNA_SESSION "
-                                  "WHERE NAME = 'U'"})
+    EXPECT_EQ(Db({"query", Q(db),
+                  "SELECT C_VALUE, LENGTH(C_VALUE) N FROM VORNA.VORNA_SESSION "
+                  "WHERE NAME = 'U'"})
                   .out,
               "C_VALUE\tN\nação\t4\n");
     Db({"exec", Q(db), Q(dir.filePath("clean.sql").toStdString())});

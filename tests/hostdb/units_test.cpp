@@ -79,14 +79,12 @@ TEST(ParseParam, NameValueAndType) {
 
 TEST(InvalidUtf8At, FindsTheFirstByteThatIsNotUtf8) {
   const std::pair<std::string, std::size_t> cases[] = {
-      {"", std::string::npos},
-      {"ação €𝄞", std::string::npos},
-      {"ab\xff", 2},
-      {"a\xc3", 1},             // cut short
-      {"a\xc3\x28", 1},         // not a continuation byte
-      {"\xc0\xaf", 0},          // overlong "/"
-      {"x\xed\xa0\x80", 1},     // a surrogate
-      {"\xf4\x90\x80\x80", 0},  // past U+10FFFF
+      {"", std::string::npos}, {"ação €𝄞", std::string::npos},
+      {"ab\xff", 2},           {"a\xc3", 1},  // cut short
+      {"a\xc3\x28", 1},                       // not a continuation byte
+      {"\xc0\xaf", 0},                        // overlong "/"
+      {"x\xed\xa0\x80", 1},                   // a surrogate
+      {"\xf4\x90\x80\x80", 0},                // past U+10FFFF
   };
   for (const auto& [text, at] : cases) EXPECT_EQ(InvalidUtf8At(text), at) << text;
 }

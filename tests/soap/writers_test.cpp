@@ -98,7 +98,8 @@ TEST(Wsdl, WrittenInTheRegisteredEncoding) {
     EXPECT_TRUE(wsdl.contains("targetNamespace=\"urn:servi\xe7o&#8364;/\""));
     QXmlStreamReader r(wsdl);
     while (!r.atEnd() && !r.isStartElement()) r.readNext();
-    EXPECT_EQ(r.attributes().value("targetNamespace").toString(), QString::fromUtf8("urn:serviço€/"));
+    EXPECT_EQ(r.attributes().value("targetNamespace").toString(),
+              QString::fromUtf8("urn:serviço€/"));
   }
   iface.wsdl_encoding = "utf-8";
   const QByteArray utf8 = WriteWsdl(iface, f.types);

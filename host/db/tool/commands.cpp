@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -180,8 +180,8 @@ int Exec(const std::vector<std::string>& a, std::ostream& out) {
   text << in.rdbuf();
   if (in.bad()) throw std::runtime_error(a[2] + ": cannot read the script");
   if (const std::size_t at = InvalidUtf8At(text.view()); at != std::string_view::npos)
-    throw UsageError(a[2] + ": the script is not valid UTF-8 text (byte " +
-                     std::to_string(at + 1) + "); nothing was run");
+    throw UsageError(a[2] + ": the script is not valid UTF-8 text (byte " + std::to_string(at + 1) +
+                     "); nothing was run");
   auto conn = OpenExisting(a[1]);
   conn->ExecuteScript(text.str());
   out << "script " << a[2] << " done\n";

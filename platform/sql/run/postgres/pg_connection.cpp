@@ -56,7 +56,8 @@ std::vector<std::pair<std::size_t, std::size_t>> PasswordParams(const std::strin
         break;
       }
       const std::size_t next = url.find('&', amp + 1);
-      const std::string piece = url.substr(amp + 1, (next == std::string::npos ? url.size() : next) - amp - 1);
+      const std::string piece =
+          url.substr(amp + 1, (next == std::string::npos ? url.size() : next) - amp - 1);
       end = amp;
       if (piece.find('=') != std::string::npos) break;
       end = next == std::string::npos ? url.size() : next;
@@ -71,7 +72,8 @@ std::vector<std::pair<std::size_t, std::size_t>> PasswordParams(const std::strin
 std::string PercentDecoded(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
       i += 2;
@@ -105,8 +107,8 @@ std::string RedactedUrl(const std::string& url) {
 
 std::string ScrubUrlSecrets(std::string message, const std::string& url) {
   const std::string redacted = RedactedUrl(url);
-  for (std::size_t p = url.empty() ? std::string::npos : message.find(url);
-       p != std::string::npos; p = message.find(url, p + redacted.size()))
+  for (std::size_t p = url.empty() ? std::string::npos : message.find(url); p != std::string::npos;
+       p = message.find(url, p + redacted.size()))
     message.replace(p, url.size(), redacted);
   std::vector<std::string> secrets;
   auto spans = PasswordParams(url);
