@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "host/app/queue_print.h"
 #include "host/app/soap_command.h"
 #include "host/mirror/espelho_command.h"
+#include "platform/core/atomic_file.h"
 #include "platform/textprint/preview_window.h"
 
 namespace vorna::host {
@@ -132,6 +134,17 @@ class PreviewAnswer {
   bool on_;
 };
 
+// Standard output that could not be written (a full disk, a closed pipe) fails the run.
+bool FlushOutput(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  err << "vorna-host: não foi possível gravar a saída padrão"
+      << (error ? ": " + core::FileErrorReason(error) : std::string()) << "\n";
+  return false;
+}
+
 bool HaJanelaVisivel() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) return true;
@@ -227,7 +240,10 @@ std::string HostUsage() {
          "  espelho ...                           impressão do espelho da nota\n"
          "  estado                                estado do módulo e idioma ativo\n"
          "  soap wsdl|envelope INTERFACE [OPERACAO] [--saida ARQUIVO]\n"
-         "                                        WSDL ou envelope das ligações SOAP do módulo\n"
+         "                                        WSDL ou envelope das ligações SOAP do módulo;\n"
+         "                                        o endereço dos serviços no WSDL é\n"
+         "                                        $VORNA_SOAP_ADDRESS + INTERFACE (padrão\n"
+         "                                        http://localhost:8080/soap/)\n"
          "  detalhe --nota SEQ --saida ARQUIVO.png desenha o detalhe da nota fiscal\n"
          "  impressao --nota SEQ --saida ARQUIVO.pdf grava o espelho impresso da nota\n"
          "  impressao --nota SEQ --impressora FILA  imprime-o na fila FILA do CUPS\n"
@@ -251,7 +267,8 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     so.db_file = o.db_file;
     so.idioma = o.idioma;
     HostSession session(so);
-    if (session.Created()) out << "banco de demonstração criado em " << o.db_file << "\n";
+    // A message, on standard error: standard output may carry a document (soap wsdl).
+    if (session.Created()) err << "banco de demonstração criado em " << o.db_file << "\n";
     session.WriteParameterRows();
 
     ModuleLoader module(o.modulo.empty() ? ModuleLoader::DefaultPath() : o.modulo);
@@ -269,6 +286,7 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       err << Printable(error) << "\n";
       rc = 1;
     }
+    if (!FlushOutput(out, err)) rc = 1;
     return rc;
   } catch (const std::exception& e) {
     err << "vorna-host: " << Printable(e.what()) << "\n";

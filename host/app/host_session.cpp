@@ -10,6 +10,7 @@
 #include "host/db/packages.h"
 #include "host/db/pg_server.h"
 #include "host/db/role_password.h"
+#include "platform/core/atomic_file.h"
 #include "platform/db/query.h"
 
 namespace vorna::host {
@@ -50,6 +51,8 @@ HostSession::HostSession(const SessionOptions& options) : options_(options) {
     created_ = true;
   }
   connection_ = sql::Connection::Open(options.db_file);
+  // No output file of this run may replace the database or its journal.
+  if (!hostdb::IsServerUrl(options.db_file)) core::ProtectFromOutput(options.db_file);
   hostdb::RegisterPackages(*connection_);
   database_ = std::make_unique<db::Database>();
   database_->SetDatabaseName("Host_Data_Base");

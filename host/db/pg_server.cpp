@@ -5,8 +5,9 @@
 
 #include <memory>
 #include <random>
-#include <regex>
 #include <stdexcept>
+
+#include "platform/sql/run/postgres/pg_connection.h"
 
 namespace vorna::hostdb {
 
@@ -29,12 +30,7 @@ bool IsServerUrl(const std::string& target) {
   return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
 }
 
-std::string RedactedUrl(const std::string& target) {
-  static const std::regex user_password(R"(^(postgres(?:ql)?://[^:/?#@]*):[^@/?#]*@)");
-  static const std::regex password_param(R"(([?&]password=)[^&]*)", std::regex::icase);
-  std::string s = std::regex_replace(target, user_password, "$1@");
-  return std::regex_replace(s, password_param, "$1***");
-}
+std::string RedactedUrl(const std::string& target) { return sql::RedactedUrl(target); }
 
 PgServer::PgServer(const std::string& url) {
   conn_ = PQconnectdb(url.c_str());
@@ -42,13 +38,14 @@ PgServer::PgServer(const std::string& url) {
     const std::string reason = conn_ ? Trimmed(PQerrorMessage(conn_)) : "out of memory";
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
-    throw std::runtime_error("cannot connect to " + RedactedUrl(url) + ": " + reason);
+    throw std::runtime_error("cannot connect to " + RedactedUrl(url) + ": " +
+                             sql::ScrubUrlSecrets(reason, url));
   }
   Exec("SET client_min_messages = warning");
 }
 
 PgServer::~PgServer() {
-  if (conn_) PQfinish(conn_);
+  if (conn_ && owned_) PQfinish(conn_);
 }
 
 void PgServer::Fail(const std::string& what) {

@@ -27,6 +27,8 @@ class PgServer {
   // Connects; throws std::runtime_error naming the server (without its password) and
   // libpq's reason.
   explicit PgServer(const std::string& url);
+  // Works on a connection that another owner keeps open (and closes).
+  explicit PgServer(pg_conn* borrowed) : conn_(borrowed), owned_(false) {}
   ~PgServer();
   PgServer(const PgServer&) = delete;
   PgServer& operator=(const PgServer&) = delete;
@@ -43,6 +45,7 @@ class PgServer {
  private:
   [[noreturn]] void Fail(const std::string& what);
   pg_conn* conn_ = nullptr;
+  bool owned_ = true;
 };
 
 // url naming database `name` instead of its own ("postgresql://h/db?x" -> "postgresql://h/name?x").

@@ -13,8 +13,20 @@ namespace vorna::hostdb {
 
 namespace {
 
+// The engine's failure in its Oracle form; a read-only file answers as a read-only server
+// session does.
+sql::OracleError Mapped(int rc, const std::string& msg) {
+  if ((rc & 0xff) == SQLITE_READONLY)
+    return sql::OracleError::Make(16000, "database open for read-only access");
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+    return sql::OracleError::Make(
+        54, "resource busy and acquire with NOWAIT specified or timeout expired");
+  return sql::OracleError::Make(900, msg);
+}
+
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
   const std::string msg = sqlite3_errmsg(db);
+  if (const int rc = sqlite3_errcode(db); (rc & 0xff) == SQLITE_READONLY) throw Mapped(rc, msg);
   if (msg.rfind("no such table", 0) == 0) {
     throw sql::OracleError::Make(942, "table or view does not exist (" + msg + ")");
   }
@@ -101,7 +113,7 @@ bool RawStatement::Step() {
   if (rc == SQLITE_DONE) return false;
   std::string msg = sqlite3_errmsg(db_);
   sqlite3_reset(stmt_);
-  throw sql::OracleError::Make(900, msg);
+  throw Mapped(rc, msg);
 }
 
 void RawStatement::Run() {
@@ -130,10 +142,10 @@ std::string RawStatement::Text(int column) const {
 
 void RawExec(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+  if (const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
     std::string msg = err ? err : "error";
     sqlite3_free(err);
-    throw sql::OracleError::Make(900, msg);
+    throw Mapped(rc, msg);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -147,7 +149,40 @@ std::int64_t PrintQuery(sql::Statement& stmt, std::ostream& out, bool with_types
   return rows;
 }
 
+std::size_t InvalidUtf8At(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = 0;
+    std::uint32_t cp = 0, min = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, cp = c & 0x07, min = 0x10000;
+    } else {
+      return i;
+    }
+    if (i + n >= text.size()) return i;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80) return i;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+    i += n + 1;
+  }
+  return std::string_view::npos;
+}
+
 CommandParam ParseParam(const std::string& text) {
+  if (InvalidUtf8At(text) != std::string_view::npos)
+    throw std::invalid_argument("parameter " + text.substr(0, text.find('=')) +
+                                ": the value is not valid UTF-8 text");
   const auto eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {
     throw std::invalid_argument("parameter \"" + text + "\" is not NAME=VALUE[:TYPE]");
@@ -200,6 +235,8 @@ CommandParam ParseParam(const std::string& text) {
         if (r.ec != std::errc() || r.ptr != value.data() + value.size()) {
           throw std::invalid_argument("not a number");
         }
+        // Neither engine stores them alike.
+        if (!std::isfinite(v)) throw std::invalid_argument("nan and infinity are not stored");
         p.value = core::Variant(v);
         break;
       }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/core/variant.h"
 #include "platform/sql/connection.h"
@@ -36,5 +37,10 @@ struct CommandParam {
 // a word of letters, which is refused as a mistyped type ("5:interger").
 // Throws std::invalid_argument with a message naming the parameter on a bad form or value.
 CommandParam ParseParam(const std::string& text);
+
+// The offset of the first byte of text that is not part of valid UTF-8 (overlong forms and
+// surrogates included), or npos when all of it is valid. A database file and a server must
+// store the same text: bytes a server would refuse are refused before they reach either.
+std::size_t InvalidUtf8At(std::string_view text);
 
 }  // namespace vorna::hostdb

@@ -1,6 +1,7 @@
-// The demo database on a PostgreSQL server: the schema through the Oracle front end, the seed
-// generated into a scratch SQLite file and copied table by table with COPY in one
-// transaction, then the server routines, the role's hash, the indexes and ANALYZE.
+// The demo database on a PostgreSQL server: the seed generated into a scratch SQLite file,
+// then in one transaction the old demo schemas dropped, the schema through the Oracle front
+// end, the seed copied table by table with COPY, the server routines, the role's hash and the
+// indexes; ANALYZE after the commit.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "host/db/role_password.h"
 #include "host/db/schema.h"
 #include "platform/sql/connection.h"
+#include "platform/sql/postgres_handle.h"
 #include "platform/sql/sqlite_handle.h"
 
 namespace vorna::hostdb {
@@ -76,12 +78,15 @@ std::int64_t ExistingRelations(PgServer& server) {
   return std::stoll(*rows.at(0).at(0));
 }
 
-// Drops the demo schemas and the front end's catalog of them (the next connection makes an
-// empty one again).
+// Drops the demo schemas and empties the front end's catalog of them (every object of the
+// catalog is the demo's: a database with tables of its own is never replaced).
 void DropDemoSchemas(PgServer& server) {
   std::string sql;
   for (const auto& s : DemoSchemas()) sql += "DROP SCHEMA IF EXISTS " + QuoteIdent(s) + " CASCADE;";
-  sql += "DROP SCHEMA IF EXISTS vorna_sql CASCADE;";
+  sql +=
+      "DO $$BEGIN IF to_regclass('vorna_sql.temporary') IS NOT NULL THEN "
+      "DELETE FROM vorna_sql.columns; DELETE FROM vorna_sql.constraints; "
+      "DELETE FROM vorna_sql.temporary; END IF; END$$;";
   server.Exec(sql);
 }
 
@@ -189,43 +194,55 @@ const std::vector<DemoTable>& DemoTables() {
 
 CreateReport CreateServerDatabase(const std::string& url, const CreateOptions& options) {
   const auto start = std::chrono::steady_clock::now();
-  if (options.seed.invoices < 1)
-    throw std::runtime_error("the number of invoices must be at least 1");
+  if (options.seed.invoices < 1 || options.seed.invoices > kMaxInvoices)
+    throw std::runtime_error("the number of invoices must be between 1 and " +
+                             std::to_string(kMaxInvoices));
   if (options.password_file.empty())
     throw std::runtime_error(
         "a database on a server needs --password-file F for the role password");
   CreateReport report;
   const std::string password = RolePasswordFor(options.password_file, report);
 
-  PgServer server(url);
-  if (ExistingRelations(server) > 0) {
-    if (!options.replace)
+  {
+    PgServer probe(url);  // refused before the seed is made
+    if (!options.replace && ExistingRelations(probe) > 0)
       throw std::runtime_error(RedactedUrl(url) +
                                " already holds tables (use --replace to build it again)");
-    DropDemoSchemas(server);
-    if (ExistingRelations(server) > 0)
-      throw std::runtime_error(RedactedUrl(url) +
-                               " holds tables of its own in schema public; not replaced");
   }
 
-  try {
-    ScratchFile scratch;
-    auto lite = sql::Connection::Open(scratch.path());
-    RawExec(sql::SqliteHandle(*lite), "PRAGMA journal_mode = OFF");
-    RawExec(sql::SqliteHandle(*lite), "PRAGMA synchronous = OFF");
-    RawExec(sql::SqliteHandle(*lite), "PRAGMA cache_size = -200000");
-    RegisterPackages(*lite);
-    CreateSchema(*lite);
-    lite->Begin();
-    report.stats = SeedGenerator(sql::SqliteHandle(*lite), options.seed).Run();
-    lite->Commit();
+  // The seed is generated first, away from the server.
+  ScratchFile scratch;
+  auto lite = sql::Connection::Open(scratch.path());
+  RawExec(sql::SqliteHandle(*lite), "PRAGMA journal_mode = OFF");
+  RawExec(sql::SqliteHandle(*lite), "PRAGMA synchronous = OFF");
+  RawExec(sql::SqliteHandle(*lite), "PRAGMA cache_size = -200000");
+  RegisterPackages(*lite);
+  CreateSchema(*lite);
+  lite->Begin();
+  report.stats = SeedGenerator(sql::SqliteHandle(*lite), options.seed).Run();
+  lite->Commit();
 
-    {
-      auto conn = sql::Connection::Open(url);
-      CreateSchema(*conn);
+  // Then the whole build is one server transaction on one session: the front end's
+  // statements and the COPY of the seed alike. A failure, a lost connection or a killed run
+  // leaves the database as it was, the old demo database included.
+  auto conn = sql::Connection::Open(url);
+  PgServer server(sql::PostgresHandle(*conn));
+  const bool replacing = ExistingRelations(server) > 0;
+  if (replacing && !options.replace)
+    throw std::runtime_error(RedactedUrl(url) +
+                             " already holds tables (use --replace to build it again)");
+  // The session's copies of the old temporary tables would clash with the new declarations.
+  server.Exec("DISCARD TEMP");
+  conn->Begin();
+  try {
+    if (replacing) {
+      DropDemoSchemas(server);
+      if (ExistingRelations(server) > 0)
+        throw std::runtime_error(RedactedUrl(url) +
+                                 " holds tables of its own in schema public; not replaced");
     }
+    CreateSchema(*conn);
     const RolePasswordHash h = RolePassword::Hash(password);
-    server.Exec("BEGIN");
     CopyTables(sql::SqliteHandle(*lite), server);
     server.Exec(PgPackagesScript());
     server.Query(
@@ -234,22 +251,17 @@ CreateReport CreateServerDatabase(const std::string& url, const CreateOptions& o
         "\"SALT\" = EXCLUDED.\"SALT\", \"ITERACOES\" = EXCLUDED.\"ITERACOES\", "
         "\"HASH\" = EXCLUDED.\"HASH\"",
         {std::string(kRoleName), h.salt_hex, std::to_string(h.iterations), h.hash_hex});
-    server.Exec("COMMIT");
-    {
-      auto conn = sql::Connection::Open(url);
-      CreateIndexes(*conn);
-    }
-    server.Exec("ANALYZE");
-    if (report.password_generated) RolePassword::WriteFile(report.password_file, password);
+    CreateIndexes(*conn);
+    conn->Commit();
   } catch (...) {
-    // Nothing half-built stays on the server.
     try {
-      server.Exec("ROLLBACK");
-      DropDemoSchemas(server);
+      conn->Rollback();
     } catch (...) {
     }
     throw;
   }
+  server.Exec("ANALYZE");
+  if (report.password_generated) RolePassword::WriteFile(report.password_file, password);
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return report;
 }

@@ -221,13 +221,14 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
 
   int status = 0;
   try {
-    // The chosen invoices that exist, in invoice-number order.
+    // The chosen invoices that exist, in invoice-number order (ties by key: the file and the
+    // server start with the same invoice).
     auto found = HostQuery(
         hostDatabase,
         "SELECT N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.SEQUENCIAL_ROMANEIO, N.CODIGO_EMPRESA\n"
         "  FROM VORNA_MAT.NOTA_SAIDA N\n"
         " WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN WHERE CHAVE = 1)\n"
-        " ORDER BY N.NOTA_SAIDA");
+        " ORDER BY N.NOTA_SAIDA, N.SEQUENCIAL_NOTA_SAIDA");
     found->Open();
     std::set<std::int64_t> present;
     for (found->First(); !found->Eof(); found->Next())
@@ -265,12 +266,13 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
     const int total = static_cast<int>(present.size());
     if (total >= 10) {
       const int step = std::max(1, total / 20);
+      // Page 0 is the end of the job: the output is written only once the module has
+      // reported success, and that is said then.
       form.PrinterAdapter().OnPage = [&err, total, step](int page) {
-        if (page == 0)
-          err << "espelho: " << total << " de " << total << " notas; gravando a saída\n";
-        else if (page == 1 || page % step == 0)
+        if (page != 0 && (page == 1 || page % step == 0)) {
           err << "espelho: nota " << page << " de " << total << "\n";
-        err.flush();
+          err.flush();
+        }
       };
     }
 
@@ -281,7 +283,8 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
 
     auto job = form.Printer().LastJob();
     if (!moduleError.empty()) {
-      err << "espelho: falha na impressão: " << moduleError << "\n";
+      err << "espelho: falha na impressão: " << moduleError << "\n"
+          << "espelho: nada foi gravado em " << o.output << "\n";
       status = 1;
     } else if (!job) {
       err << "espelho: a impressão foi cancelada; nada foi gravado\n";
@@ -295,12 +298,17 @@ int RunEspelhoCommand(const std::vector<std::string>& args, db::Database& hostDa
           << ", trabalho " << printed.jobId << " concluído (" << job->PageCount()
           << (job->PageCount() == 1 ? " página" : " páginas") << ")\n";
     } else {
+      if (total >= 10) {
+        err << "espelho: " << total << " de " << total << " notas; gravando a saída\n";
+        err.flush();
+      }
       textprint::SendToDestination(*job, destination);
       out << "Espelho gravado em " << o.output << " (" << job->PageCount()
           << (job->PageCount() == 1 ? " página" : " páginas") << ")\n";
     }
   } catch (const std::exception& e) {
-    err << "espelho: falha na impressão: " << e.what() << "\n";
+    err << "espelho: falha na impressão: " << e.what() << "\n"
+        << "espelho: nada foi gravado em " << o.output << "\n";
     status = 1;
   }
   ClearWorkTable(hostDatabase);

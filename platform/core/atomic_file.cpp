@@ -1,7 +1,9 @@
 // Checked, all-or-nothing output files.
 #include "platform/core/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace vorna::core {
 
@@ -33,6 +37,76 @@ std::string Resolved(const std::string& path) {
   char buffer[PATH_MAX];
   if (::realpath(path.c_str(), buffer)) return buffer;
   return path;
+}
+
+// The real path of the file `path` names, whether or not it exists yet: its folder resolved
+// and its name (itself resolved when it is a link to an existing file).
+std::string ResolvedTarget(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer)) return buffer;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (::realpath(ParentOf(path).c_str(), buffer)) return std::string(buffer) + "/" + name;
+  return path;
+}
+
+struct Protected {
+  std::string resolved;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;  // device and inode were read
+};
+
+std::mutex protected_mutex;
+std::vector<Protected>& ProtectedFiles() {
+  static std::vector<Protected> files;
+  return files;
+}
+
+// The protected file that `path` would replace, or nullptr.
+const Protected* ProtectedTarget(const std::string& path) {
+  std::lock_guard<std::mutex> lock(protected_mutex);
+  if (ProtectedFiles().empty()) return nullptr;
+  const std::string resolved = ResolvedTarget(path);
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  for (const Protected& p : ProtectedFiles()) {
+    if (p.known && exists && st.st_dev == p.device && st.st_ino == p.inode) return &p;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+      if (resolved == p.resolved + suffix) return &p;
+  }
+  return nullptr;
+}
+
+void RefuseProtected(const std::string& path) {
+  if (const Protected* p = ProtectedTarget(path))
+    throw FileError("A saída " + Quoted(path) + " é o banco de dados em uso (" +
+                        Quoted(p->resolved) + ") ou um arquivo dele e não pode ser substituída.",
+                    0, true);
+}
+
+bool ProcessGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes ".<name>.<pid>.<n>.tmp" in folder when process pid no longer runs.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + name + ".";
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (entry.size() <= prefix.size() + 4 || entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::string middle = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
+    const std::size_t dot = middle.find('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789.") != std::string::npos ||
+        middle.find('.', dot + 1) != std::string::npos || dot > 9)
+      continue;
+    if (ProcessGone(static_cast<pid_t>(std::stol(middle.substr(0, dot)))))
+      ::unlink((folder + "/" + entry).c_str());
+  }
+  ::closedir(dir);
 }
 
 int OpenTemporary(const std::string& folder, const std::string& name, std::string& chosen) {
@@ -76,9 +150,23 @@ std::string FileErrorReason(int error) {
   }
 }
 
+void ProtectFromOutput(const std::string& path) {
+  Protected p;
+  p.resolved = ResolvedTarget(path);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    p.device = st.st_dev;
+    p.inode = st.st_ino;
+    p.known = true;
+  }
+  std::lock_guard<std::mutex> lock(protected_mutex);
+  ProtectedFiles().push_back(std::move(p));
+}
+
 void CheckOutputPath(const std::string& path) {
   const auto refuse = [](const std::string& message) { throw FileError(message, 0, true); };
   if (path.empty()) refuse("Nenhum arquivo de saída foi indicado.");
+  RefuseProtected(path);
   struct stat st {};
   if (path.back() == '/' || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
     refuse("A saída " + Quoted(path) + " é uma pasta, não um arquivo.");
@@ -105,6 +193,7 @@ void CheckOutputPath(const std::string& path) {
 AtomicFile::AtomicFile(std::string path, PathCheck check) : path_(std::move(path)) {
   if (check == PathCheck::kChecked) CheckOutputPath(path_);
   if (path_.empty()) Fail(ENOENT, true);
+  RefuseProtected(path_);
   struct stat st {};
   const bool exists = ::stat(path_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
@@ -118,6 +207,7 @@ AtomicFile::AtomicFile(std::string path, PathCheck check) : path_(std::move(path
   target_ = exists ? Resolved(path_) : path_;
   const std::size_t slash = target_.find_last_of('/');
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  RemoveStaleTemporaries(ParentOf(target_), name);
   fd_ = OpenTemporary(ParentOf(target_), name, temporary_);
   if (fd_ < 0) {
     const int error = errno;

@@ -32,17 +32,24 @@ class FileError : public Exception {
 std::string FileErrorReason(int error);
 
 // Throws FileError with the reason when `path` cannot take an output file: an empty path, a
-// folder, a folder that does not exist, or an existing file without write permission.
-// Changes nothing.
+// folder, a folder that does not exist, an existing file without write permission, or (links
+// followed) a file protected by ProtectFromOutput. Changes nothing.
 void CheckOutputPath(const std::string& path);
+
+// Marks a file that no output of this process may replace (the database file in use): the
+// file itself under any name (symbolic or hard link) and its "-journal", "-wal" and "-shm"
+// files are refused by CheckOutputPath and by AtomicFile, checked or not.
+void ProtectFromOutput(const std::string& path);
 
 class AtomicFile {
  public:
   enum class PathCheck { kChecked, kUnchecked };
 
   // Opens the temporary file (or the device) for `path`. With kChecked, `path` is first
-  // checked as CheckOutputPath does. A replaced file keeps its permissions; a symbolic link
-  // stays a link and its target is replaced. Throws FileError (Opening()) when it cannot.
+  // checked as CheckOutputPath does; a protected file is refused either way. A replaced file
+  // keeps its permissions; a symbolic link stays a link and its target is replaced.
+  // Temporary files of the target that a process no longer running left behind (killed
+  // before it could remove them) are removed. Throws FileError (Opening()) when it cannot.
   explicit AtomicFile(std::string path, PathCheck check = PathCheck::kChecked);
   // Removes the temporary file unless Commit succeeded; the target is left as it was.
   ~AtomicFile();

@@ -1,8 +1,11 @@
 // The WSDL writer.
 #include "platform/soap/wsdl_writer.h"
 
+#include <QStringEncoder>
 #include <QXmlStreamWriter>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/soap/xml_names.h"
@@ -50,6 +53,7 @@ class Writer {
     Messages(document);
     PortType();
     Binding(document);
+    Service();
     xml_.writeEndElement();
     xml_.writeEndDocument();
     return out_;
@@ -244,6 +248,18 @@ class Writer {
     xml_.writeEndElement();
   }
 
+  void Service() {
+    xml_.writeStartElement(kWsdlNs, "service");
+    xml_.writeAttribute("name", Q(iface_.name + "service"));
+    xml_.writeStartElement(kWsdlNs, "port");
+    xml_.writeAttribute("name", Q(iface_.name + "Port"));
+    xml_.writeAttribute("binding", Q("tns:" + iface_.name + "binding"));
+    xml_.writeEmptyElement(kWsdlSoapNs, "address");
+    xml_.writeAttribute("location", Q(SoapAddress(iface_)));
+    xml_.writeEndElement();
+    xml_.writeEndElement();
+  }
+
   const InterfaceInfo& iface_;
   const RemotableRegistry& registry_;
   QByteArray out_;
@@ -252,10 +268,76 @@ class Writer {
   std::map<std::string, std::string> prefixes_;
 };
 
+// The converter for a registered encoding name, with the name the declaration carries.
+struct Encoding {
+  QStringConverter::Encoding encoding;
+  const char* name;
+};
+
+Encoding EncodingFor(const std::string& registered) {
+  std::string key;
+  for (char c : registered)
+    if (c != '-' && c != '_') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const std::pair<const char*, Encoding> kKnown[] = {
+      {"", {QStringConverter::Utf8, "UTF-8"}},
+      {"UTF8", {QStringConverter::Utf8, "UTF-8"}},
+      {"ISO88591", {QStringConverter::Latin1, "ISO-8859-1"}},
+      {"LATIN1", {QStringConverter::Latin1, "ISO-8859-1"}},
+      {"UTF16", {QStringConverter::Utf16, "UTF-16"}},
+      {"UTF16LE", {QStringConverter::Utf16LE, "UTF-16LE"}},
+      {"UTF16BE", {QStringConverter::Utf16BE, "UTF-16BE"}},
+      {"UTF32", {QStringConverter::Utf32, "UTF-32"}},
+  };
+  for (const auto& [name, encoding] : kKnown)
+    if (key == name) return encoding;
+  throw std::invalid_argument("the WSDL encoding \"" + registered +
+                              "\" cannot be written (UTF-8, ISO-8859-1, UTF-16 or UTF-32)");
+}
+
+// The UTF-8 document in `encoding`, its declaration saying so.
+QByteArray Encoded(const QByteArray& utf8, const Encoding& encoding) {
+  QString text = QString::fromUtf8(utf8);
+  const qsizetype end = text.indexOf(QLatin1String("?>"));
+  if (text.startsWith(QLatin1String("<?xml")) && end > 0) {
+    const qsizetype at = text.indexOf(QLatin1String("encoding=\""));
+    if (at > 0 && at < end) {
+      const qsizetype close = text.indexOf('"', at + 10);
+      text.replace(at + 10, close - at - 10, QLatin1String(encoding.name));
+    }
+  }
+  if (encoding.encoding == QStringConverter::Latin1) {
+    // Names are ASCII: what Latin-1 lacks can only stand in text and attribute values, where
+    // a character reference means the same character.
+    QString escaped;
+    escaped.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                             ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                             : text.at(i).unicode();
+      if (c > 0xFFFF) ++i;
+      if (c > 0xFF)
+        escaped += QStringLiteral("&#%1;").arg(static_cast<unsigned>(c));
+      else
+        escaped += QChar(static_cast<char16_t>(c));
+    }
+    text = escaped;
+  }
+  QStringEncoder encoder(encoding.encoding, QStringConverter::Flag::WriteBom);
+  if (encoding.encoding == QStringConverter::Utf8 || encoding.encoding == QStringConverter::Latin1)
+    encoder = QStringEncoder(encoding.encoding);
+  return encoder.encode(text);
+}
+
 }  // namespace
 
+std::string SoapAddress(const InterfaceInfo& iface) {
+  const char* base = std::getenv("VORNA_SOAP_ADDRESS");
+  return std::string(base && *base ? base : kDefaultSoapAddress) + iface.name;
+}
+
 QByteArray WriteWsdl(const InterfaceInfo& iface, const RemotableRegistry& registry) {
-  return Writer(iface, registry).Run();
+  const Encoding encoding = EncodingFor(iface.wsdl_encoding);
+  return Encoded(Writer(iface, registry).Run(), encoding);
 }
 
 }  // namespace vorna::soap

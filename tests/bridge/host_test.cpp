@@ -137,7 +137,7 @@ TEST_F(HostTest, MissingDatabaseIsCreated) {
   const std::string fresh = dir_.filePath("novo.db").toStdString();
   const ProcessRun r = Execute(VORNA_HOST_PATH, {"--db", QString::fromStdString(fresh), "estado"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("banco de demonstração criado"));
+  EXPECT_THAT(r.err, HasSubstr("banco de demonstração criado"));
   EXPECT_THAT(r.out, HasSubstr("estado: conectado"));
   EXPECT_TRUE(std::filesystem::exists(fresh + ".rolepw"));
 }

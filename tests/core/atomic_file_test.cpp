@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +183,57 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndALinkStaysALink) {
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_THAT(Entries(), ElementsAre("atalho.txt", "real.txt"));
+}
+
+// The pid of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(AtomicFileTest, TemporariesOfEndedProcessesAreRemovedOthersStay) {
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getppid());
+  const std::string self = std::to_string(::getpid());
+  for (const std::string name : {".out.pdf." + dead + ".0.tmp", ".out.pdf." + alive + ".3.tmp",
+                                 ".out.pdf." + self + ".99.tmp", ".outro.pdf." + dead + ".0.tmp",
+                                 std::string(".out.pdf.x.0.tmp")})
+    std::ofstream(Path(name)) << "meio\n";
+  WriteFileAtomically(Path("out.pdf"), "novo\n");
+  EXPECT_EQ(ReadFile(Path("out.pdf")), "novo\n");
+  std::vector<std::string> expected = {".out.pdf." + alive + ".3.tmp",
+                                       ".out.pdf." + self + ".99.tmp", ".out.pdf.x.0.tmp",
+                                       ".outro.pdf." + dead + ".0.tmp", "out.pdf"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+}
+
+TEST_F(AtomicFileTest, TheProtectedDatabaseIsRefusedUnderAnyName) {
+  const std::string db = Path("demo.db");
+  std::ofstream(db) << "banco\n";
+  std::ofstream(db + "-wal") << "wal\n";
+  ProtectFromOutput(db);
+  fs::create_symlink(db, Path("x.txt"));
+  fs::create_hard_link(db, Path("h.txt"));
+  fs::create_symlink(db + "-wal", Path("w.txt"));
+  fs::create_directory(Path("sub"));
+  for (const std::string& target :
+       {db, Path("x.txt"), Path("h.txt"), Path("w.txt"), db + "-journal", Path("sub/../demo.db")}) {
+    SCOPED_TRACE(target);
+    EXPECT_THAT(Message([&] { WriteFileAtomically(target, "texto\n"); }),
+                HasSubstr("é o banco de dados em uso"));
+    EXPECT_THAT(Message([&] { CheckOutputPath(target); }), HasSubstr("é o banco de dados em uso"));
+    EXPECT_THAT(Message([&] { AtomicFile f(target, AtomicFile::PathCheck::kUnchecked); }),
+                HasSubstr("é o banco de dados em uso"));
+  }
+  EXPECT_EQ(ReadFile(db), "banco\n");
+  EXPECT_EQ(ReadFile(db + "-wal"), "wal\n");
+  EXPECT_FALSE(fs::exists(db + "-journal"));
+  // Other files of the folder are written as ever.
+  WriteFileAtomically(Path("outro.txt"), "ok\n");
+  EXPECT_EQ(ReadFile(Path("outro.txt")), "ok\n");
 }
 
 }  // namespace

@@ -231,9 +231,9 @@ TEST(ServerDatabase, AnEmptyServerDatabaseSaysWhatIsMissing) {
 
 TEST(ServerUrl, PasswordsAreLeftOutOfMessagesAndDatabasesAreSwapped) {
   EXPECT_EQ(RedactedUrl("postgresql://ana:s3cr%40t@db.local:5432/erp?sslmode=require"),
-            "postgresql://ana@db.local:5432/erp?sslmode=require");
+            "postgresql://ana:********@db.local:5432/erp?sslmode=require");
   EXPECT_EQ(RedactedUrl("postgres:///erp?host=/tmp/x&password=abc&user=u"),
-            "postgres:///erp?host=/tmp/x&password=***&user=u");
+            "postgres:///erp?host=/tmp/x&password=********&user=u");
   EXPECT_EQ(RedactedUrl("/srv/demo.db"), "/srv/demo.db");
   EXPECT_EQ(UrlWithDatabase("postgresql:///vorna?host=/tmp/x&user=vorna", "t_1"),
             "postgresql:///t_1?host=/tmp/x&user=vorna");

@@ -7,6 +7,7 @@
 
 #include "host/db/error_text.h"
 #include "host/db/named_statements.h"
+#include "host/db/pg_server.h"
 #include "host/db/result_printer.h"
 #include "host/db/role_password.h"
 #include "host/db/schema.h"
@@ -17,6 +18,19 @@ namespace vorna::hostdb {
 namespace {
 
 using core::Variant;
+
+TEST(RedactedUrl, NoPieceOfThePasswordStays) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"postgresql://ana:kq7zr8x@h/db", "postgresql://ana:********@h/db"},
+      {"postgresql://ana:kq7@zr8x@/db?host=/s", "postgresql://ana:********@/db?host=/s"},
+      {"postgresql://ana:kq7/zr8x@h/db", "postgresql://ana:********@h/db"},
+      {"postgres://h/db?user=ana&Password=kq7&zr8x&sslmode=require",
+       "postgres://h/db?user=ana&Password=********&sslmode=require"},
+      {"postgresql://ana@h/db", "postgresql://ana@h/db"},
+      {"postgresql:///db?host=/s&user=ana", "postgresql:///db?host=/s&user=ana"},
+  };
+  for (const auto& [url, redacted] : cases) EXPECT_EQ(RedactedUrl(url), redacted) << url;
+}
 
 TEST(FieldText, PrintsEachTypeInItsToolForm) {
   EXPECT_EQ(FieldText(Variant::Null()), "");
@@ -57,9 +71,22 @@ TEST(ParseParam, NameValueAndType) {
     EXPECT_TRUE(p.value == c.value);
   }
   for (const char* bad :
-       {"noequals", "=1", "X=1.5:integer", "X=abc:float", "X=0f0:blob", "X=2026-13-01:datetime"}) {
+       {"noequals", "=1", "X=1.5:integer", "X=abc:float", "X=0f0:blob", "X=2026-13-01:datetime",
+        "X=nan:float", "X=-inf:float", "X=a\xff", "X=\xc3\x28:string"}) {
     EXPECT_THROW(ParseParam(bad), std::invalid_argument) << bad;
   }
+}
+
+TEST(InvalidUtf8At, FindsTheFirstByteThatIsNotUtf8) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", std::string::npos}, {"ação €𝄞", std::string::npos},
+      {"ab\xff", 2},           {"a\xc3", 1},  // cut short
+      {"a\xc3\x28", 1},                       // not a continuation byte
+      {"\xc0\xaf", 0},                        // overlong "/"
+      {"x\xed\xa0\x80", 1},                   // a surrogate
+      {"\xf4\x90\x80\x80", 0},                // past U+10FFFF
+  };
+  for (const auto& [text, at] : cases) EXPECT_EQ(InvalidUtf8At(text), at) << text;
 }
 
 TEST(ErrorText, ChoosesTheMostSpecificMessage) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "platform/soap/soap_envelope.h"
@@ -70,6 +71,42 @@ TEST(Wsdl, OperationsMessagesBindingAndTypes) {
   EXPECT_EQ(seen.count("operation:EnviarPedido"), 2u);  // port type and binding
   EXPECT_EQ(action, "urn:servico/IPedidos/EnviarPedido");
   EXPECT_TRUE(wsdl.contains("type=\"xs:int\""));
+}
+
+TEST(Wsdl, ThePortAddressIsASettingWithADefault) {
+  Fixture f;
+  const InterfaceInfo& iface = *f.interfaces.Find("IPedidos");
+  ::unsetenv("VORNA_SOAP_ADDRESS");
+  EXPECT_TRUE(WriteWsdl(iface, f.types)
+                  .contains("<soap:address location=\"http://localhost:8080/soap/IPedidos\"/>"));
+  ::setenv("VORNA_SOAP_ADDRESS", "https://erp.exemplo/ws/", 1);
+  EXPECT_TRUE(WriteWsdl(iface, f.types)
+                  .contains("<soap:address location=\"https://erp.exemplo/ws/IPedidos\"/>"));
+  ::unsetenv("VORNA_SOAP_ADDRESS");
+}
+
+TEST(Wsdl, WrittenInTheRegisteredEncoding) {
+  Fixture f;
+  InterfaceInfo iface = *f.interfaces.Find("IPedidos");
+  iface.ns = "urn:serviço€/";
+  for (const char* registered : {"ISO-8859-1", "iso-8859-1", "latin1"}) {
+    SCOPED_TRACE(registered);
+    iface.wsdl_encoding = registered;
+    const QByteArray wsdl = WriteWsdl(iface, f.types);
+    EXPECT_TRUE(wsdl.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+    // ç is one Latin-1 byte; € is not in Latin-1 and stands as a character reference.
+    EXPECT_TRUE(wsdl.contains("targetNamespace=\"urn:servi\xe7o&#8364;/\""));
+    QXmlStreamReader r(wsdl);
+    while (!r.atEnd() && !r.isStartElement()) r.readNext();
+    EXPECT_EQ(r.attributes().value("targetNamespace").toString(),
+              QString::fromUtf8("urn:serviço€/"));
+  }
+  iface.wsdl_encoding = "utf-8";
+  const QByteArray utf8 = WriteWsdl(iface, f.types);
+  EXPECT_TRUE(utf8.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+  EXPECT_TRUE(utf8.contains("urn:serviço€/"));
+  iface.wsdl_encoding = "windows-1252";
+  EXPECT_THROW(WriteWsdl(iface, f.types), std::invalid_argument);
 }
 
 }  // namespace

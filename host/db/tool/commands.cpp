@@ -1,9 +1,11 @@
 // Commands of vorna-db. Every connection it opens has the server packages registered.
 #include "host/db/tool/commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,8 +33,9 @@ const char* const kUsage =
     "  vorna-db checksum DB\n"
     "DB: a database file or a server URL postgresql://... (create on a server needs\n"
     "--password-file).\n"
+    "create: N from 1 to 1000000; the end date from 1901-01-01 to 9899-12-31.\n"
     "TYPE: string, integer, float, datetime, blob (hex); VALUE null binds NULL.\n"
-    "query opens the file read-only; exec runs statements that change it.\n"
+    "query opens the database read-only; exec runs statements that change it.\n"
     "exec: the script is one transaction, committed at its end (rolled back on error).\n";
 
 struct UsageError : std::runtime_error {
@@ -52,9 +55,7 @@ T Number(const std::string& text, const char* what) {
 std::shared_ptr<sql::Connection> OpenExisting(const std::string& path, bool read_only = false) {
   if (!IsServerUrl(path) && !std::filesystem::exists(path))
     throw std::runtime_error(path + ": no such database file");
-  // A read-only server session cannot make its copies of the global temporary tables yet:
-  // a server is opened for writing, and query still refuses anything but a SELECT.
-  auto conn = sql::Connection::Open(path, read_only && !IsServerUrl(path));
+  auto conn = sql::Connection::Open(path, read_only);
   RegisterPackages(*conn);
   return conn;
 }
@@ -75,11 +76,19 @@ int Create(const std::vector<std::string>& a, std::ostream& out) {
       o.password_file = value();
     } else if (a[i] == "--end-date") {
       const std::string& d = value();
+      const std::string allowed =
+          std::string(" (a date YYYY-MM-DD from ") + kFirstEndDate + " to " + kLastEndDate + ")";
       core::DateParts p;
       try {
-        p = core::DateTime::ParseIso(d).Parts();
+        const core::DateTime date = core::DateTime::ParseIso(d);
+        if (date.Value() < core::DateTime::ParseIso(kFirstEndDate).Value() ||
+            date.Value() > core::DateTime::ParseIso(kLastEndDate).Value())
+          throw UsageError("the end date is out of range: " + d + allowed);
+        p = date.Parts();
+      } catch (const UsageError&) {
+        throw;
       } catch (const std::exception&) {
-        throw UsageError("bad end date: " + d);
+        throw UsageError("bad end date: " + d + allowed);
       }
       o.seed.end_year = p.year;
       o.seed.end_month = p.month;
@@ -90,7 +99,9 @@ int Create(const std::vector<std::string>& a, std::ostream& out) {
       throw UsageError("unknown option " + a[i]);
     }
   }
-  if (o.seed.invoices < 1) throw UsageError("--invoices must be at least 1");
+  if (o.seed.invoices < 1 || o.seed.invoices > kMaxInvoices)
+    throw UsageError("--invoices must be between 1 and " + std::to_string(kMaxInvoices) + ": " +
+                     std::to_string(o.seed.invoices));
   // A password the role could never be enabled with is refused before anything is built.
   if (!o.password_file.empty() && std::filesystem::exists(o.password_file)) {
     std::string password;
@@ -142,7 +153,10 @@ int Query(const std::vector<std::string>& a, std::ostream& out) {
       throw UsageError("unknown option " + a[i]);
     }
   }
-  // A query never changes the file: it is opened read-only.
+  if (const std::size_t at = InvalidUtf8At(a[2]); at != std::string_view::npos)
+    throw UsageError("the statement is not valid UTF-8 text (byte " + std::to_string(at + 1) + ")");
+  // A query never changes the database: the file is opened read-only, a server session is
+  // read-only (a function that writes is refused on both).
   auto conn = OpenExisting(a[1], true);
   auto stmt = conn->Prepare(a[2]);
   if (!stmt->IsQuery())
@@ -165,6 +179,9 @@ int Exec(const std::vector<std::string>& a, std::ostream& out) {
   std::stringstream text;
   text << in.rdbuf();
   if (in.bad()) throw std::runtime_error(a[2] + ": cannot read the script");
+  if (const std::size_t at = InvalidUtf8At(text.view()); at != std::string_view::npos)
+    throw UsageError(a[2] + ": the script is not valid UTF-8 text (byte " + std::to_string(at + 1) +
+                     "); nothing was run");
   auto conn = OpenExisting(a[1]);
   conn->ExecuteScript(text.str());
   out << "script " << a[2] << " done\n";
@@ -197,22 +214,35 @@ int Checksum(const std::vector<std::string>& a, std::ostream& out) {
   return 0;
 }
 
+int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.empty()) throw UsageError("no command");
+  const std::string& cmd = args[0];
+  if (cmd == "create") return Create(args, out);
+  if (cmd == "query") return Query(args, out);
+  if (cmd == "exec") return Exec(args, out);
+  if (cmd == "set-clock-offset") return SetClockOffset(args, out);
+  if (cmd == "checksum") return Checksum(args, out);
+  if (cmd == "--help" || cmd == "help") {
+    out << kUsage;
+    return 0;
+  }
+  throw UsageError("unknown command " + cmd);
+}
+
 }  // namespace
 
 int RunVornaDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
-    if (args.empty()) throw UsageError("no command");
-    const std::string& cmd = args[0];
-    if (cmd == "create") return Create(args, out);
-    if (cmd == "query") return Query(args, out);
-    if (cmd == "exec") return Exec(args, out);
-    if (cmd == "set-clock-offset") return SetClockOffset(args, out);
-    if (cmd == "checksum") return Checksum(args, out);
-    if (cmd == "--help" || cmd == "help") {
-      out << kUsage;
-      return 0;
+    const int rc = Dispatch(args, out);
+    // Output that could not be written (a full disk, a closed pipe) fails the command.
+    errno = 0;
+    out.flush();
+    if (!out) {
+      const int error = errno;
+      throw std::runtime_error(std::string("cannot write the output") +
+                               (error ? std::string(": ") + std::strerror(error) : ""));
     }
-    throw UsageError("unknown command " + cmd);
+    return rc;
   } catch (const UsageError& e) {
     err << "vorna-db: " << e.what() << "\n" << kUsage;
     return 2;

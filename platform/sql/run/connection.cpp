@@ -4,6 +4,7 @@
 
 #include "platform/sql/connection.h"
 #include "platform/sql/parse/script_splitter.h"
+#include "platform/sql/run/connection_base.h"
 #include "platform/sql/run/postgres/pg_connection.h"
 #include "platform/sql/run/sqlite/sqlite_connection.h"
 
@@ -63,7 +64,11 @@ void Connection::ExecuteScript(const std::string& script) {
     for (const auto& text : texts) Prepare(text)->Execute();
     return;
   }
-  Begin();
+  // Every connection is a ConnectionBase; a script is work that writes.
+  if (auto* base = dynamic_cast<ConnectionBase*>(this))
+    base->BeginWrite();
+  else
+    Begin();
   try {
     for (const auto& text : texts) Prepare(text)->Execute();
   } catch (...) {

@@ -40,12 +40,16 @@ void ConnectionBase::RunRole(const std::string& role, const std::string& passwor
   role_handler_(role, password);
 }
 
-void ConnectionBase::Begin() {
+void ConnectionBase::Begin() { Start(false); }
+
+void ConnectionBase::BeginWrite() { Start(true); }
+
+void ConnectionBase::Start(bool write) {
   auto guard = Guard();
   Quiesce();
   if (!EngineTransactionOpen()) {
     OnIdle();
-    Exec("BEGIN");
+    Exec(BeginSql(write));
   }
   explicit_ = true;
 }
@@ -73,11 +77,11 @@ void ConnectionBase::EndTransaction(bool commit) {
   }
 }
 
-bool ConnectionBase::JoinTransaction() {
+bool ConnectionBase::JoinTransaction(bool write) {
   if (EngineTransactionOpen()) return true;
   OnIdle();  // the last statement's work was committed on its own
   if (!explicit_) return false;
-  Exec("BEGIN");
+  Exec(BeginSql(write));
   return true;
 }
 

@@ -28,6 +28,10 @@ class ConnectionBase : public Connection {
   void SetOwner(std::string owner) final { owner_ = std::move(owner); }
 
   void Begin() final;
+  // Begin() for work that will change the database: on a file the write lock is taken at
+  // once, waiting up to the busy timeout for other writers, instead of failing when a
+  // transaction that has read wants to write.
+  void BeginWrite();
   void Commit() final;
   void Rollback() final;
   // Open from Begin() until Commit()/Rollback(), whatever COMMIT or ROLLBACK statements run
@@ -41,8 +45,9 @@ class ConnectionBase : public Connection {
                        : std::unique_lock<std::recursive_mutex>();
   }
   // Called before a statement runs: inside Begin() ... Commit() a new engine transaction
-  // starts when the previous one ended. Returns true when a transaction is open.
-  bool JoinTransaction();
+  // starts when the previous one ended (for a statement that writes, as BeginWrite would).
+  // Returns true when a transaction is open.
+  bool JoinTransaction(bool write = false);
   // COMMIT or ROLLBACK as a statement: ends the engine transaction, keeps Begin()'s mode.
   void EndTransaction(bool commit);
   // Between Begin() and Commit()/Rollback().
@@ -69,6 +74,9 @@ class ConnectionBase : public Connection {
   virtual void OnIdle() {}
   // Before COMMIT reaches the engine.
   virtual void BeforeCommit() {}
+  // The engine's statement that opens a transaction; write: the transaction will change the
+  // database.
+  virtual const char* BeginSql(bool /*write*/) const { return "BEGIN"; }
 
   double sysdate_offset_ = 0;
 
@@ -78,6 +86,8 @@ class ConnectionBase : public Connection {
   std::map<std::string, core::Variant> session_;
   std::string owner_;
   std::function<void(const std::string&, const std::string&)> role_handler_;
+  void Start(bool write);
+
   bool explicit_ = false;  // between Begin() and Commit()/Rollback()
 };
 

@@ -1,9 +1,14 @@
 // The Oracle front end's connection on a PostgreSQL server (see pg_connection.h).
 #include "platform/sql/run/postgres/pg_connection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/core/text.h"
+#include "platform/sql/postgres_handle.h"
 #include "platform/sql/run/postgres/pg_catalog.h"
 #include "platform/sql/run/postgres/pg_libpq.h"
 #include "platform/sql/run/postgres/pg_statement.h"
@@ -12,24 +17,122 @@
 
 namespace vorna::sql {
 
-std::string RedactedUrl(const std::string& url) {
-  // postgresql://user:password@host/db and ?password=... lose the password.
-  std::string r = url;
-  const std::size_t scheme = r.find("://");
-  if (scheme != std::string::npos) {
-    const std::size_t at = r.find('@', scheme + 3);
-    const std::size_t slash = r.find('/', scheme + 3);
-    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-      const std::size_t colon = r.find(':', scheme + 3);
-      if (colon != std::string::npos && colon < at) r.replace(colon, at - colon, ":********");
+namespace {
+
+constexpr const char* kMask = "********";
+
+bool IsPasswordParam(const std::string& url, std::size_t p) {
+  static const std::string key = "password=";
+  if (p == 0 || (url[p - 1] != '?' && url[p - 1] != '&')) return false;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (p + i >= url.size() || std::tolower(static_cast<unsigned char>(url[p + i])) != key[i])
+      return false;
+  return true;
+}
+
+// [begin, end) of the password in user:password@, or begin == end when there is none.
+std::pair<std::size_t, std::size_t> UserPassword(const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return {0, 0};
+  const std::size_t at = url.rfind('@');
+  if (at == std::string::npos || at < scheme + 3) return {0, 0};
+  const std::size_t colon = url.find(':', scheme + 3);
+  if (colon == std::string::npos || colon > at) return {0, 0};
+  return {colon + 1, at};
+}
+
+// [begin, end) of every password= value: up to the next "&" that starts a parameter (a
+// piece without "=" after an unencoded "&" still belongs to the password).
+std::vector<std::pair<std::size_t, std::size_t>> PasswordParams(const std::string& url) {
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+  for (std::size_t p = 0; p < url.size(); ++p) {
+    if (!IsPasswordParam(url, p)) continue;
+    const std::size_t begin = p + 9;
+    std::size_t end = begin;
+    while (true) {
+      const std::size_t amp = url.find('&', end);
+      if (amp == std::string::npos) {
+        end = url.size();
+        break;
+      }
+      const std::size_t next = url.find('&', amp + 1);
+      const std::string piece =
+          url.substr(amp + 1, (next == std::string::npos ? url.size() : next) - amp - 1);
+      end = amp;
+      if (piece.find('=') != std::string::npos) break;
+      end = next == std::string::npos ? url.size() : next;
+      if (next == std::string::npos) break;
+    }
+    found.emplace_back(begin, end);
+    p = end;
+  }
+  return found;
+}
+
+std::string PercentDecoded(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
     }
   }
-  for (std::size_t p = r.find("password="); p != std::string::npos;
-       p = r.find("password=", p + 1)) {
-    const std::size_t end = r.find('&', p);
-    r.replace(p + 9, (end == std::string::npos ? r.size() : end) - p - 9, "********");
-  }
+  return out;
+}
+
+void MaskAll(std::string& text, const std::string& secret) {
+  if (secret.size() < 2) return;
+  for (std::size_t p = text.find(secret); p != std::string::npos;
+       p = text.find(secret, p + std::strlen(kMask)))
+    text.replace(p, secret.size(), kMask);
+}
+
+}  // namespace
+
+std::string RedactedUrl(const std::string& url) {
+  std::string r = url;
+  // From the end, so that earlier positions stay valid.
+  auto params = PasswordParams(url);
+  std::vector<std::pair<std::size_t, std::size_t>> spans(params.begin(), params.end());
+  if (auto up = UserPassword(url); up.first != up.second) spans.push_back(up);
+  std::sort(spans.begin(), spans.end());
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it)
+    r.replace(it->first, it->second - it->first, kMask);
   return r;
+}
+
+std::string ScrubUrlSecrets(std::string message, const std::string& url) {
+  const std::string redacted = RedactedUrl(url);
+  for (std::size_t p = url.empty() ? std::string::npos : message.find(url); p != std::string::npos;
+       p = message.find(url, p + redacted.size()))
+    message.replace(p, url.size(), redacted);
+  std::vector<std::string> secrets;
+  auto spans = PasswordParams(url);
+  if (auto up = UserPassword(url); up.first != up.second) spans.push_back(up);
+  for (const auto& [begin, end] : spans) {
+    const std::string whole = url.substr(begin, end - begin);
+    secrets.push_back(whole);
+    secrets.push_back(PercentDecoded(whole));
+    // The pieces a parser may have split it into.
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+      std::size_t stop = whole.find_first_of("@/?#&:=", start);
+      if (stop == std::string::npos) stop = whole.size();
+      const std::string piece = whole.substr(start, stop - start);
+      secrets.push_back(piece);
+      secrets.push_back(PercentDecoded(piece));
+      start = stop + 1;
+    }
+  }
+  // Longest first, so that a piece never leaves part of a longer secret behind.
+  std::sort(secrets.begin(), secrets.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& secret : secrets) MaskAll(message, secret);
+  return message;
 }
 
 std::string OracleBuiltinsVersion() {
@@ -54,8 +157,10 @@ void PgConnection::Setup(bool read_only) {
       "SET datestyle = ISO; SET intervalstyle = postgres; SET client_min_messages = warning; "
       "SET extra_float_digits = 3");
   if (!read_only) InstallBuiltins();
-  if (read_only) Exec("SET default_transaction_read_only = on");
+  // The session's own temporary tables are made first: a read-only transaction cannot
+  // create them, and writing them stays allowed.
   LoadTemporaryTables();
+  if (read_only) Exec("SET default_transaction_read_only = on");
 }
 
 void PgConnection::RegisterRoutine(Routine routine) {
@@ -222,13 +327,18 @@ void PgConnection::LoadTemporaryTables() {
   }
 }
 
+pg_conn* PostgresHandle(Connection& connection) {
+  auto* c = dynamic_cast<PgConnection*>(&connection);
+  return c ? c->pg() : nullptr;
+}
+
 std::shared_ptr<Connection> OpenPostgres(const std::string& url, bool read_only) {
   PGconn* conn = PQconnectdb(url.c_str());
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
     std::string msg = conn ? PQerrorMessage(conn) : "out of memory";
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     PQfinish(conn);
-    throw CannotConnect(msg);
+    throw CannotConnect(ScrubUrlSecrets(msg, url));
   }
   auto c = std::make_shared<PgConnection>(conn, url);
   c->Setup(read_only);

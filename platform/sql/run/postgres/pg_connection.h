@@ -28,8 +28,13 @@ const std::string& OracleBuiltinsSql();
 // The version the embedded built-ins report through vorna_ora.builtins_version().
 std::string OracleBuiltinsVersion();
 
-// The URL without its password (shown as Path()).
+// The URL without its password (shown as Path()): everything between the user name and the
+// last "@" (a password may hold an unencoded "@"), and every password= parameter's value.
 std::string RedactedUrl(const std::string& url);
+// message with every piece of url's password masked (a client library may quote the part it
+// could not read: a malformed percent escape, or the tail after an unencoded "@" taken for
+// the host), and url itself shown redacted.
+std::string ScrubUrlSecrets(std::string message, const std::string& url);
 
 class PgCatalogSource;
 class PgStatement;

@@ -79,6 +79,11 @@ class SqliteConnection : public ConnectionBase,
   // ON COMMIT DELETE ROWS tables are emptied at every commit.
   void OnIdle() override { ClearDeleteRowsTables(); }
   void BeforeCommit() override { ClearDeleteRowsTables(); }
+  // A transaction that will write takes the file's write lock at once, so that it waits for
+  // other writers (busy timeout) instead of failing when it first writes after reading.
+  const char* BeginSql(bool write) const override {
+    return write && sqlite3_db_readonly(db_, "main") == 0 ? "BEGIN IMMEDIATE" : "BEGIN";
+  }
 
  private:
   void EnsureDual();

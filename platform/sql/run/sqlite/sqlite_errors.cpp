@@ -79,6 +79,8 @@ OracleError MapSqliteError(const std::string& msg, const Translation* t, Catalog
     return OracleError::Make(979, "not a GROUP BY expression");
   if (msg.find("do not have the same number of result columns") != std::string::npos)
     return OracleError::Make(1789, "query block has incorrect number of result columns");
+  if (StartsWith(msg, "attempt to write a readonly database"))
+    return OracleError::Make(16000, "database open for read-only access");
   if (StartsWith(msg, "database is locked") || StartsWith(msg, "database table is locked"))
     return OracleError::Make(54,
                              "resource busy and acquire with NOWAIT specified or timeout expired");

@@ -67,7 +67,7 @@ void SqliteStatement::ResetEngine() {
 }
 
 std::int64_t SqliteStatement::RunSingle() {
-  conn_->JoinTransaction();
+  conn_->JoinTransaction(!IsQuery());
   sqlite3_reset(stmt_);
   ApplyBinds(stmt_);
   return RunToEnd(stmt_);
@@ -114,14 +114,14 @@ std::int64_t SqliteStatement::RunToEnd(sqlite3_stmt* s) {
 std::int64_t SqliteStatement::RunSequence() {
   const Translation& t = translation();
   const bool is_block = t.kind == ast::StmtKind::Block;
-  conn_->JoinTransaction();
+  conn_->JoinTransaction(true);
   conn_->Exec("SAVEPOINT vorna_stmt");
   std::int64_t total = 0;
   try {
     for (const auto& sql : t.sql) {
       if (sql == "COMMIT" || sql == "ROLLBACK") {
         conn_->EndTransaction(sql == "COMMIT");  // the savepoint goes with the transaction
-        conn_->JoinTransaction();
+        conn_->JoinTransaction(true);
         conn_->Exec("SAVEPOINT vorna_stmt");
         continue;
       }
