@@ -6,8 +6,8 @@
 //       from the click on b_executa to the grid's first screen of rows painted (median of
 //       the rounds). Goal: at most 250 ms, and the 1M figure at most 1.5x the 10k one.
 //   longest stall N invoices: Y ms
-//       the longest stretch the event loop went without serving a 2 ms timer, from the click
-//       until the last row was read (the click itself included). Goal: under 100 ms.
+//       the longest stretch the event loop went without serving a 2 ms timer, from just
+//       before the click until the last row was read. Goal: under 100 ms.
 //   memory N invoices: result R MB, raw values V MB (ratio)
 //       the query's local result against the raw values of the rows read (text: its bytes;
 //       numbers and dates: 8 bytes; NULL: nothing). Goal: at most 1.5.
@@ -20,7 +20,9 @@
 // parts, for the figures to compare with.
 //
 //   consulta_bench [--invoices N[,N...]] [--rounds R] [--db FILE] [--server URL] [--no-file]
-//                  [--no-sort] [--read-all]
+//                  [--no-sort] [--read-all] [--shots DIR]
+//
+// --shots writes pictures of the screen (first paint, mid-search, read, sorted) to DIR.
 #include <malloc.h>
 
 #include <QApplication>
@@ -116,8 +118,6 @@ class StallMeter : public QObject {
     last_ = Now();
     timer_.start();
   }
-  // Counts a stretch the caller measured itself (a click handler).
-  void Note(double ms) { longest_ = std::max(longest_, ms); }
   void Tick() {
     const double now = Now();
     longest_ = std::max(longest_, now - last_);
@@ -186,7 +186,14 @@ struct Options {
   int rounds = 3;
   bool sort = true;
   bool read_all = false;  // the screen reads every row before it paints (as it used to)
+  std::string shots;      // folder for pictures of the screen (none when empty)
 };
+
+void Shot(QWidget& w, const Options& o, const std::string& name) {
+  if (o.shots.empty()) return;
+  std::filesystem::create_directories(o.shots);
+  w.grab().save(QString::fromStdString(o.shots + "/" + name + ".png"));
+}
 
 // One database: the screen's figures.
 void Measure(const std::string& target, std::int64_t invoices, const char* where,
@@ -216,10 +223,13 @@ void Measure(const std::string& target, std::int64_t invoices, const char* where
     QApplication::processEvents();
     t.cxGrid1DBTableView1->viewport()->repaint();
   };
+  double cpu = 0;  // the thread's CPU time of the last click
   auto click = [&] {
+    const double c0 = vorna::bench::NowMs(true);
     const double t0 = Now();
     t.b_executa->Click();
     paint();
+    cpu = vorna::bench::NowMs(true) - c0;
     return Now() - t0;
   };
 
@@ -228,13 +238,14 @@ void Measure(const std::string& target, std::int64_t invoices, const char* where
     click();
     t.ParaBusca();
   }
-  std::vector<double> first;
+  std::vector<double> first, first_cpu;
   for (int r = 0; r < o.rounds; ++r) {
     first.push_back(click());
+    first_cpu.push_back(cpu);
     t.ParaBusca();
   }
-  std::printf("[%s] first paint %lld invoices: %.1f ms\n", where, static_cast<long long>(invoices),
-              Median(first));
+  std::printf("[%s] first paint %lld invoices: %.1f ms (%.1f ms of CPU)\n", where,
+              static_cast<long long>(invoices), Median(first), Median(first_cpu));
 
   // The whole search read with the event loop watched.
   q.Close();
@@ -242,8 +253,10 @@ void Measure(const std::string& target, std::int64_t invoices, const char* where
   StallMeter meter;
   meter.Start();
   const double t0 = Now();
-  const double c = click();
-  meter.Note(c);
+  click();
+  Shot(t, o, std::string(where) + "_" + std::to_string(invoices) + "_first_paint");
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  Shot(t, o, std::string(where) + "_" + std::to_string(invoices) + "_searching");
   while (t.Buscando()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   const double total = Now() - t0;
   const double stall = meter.Stop();
@@ -259,6 +272,7 @@ void Measure(const std::string& target, std::int64_t invoices, const char* where
               static_cast<long long>(invoices), store / 1e6, static_cast<double>(raw) / 1e6,
               store / static_cast<double>(std::max<std::size_t>(raw, 1)));
   std::printf("[%s] footer: %s\n", where, t.TextoRodape().toUtf8().constData());
+  Shot(t, o, std::string(where) + "_" + std::to_string(invoices) + "_read");
 
   std::size_t shown = 0;
   const int outside = Scroll(t.cxGrid1DBTableView1, *counter, 100, shown);
@@ -272,8 +286,8 @@ void Measure(const std::string& target, std::int64_t invoices, const char* where
     double s0 = Now();
     t.OrdenaPorColuna(valor);
     paint();
-    meter.Note(Now() - s0);
     std::printf("[%s] sort of %d rows read by Valor Total: %.1f ms\n", where, rows, meter.Stop());
+    Shot(t, o, std::string(where) + "_" + std::to_string(invoices) + "_sorted");
 
     t.b_executa->Click();
     paint();
@@ -282,8 +296,8 @@ void Measure(const std::string& target, std::int64_t invoices, const char* where
     t.OrdenaPorColuna(valor);  // ascending again on a new search
     paint();
     const double sorted = Now() - s0;
-    meter.Note(sorted);
     const double sort_stall = meter.Stop();
+    Shot(t, o, std::string(where) + "_" + std::to_string(invoices) + "_sorted_search");
     t.ParaBusca();
     std::printf(
         "[%s] first paint %lld invoices sorted by Valor Total: %.1f ms (longest stall %.1f ms)\n",
@@ -324,10 +338,12 @@ int main(int argc, char** argv) {
       o.sort = false;
     else if (!std::strcmp(argv[i], "--read-all"))
       o.read_all = true;
+    else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc)
+      o.shots = argv[++i];
     else {
       std::fprintf(stderr,
                    "usage: %s [--invoices N[,N...]] [--rounds R] [--db FILE] [--server URL] "
-                   "[--no-file] [--no-sort] [--read-all]\n",
+                   "[--no-file] [--no-sort] [--read-all] [--shots DIR]\n",
                    argv[0]);
       return 2;
     }

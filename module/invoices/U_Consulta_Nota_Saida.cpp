@@ -378,7 +378,6 @@ bool TF_Consulta_Nota_Saida::EsperaBusca() {
   FiltroBusca filtro(
       this, B_Parar, [this] { parar_ = true; }, true);
   qApp->installEventFilter(&filtro);
-  B_Parar->SetVisible(true);
   QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
   qApp->removeEventFilter(&filtro);
   return parar_;

@@ -73,6 +73,10 @@ void TF_Consulta_Nota_Saida_Legenda::Monta() {
     entrada.texto->setCursor(Qt::PointingHandCursor);
     entrada.quadro->setCursor(Qt::PointingHandCursor);
     entrada.texto->setFocusPolicy(Qt::StrongFocus);
+    // The entry that has the focus shows it (Tab goes from entry to entry).
+    entrada.texto->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid transparent; padding: 0 2px; }"
+                       "QLabel:focus { border: 1px dotted palette(text); }"));
     entrada.texto->installEventFilter(this);
     entrada.quadro->installEventFilter(this);
     entradas_.push_back(entrada);

@@ -4,9 +4,11 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <limits>
 #include <set>
+#include <thread>
 
 #include "platform/core/text.h"
 #include "platform/db/database.h"
@@ -435,9 +437,20 @@ void Query::SortRows(int field, bool descending) {
     double number;
     std::string text;
   };
+  // A large result takes a while: the wait handler keeps the window painting, and the sort
+  // itself runs on a thread of its own over the keys (nothing else touches them meanwhile).
+  using namespace std::chrono_literals;
+  auto last = std::chrono::steady_clock::now();
+  auto wait = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (!OnWait || now - last < 50ms) return;
+    last = now;
+    OnWait();
+  };
   std::vector<Key> keys;
   keys.reserve(store_.Count());
   for (std::size_t i = 0; i < store_.Count(); ++i) {
+    if ((i & 1023) == 0) wait();
     const core::Variant v = store_.Decode(store_.At(i), static_cast<std::size_t>(field));
     Key k{store_.At(i), v.IsNull() || v.IsEmpty(), 0, {}};
     if (!k.null) {
@@ -452,11 +465,20 @@ void Query::SortRows(int field, bool descending) {
     if (a.null || b.null) return !a.null && b.null;
     return numeric ? a.number < b.number : a.text < b.text;
   };
-  if (descending)
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&](const Key& a, const Key& b) { return less(b, a); });
-  else
-    std::stable_sort(keys.begin(), keys.end(), less);
+  std::atomic<bool> sorted{false};
+  std::thread sorter([&] {
+    if (descending)
+      std::stable_sort(keys.begin(), keys.end(),
+                       [&](const Key& a, const Key& b) { return less(b, a); });
+    else
+      std::stable_sort(keys.begin(), keys.end(), less);
+    sorted = true;
+  });
+  while (!sorted) {
+    std::this_thread::sleep_for(2ms);
+    wait();
+  }
+  sorter.join();
   const RowImage current = cur_ >= 0 ? store_.At(static_cast<std::size_t>(cur_)) : nullptr;
   auto& order = store_.Order();
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -84,14 +84,14 @@ class Query : public QObject {
 
   // ----- reading rows in parts
   // Off (the default): Open reads every row. On: Open reads the rows that come in about
-  // 50 ms (64 at least, a first screen), and the rest comes when asked for (FetchMore, FetchAll,
+  // 20 ms (64 at least, a first screen), and the rest comes when asked for (FetchMore, FetchAll,
   // moving past the last row read, editing) or, with background fetching on, in short slices run
   // from the event loop.
   void SetFetchOnDemand(bool on) { fetch_on_demand_ = on; }
   bool FetchOnDemand() const { return fetch_on_demand_; }
   void SetBackgroundFetch(bool on);
   // Reading in parts: Open reads at most this many rows (0, the default: as many as come in
-  // about 50 ms).
+  // about 20 ms).
   void SetFirstRows(int rows) { first_rows_ = rows; }
   // Rows remain to be read from the statement.
   bool Fetching() const { return stmt_ != nullptr; }
@@ -106,7 +106,9 @@ class Query : public QObject {
   void FetchAll();
   // Orders the rows read by one field as the database would (NULL after every value ascending,
   // text by its bytes; equal values keep their order) and keeps the current record. Reads
-  // every row first. Throws EDatabaseError on a closed query or in edit or insert state.
+  // every row first. A large result is sorted on a thread of its own while the wait handler
+  // keeps the window painting (its answer is not asked: a sort runs to its end). Throws
+  // EDatabaseError on a closed query or in edit or insert state.
   void SortRows(int field, bool descending);
   // Drops the statement; the rows read so far stay and FetchStopped() turns true. Nothing
   // when no rows remain.
@@ -217,7 +219,7 @@ class Query : public QObject {
   void EndFetch(bool stopped);
   static constexpr int kFirstRows = 100;  // rows read by Open when reading in parts
   static constexpr int kSliceMs = 40;     // longest background slice
-  static constexpr int kOpenMs = 50;      // reading in parts: Open reads rows this long
+  static constexpr int kOpenMs = 20;      // reading in parts: Open reads rows this long
   void ScheduleFetch();
   // Value `i` of the current record; a browsed record's values are decoded as they are read.
   const core::Variant& CurrentValue(std::size_t i) const;

@@ -1064,6 +1064,32 @@ TEST_F(ConsultaTelaTest, TotalsAndLegendCountsAgainstPlainStatements) {
   EXPECT_TRUE(erros_.empty());
 }
 
+// One step that runs long (a sort of millions of rows) calls the wait handler, and its answer
+// stops the statement on the engine (interrupt on the file, cancel on the server); the query
+// opens with what it had and the connection runs the next statement.
+TEST_F(ConsultaTelaTest, TheWaitHandlerStopsALongStatement) {
+  db::Query q;
+  q.SetDatabaseName("Data_Base");
+  q.SetFetchOnDemand(true);
+  int esperas = 0;
+  q.OnWait = [&] { return ++esperas >= 1; };
+  q.SQL().SetText(
+      "SELECT A.VALOR_TOTAL + B.VALOR_TOTAL + C.VALOR_TOTAL S FROM VORNA_MAT.NOTA_SAIDA A, "
+      "VORNA_MAT.NOTA_SAIDA B, VORNA_MAT.NOTA_SAIDA C ORDER BY 1");
+  QElapsedTimer relogio;
+  relogio.start();
+  q.Open();
+  EXPECT_LT(relogio.elapsed(), 20000);
+  EXPECT_EQ(esperas, 1);
+  EXPECT_TRUE(q.Active());
+  EXPECT_FALSE(q.Fetching());
+  EXPECT_TRUE(q.FetchStopped());
+  EXPECT_EQ(q.RecordCount(), 0);
+  EXPECT_TRUE(q.FetchError().empty());
+  q.Close();
+  EXPECT_GT(Valor("SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA").AsInteger(), 0);
+}
+
 // Texts a clerk reads, in Portuguese.
 TEST_F(ConsultaTelaTest, PortugueseTexts) {
   TF_Consulta_Nota_Saida& t = Abre();
