@@ -305,8 +305,9 @@ int Query::FetchMore(int max_rows, std::chrono::milliseconds budget) {
       store_.Append(store_.Encode(row_));
       ++n;
       if (stop_requested_) break;
-      // The clock is read every 64 rows.
-      if (budget.count() > 0 && (n & 63) == 0 && std::chrono::steady_clock::now() >= deadline)
+      // The clock is read every 8 rows; a first screen of rows is read whatever the time.
+      if (budget.count() > 0 && (n & 7) == 0 && n >= kMinRows &&
+          std::chrono::steady_clock::now() >= deadline)
         break;
     }
   } catch (const sql::OracleError& e) {

@@ -84,7 +84,7 @@ class Query : public QObject {
 
   // ----- reading rows in parts
   // Off (the default): Open reads every row. On: Open reads the rows that come in about
-  // 20 ms (64 at least, a first screen), and the rest comes when asked for (FetchMore, FetchAll,
+  // 20 ms (40 at least, a first screen), and the rest comes when asked for (FetchMore, FetchAll,
   // moving past the last row read, editing) or, with background fetching on, in short slices run
   // from the event loop.
   void SetFetchOnDemand(bool on) { fetch_on_demand_ = on; }
@@ -218,7 +218,8 @@ class Query : public QObject {
   bool StepStatement();
   void EndFetch(bool stopped);
   static constexpr int kFirstRows = 100;  // rows read by Open when reading in parts
-  static constexpr int kSliceMs = 40;     // longest background slice
+  static constexpr int kSliceMs = 30;     // longest background slice
+  static constexpr int kMinRows = 40;     // rows a timed read reads whatever the time
   static constexpr int kOpenMs = 20;      // reading in parts: Open reads rows this long
   void ScheduleFetch();
   // Value `i` of the current record; a browsed record's values are decoded as they are read.
