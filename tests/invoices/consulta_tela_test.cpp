@@ -1064,7 +1064,7 @@ TEST_F(ConsultaTelaTest, TotalsAndLegendCountsAgainstPlainStatements) {
   EXPECT_TRUE(erros_.empty());
 }
 
-// One step that runs long (a sort of millions of rows) calls the wait handler, and its answer
+// One step that runs long (a sort of billions of rows) calls the wait handler, and its answer
 // stops the statement on the engine (interrupt on the file, cancel on the server); the query
 // opens with what it had and the connection runs the next statement.
 TEST_F(ConsultaTelaTest, TheWaitHandlerStopsALongStatement) {
@@ -1074,8 +1074,9 @@ TEST_F(ConsultaTelaTest, TheWaitHandlerStopsALongStatement) {
   int esperas = 0;
   q.OnWait = [&] { return ++esperas >= 1; };
   q.SQL().SetText(
-      "SELECT A.VALOR_TOTAL + B.VALOR_TOTAL + C.VALOR_TOTAL S FROM VORNA_MAT.NOTA_SAIDA A, "
-      "VORNA_MAT.NOTA_SAIDA B, VORNA_MAT.NOTA_SAIDA C ORDER BY 1");
+      "SELECT A.VALOR_TOTAL + B.VALOR_TOTAL + C.VALOR_TOTAL + D.VALOR_TOTAL S FROM "
+      "VORNA_MAT.NOTA_SAIDA A, VORNA_MAT.NOTA_SAIDA B, VORNA_MAT.NOTA_SAIDA C, "
+      "VORNA_MAT.NOTA_SAIDA D ORDER BY 1");
   QElapsedTimer relogio;
   relogio.start();
   q.Open();
