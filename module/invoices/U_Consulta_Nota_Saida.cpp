@@ -1,8 +1,14 @@
 // TF_Consulta_Nota_Saida.
 #include "module/invoices/U_Consulta_Nota_Saida.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "module/controls/NumEdit.h"
@@ -28,6 +34,61 @@ const std::vector<std::string> kBlocos = {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA
                                           "CODIGO_CLIENTE"};
 
 QString Utf8(const char* s) { return QString::fromUtf8(s); }
+
+// "120.000": a count with the thousands separator.
+QString Milhares(long long n) {
+  return QString::fromStdString(core::FormatFloat("#,##0", static_cast<double>(n)));
+}
+
+bool EntradaDoUsuario(QEvent::Type t) {
+  switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// While a search is read: Esc on the screen stops it (before the screen's own Esc closes it).
+// With `so_parar`, every other key and click is held back (a statement step is running and
+// nothing may use the connection): only Esc and a click on Parar get through, as a stop.
+class FiltroBusca : public QObject {
+ public:
+  FiltroBusca(QWidget* tela, QWidget* parar, std::function<void()> para, bool so_parar)
+      : tela_(tela), parar_(parar), para_(std::move(para)), so_parar_(so_parar) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!EntradaDoUsuario(e->type())) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    const bool na_tela = w && w->window() == tela_;
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) && na_tela &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+      if (e->type() == QEvent::KeyPress) para_();
+      e->accept();
+      return true;
+    }
+    if (!so_parar_) return false;
+    if (e->type() == QEvent::MouseButtonRelease && w && (w == parar_ || parar_->isAncestorOf(w)))
+      para_();
+    return true;
+  }
+
+ private:
+  QWidget* tela_;
+  QWidget* parar_;
+  std::function<void()> para_;
+  bool so_parar_;
+};
 
 }  // namespace
 
@@ -72,6 +133,10 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* owner) : TF_EntryGrid2(o
   Q_Nota_Saida->BeforeOpen = [this](db::Query& q) { Q_Nota_SaidaBeforeOpen(q); };
   Q_Nota_Saida->AfterOpen = [this](db::Query& q) { Q_Nota_SaidaAfterOpen(q); };
   DataSource1->SetDataSet(Q_Nota_Saida);
+  // The first rows show at once; the rest is read in slices between events.
+  Q_Nota_Saida->SetFetchOnDemand(true);
+  Q_Nota_Saida->SetBackgroundFetch(true);
+  Q_Nota_Saida->OnWait = [this] { return EsperaBusca(); };
 
   ToolButton1 = new ui::ToolDivider(ToolBar1, QStringLiteral("ToolButton1"), 8);
   B_Legenda =
@@ -155,10 +220,16 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* owner) : TF_EntryGrid2(o
   btnExportaExcel->SetHint(QStringLiteral("Exportar"));
   btnExportaExcel->setGeometry(4, 3, 80, 24);
   btnExportaExcel->OnClick = [this](QObject* s) { btnExportaExcelClick(s); };
+  B_Parar =
+      new ui::SpeedButton(pmlbuttonsSaida, QStringLiteral("B_Parar"), QStringLiteral("Parar"));
+  B_Parar->SetHint(QStringLiteral("Para a busca (Esc)"));
+  B_Parar->setGeometry(88, 3, 80, 24);
+  B_Parar->SetVisible(false);
+  B_Parar->OnClick = [this](QObject*) { ParaBusca(); };
   L_Rodape = new ui::Label(pmlbuttonsSaida, QStringLiteral("L_Rodape"));
   L_Rodape->SetAlignment(ui::Alignment::Right);
   L_Rodape->SetFontStyle(true, ui::clNavy);
-  L_Rodape->setGeometry(100, 6, 880, 18);
+  L_Rodape->setGeometry(176, 6, 804, 18);
 
   cxGrid1 = new ui::Grid(this, QStringLiteral("cxGrid1"));
   cxGrid1->SetAlign(ui::Align::Client);
@@ -205,6 +276,9 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* owner) : TF_EntryGrid2(o
     cxGrid1DBTableView1CustomDrawCell(v, c, i, d);
   };
   cxGrid1DBTableView1->OnDblClick = [this](QObject* s) { cxGrid1DBTableView1DblClick(s); };
+  cxGrid1DBTableView1->OnHeaderClick = [this](ui::TableView*, int coluna) {
+    ui::Run(this, [this, coluna] { OrdenaPorColuna(coluna); });
+  };
 
   Legenda1 =
       new ui::MenuItem(PopupMenu1, QStringLiteral("Legenda1"), QStringLiteral("Legenda"), 16460);
@@ -220,8 +294,132 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* owner) : TF_EntryGrid2(o
   nEdit1->OnExit = [this](QObject* s) { nEdit1Exit(s); };
   nEdit1->OnKeyDown = [this](QObject* s, int& k, ui::ShiftState sh) { nEdit1KeyDown(s, k, sh); };
 
-  connect(linhas_, &ui::RowSource::Reset, this, [this] { AtualizaRodape(); });
+  connect(linhas_, &ui::RowSource::Reset, this, [this] {
+    AtualizaRodape();
+    AtualizaStatusBusca();
+  });
+  connect(Q_Nota_Saida, &db::Query::DataSetChanged, this, [this] {
+    if (!Q_Nota_Saida->Active()) {
+      ZeraContagem();
+      return;
+    }
+    ContaLinhas(contadas_, Q_Nota_Saida->RecordCount() - 1);
+    if (Q_Nota_Saida->Fetching()) {
+      B_Parar->SetVisible(true);
+      if (!teclas_) {
+        teclas_ = new FiltroBusca(
+            this, B_Parar, [this] { ParaBusca(); }, false);
+        teclas_->setParent(this);
+        qApp->installEventFilter(teclas_);
+      }
+    } else {
+      FimDaBusca();
+    }
+    // After the base screen wrote its own status for the same change.
+    QMetaObject::invokeMethod(
+        this, [this] { AtualizaStatusBusca(); }, Qt::QueuedConnection);
+  });
+  connect(Q_Nota_Saida, &db::Query::RowsFetched, this, [this](int first, int last) {
+    ContaLinhas(first, last);
+    AtualizaRodape();
+    AtualizaStatusBusca();
+  });
+  connect(Q_Nota_Saida, &db::Query::FetchFinished, this, [this] { FimDaBusca(); });
   AtualizaRodape();
+}
+
+bool TF_Consulta_Nota_Saida::Buscando() const { return Q_Nota_Saida->Fetching(); }
+
+void TF_Consulta_Nota_Saida::ParaBusca() {
+  parar_ = true;
+  Q_Nota_Saida->StopFetch();
+}
+
+void TF_Consulta_Nota_Saida::ZeraContagem() {
+  por_situacao_.clear();
+  contadas_ = 0;
+}
+
+void TF_Consulta_Nota_Saida::ContaLinhas(int first, int last) {
+  if (!Q_Nota_Saida->Active()) return;
+  const db::Field* situacao = Q_Nota_Saida->FindField("DESCRICAO_SITUACAO");
+  const db::Field* valor = Q_Nota_Saida->FindField("VALOR_TOTAL");
+  if (!situacao || !valor) return;
+  const QString sem = Utf8(kSemSituacao);
+  for (int i = std::max(first, contadas_); i <= last; ++i) {
+    const std::string texto = Q_Nota_Saida->RowValue(i, situacao->Index()).AsString();
+    Soma& s = por_situacao_[texto.empty() ? sem : QString::fromStdString(texto)];
+    ++s.notas;
+    const core::Variant v = Q_Nota_Saida->RowValue(i, valor->Index());
+    if (!v.IsNull()) s.valor += v.AsFloat();
+    contadas_ = i + 1;
+  }
+}
+
+void TF_Consulta_Nota_Saida::FimDaBusca() {
+  B_Parar->SetVisible(false);
+  if (teclas_) {
+    qApp->removeEventFilter(teclas_);
+    teclas_->deleteLater();
+    teclas_ = nullptr;
+  }
+  if (legenda_) {
+    legenda_->SetCalculando(false);
+    legenda_->SetContagens(ContagemPorSituacao());
+  }
+  AtualizaRodape();
+  AtualizaStatusBusca();
+  const std::string erro = Q_Nota_Saida->FetchError();
+  if (!erro.empty())
+    ui::Dialogs::Current().MessageBox(
+        Utf8("A busca parou com o erro:\n") + QString::fromStdString(erro), QStringLiteral("Erro"),
+        ui::MB_OK | ui::MB_ICONERROR);
+}
+
+bool TF_Consulta_Nota_Saida::EsperaBusca() {
+  FiltroBusca filtro(
+      this, B_Parar, [this] { parar_ = true; }, true);
+  qApp->installEventFilter(&filtro);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+  qApp->removeEventFilter(&filtro);
+  return parar_;
+}
+
+bool TF_Consulta_Nota_Saida::LeTudo() {
+  parar_ = false;
+  while (Q_Nota_Saida->Fetching() && !parar_) {
+    Q_Nota_Saida->FetchMore(std::numeric_limits<int>::max(), std::chrono::milliseconds(40));
+    QCoreApplication::processEvents();
+  }
+  return !Q_Nota_Saida->FetchStopped();
+}
+
+void TF_Consulta_Nota_Saida::OrdenaPorColuna(int coluna) {
+  if (!Q_Nota_Saida->Active() || coluna < 0 || coluna >= cxGrid1DBTableView1->ColumnCount()) return;
+  const db::Field* campo =
+      Q_Nota_Saida->FindField(cxGrid1DBTableView1->Column(coluna)->FieldName().toStdString());
+  if (!campo) return;
+  const bool decrescente = coluna == ordem_coluna_ ? !ordem_decrescente_ : false;
+  ordem_coluna_ = coluna;
+  ordem_decrescente_ = decrescente;
+  ordem_posicao_ = campo->Index() + 1;
+  cxGrid1DBTableView1->SetSortIndicator(coluna, decrescente);
+  ui::CursorGuard cursor;
+  if (!Q_Nota_Saida->Fetching() && !Q_Nota_Saida->FetchStopped()) {
+    Q_Nota_Saida->SortRows(campo->Index(), decrescente);
+    return;
+  }
+  // Searched again in the new order, with the values of the last search.
+  const QString situacao = linhas_->Situacao();
+  parar_ = false;
+  reordenando_ = true;
+  struct Volta {
+    bool& b;
+    ~Volta() { b = false; }
+  } volta{reordenando_};
+  Q_Nota_Saida->Close();
+  Q_Nota_Saida->Open();
+  if (!situacao.isEmpty()) linhas_->SetSituacao(situacao);
 }
 
 void TF_Consulta_Nota_Saida::FormCreate(QObject* Sender) {
@@ -268,7 +466,9 @@ void TF_Consulta_Nota_Saida::B_LegendaClick(QObject*) {
     TF_Consulta_Nota_Saida_Legenda* f;
     ~Solta() { f->Release(); }
   } solta{f};
+  legenda_ = f;
   f->SetContagens(ContagemPorSituacao());
+  f->SetCalculando(Buscando());
   QString escolhido;
   bool escolheu = false;
   f->OnEscolheEstado = [&](const QString& estado) {
@@ -284,14 +484,13 @@ void TF_Consulta_Nota_Saida::Legenda1Click(QObject*) { B_Legenda->Click(); }
 std::map<QString, int> TF_Consulta_Nota_Saida::ContagemPorSituacao() const {
   std::map<QString, int> n;
   if (!Q_Nota_Saida->Active()) return n;
-  const int campo = Q_Nota_Saida->FieldByName("DESCRICAO_SITUACAO").Index();
-  for (int i = 0; i < Q_Nota_Saida->RecordCount(); ++i)
-    ++n[QString::fromStdString(Q_Nota_Saida->RowValue(i, campo).AsString())];
+  for (const auto& [situacao, soma] : por_situacao_) n[situacao] = soma.notas;
   return n;
 }
 
 void TF_Consulta_Nota_Saida::FiltraSituacao(const QString& situacao) {
   linhas_->SetSituacao(situacao);
+  AtualizaStatusBusca();
 }
 
 QString TF_Consulta_Nota_Saida::SituacaoFiltrada() const { return linhas_->Situacao(); }
@@ -359,12 +558,32 @@ void TF_Consulta_Nota_Saida::nEdit1Exit(QObject*) {
 
 void TF_Consulta_Nota_Saida::b_executaClick(QObject*) {
   ui::CursorGuard cursor;
+  parar_ = false;
   linhas_->SetSituacao(QString());
+  // A new search comes in the statement's order, its first rows at once.
+  ordem_coluna_ = -1;
+  ordem_posicao_ = 0;
+  cxGrid1DBTableView1->SetSortIndicator(-1, false);
   Q_Nota_Saida->Close();
   Q_Nota_Saida->Open();
 }
 
 void TF_Consulta_Nota_Saida::Q_Nota_SaidaBeforeOpen(db::Query& DataSet) {
+  // The order chosen by a column title: its position in the select list, never a text.
+  static const QRegularExpression ordem(QStringLiteral("\\n ORDER BY [0-9]+( DESC)?\\s*$"));
+  QString texto = QString::fromStdString(DataSet.SQL().Text());
+  QString sem_ordem = texto;
+  sem_ordem.remove(ordem);
+  QString com_ordem = sem_ordem;
+  if (ordem_posicao_ > 0) {
+    if (!com_ordem.endsWith(QLatin1Char('\n'))) com_ordem += QLatin1Char('\n');
+    com_ordem += QStringLiteral(" ORDER BY %1%2")
+                     .arg(ordem_posicao_)
+                     .arg(ordem_decrescente_ ? QStringLiteral(" DESC") : QString());
+  }
+  if (com_ordem != texto) DataSet.SQL().SetText(com_ordem.toStdString());
+  if (reordenando_) return;
+
   db::Param* marca = DataSet.Params().FindParam("nota_saida");
   if (marca && !marca->IsNull() && marca->AsFloat() == -1) {
     for (const char* p : {"nota_saida", "empresa", "data_inicial", "data_final", "codigo_cliente"})
@@ -410,12 +629,24 @@ void TF_Consulta_Nota_Saida::cxGrid1DBTableView1CustomDrawCell(ui::TableView*,
 
 void TF_Consulta_Nota_Saida::btnExportaExcelClick(QObject*) {
   if (!Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty()) return;
-  const QString arquivo = EscolheArquivoExcel();
+  // The spreadsheet has every row: the rest of the search is read first (Esc stops).
+  if (Buscando() && !LeTudo()) {
+    ui::Dialogs::Current().MessageBox(Utf8("A busca foi interrompida: a planilha não foi gerada."),
+                                      QStringLiteral("Informação"),
+                                      ui::MB_OK | ui::MB_ICONINFORMATION);
+    return;
+  }
+  const QString hoje =
+      QString::fromStdString(core::FormatDateTime("yyyy-mm-dd", core::Clock::Now()));
+  const QString arquivo = EscolheArquivoExcel(QStringLiteral("notas_saida_%1.xlsx").arg(hoje));
   if (arquivo.isEmpty()) return;
-  ExportaPlanilha(arquivo);
-  ui::Dialogs::Current().MessageBox(QStringLiteral("Exportação do grid concluída."),
-                                    QStringLiteral("Informação"),
-                                    ui::MB_OK | ui::MB_ICONINFORMATION);
+  {
+    ui::CursorGuard cursor;
+    ExportaPlanilha(arquivo);
+  }
+  ui::Dialogs::Current().MessageBox(
+      Utf8("Exportação do grid concluída: ") + QDir::toNativeSeparators(arquivo),
+      QStringLiteral("Informação"), ui::MB_OK | ui::MB_ICONINFORMATION);
 }
 
 void TF_Consulta_Nota_Saida::ExportaPlanilha(const QString& arquivo) const {
@@ -470,21 +701,46 @@ gridexport::MemorySource TF_Consulta_Nota_Saida::PlanilhaFiltro(core::DateTime e
 
 QString TF_Consulta_Nota_Saida::TextoRodape() const {
   if (!Q_Nota_Saida->Active()) return QString();
-  const int n = linhas_->RowCount();
-  const int campo = linhas_->FieldIndex(QStringLiteral("VALOR_TOTAL"));
+  const QString situacao = linhas_->Situacao();
+  if (Buscando())
+    return Utf8("Buscando… %1 notas   |   Valor Total: calculando…")
+        .arg(Milhares(Q_Nota_Saida->RecordCount()));
+  int n = 0;
   double soma = 0;
-  for (int i = 0; i < n; ++i) {
-    const core::Variant v = linhas_->Value(i, campo);
-    if (!v.IsNull()) soma += v.AsFloat();
+  for (const auto& [estado, s] : por_situacao_) {
+    if (!situacao.isEmpty() && estado != situacao) continue;
+    n += s.notas;
+    soma += s.valor;
   }
   QString texto = QStringLiteral("%1 %2   |   Valor Total: %3")
                       .arg(n)
                       .arg(n == 1 ? QStringLiteral("nota") : QStringLiteral("notas"))
                       .arg(QString::fromStdString(core::FormatFloat("#,###,###,##0.00", soma)));
-  if (!linhas_->Situacao().isEmpty()) texto += Utf8("   |   Situação: ") + linhas_->Situacao();
+  if (!situacao.isEmpty()) texto += Utf8("   |   Situação: ") + situacao;
+  if (Q_Nota_Saida->FetchStopped()) texto += QStringLiteral("   |   Busca interrompida");
+  return texto;
+}
+
+QString TF_Consulta_Nota_Saida::TextoStatus() const {
+  const QString separador = QStringLiteral("   |   ");
+  QString texto = L_Status->Caption().section(separador, 0, 0);
+  if (!Q_Nota_Saida->Active()) return texto;
+  if (Buscando())
+    return texto + separador +
+           Utf8("Buscando… %1 notas").arg(Milhares(Q_Nota_Saida->RecordCount()));
+  const int n = linhas_->RowCount();
+  texto += separador + QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "registro" : "registros");
+  if (!linhas_->Situacao().isEmpty()) texto += separador + Utf8("Situação: ") + linhas_->Situacao();
+  if (Q_Nota_Saida->FetchStopped()) texto += separador + QStringLiteral("Busca interrompida");
   return texto;
 }
 
 void TF_Consulta_Nota_Saida::AtualizaRodape() { L_Rodape->SetCaption(TextoRodape()); }
+
+void TF_Consulta_Nota_Saida::AtualizaStatusBusca() {
+  const QString texto = TextoStatus();
+  L_Status->SetCaption(texto);
+  L_Status->setToolTip(texto);
+}
 
 }  // namespace vorna::module

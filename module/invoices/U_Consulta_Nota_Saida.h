@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 
 #include "module/invoices/consulta_nota_saida_sql.h"
@@ -78,6 +79,8 @@ class TF_Consulta_Nota_Saida : public TF_EntryGrid2 {
   ui::TableColumn* cxGrid1DBTableView1Column11;
   ui::Panel* pmlbuttonsSaida;
   ui::SpeedButton* btnExportaExcel;
+  // Stops the search being read (Esc does the same); shown while rows are being read.
+  ui::SpeedButton* B_Parar;
   ui::MenuItem* Legenda1;
   // The footer under the grid: rows shown and the sum of their totals.
   ui::Label* L_Rodape;
@@ -105,14 +108,28 @@ class TF_Consulta_Nota_Saida : public TF_EntryGrid2 {
   void cxGrid1DBTableView1DblClick(QObject* Sender);
   void btnExportaExcelClick(QObject* Sender);
 
-  // Shows only the rows in the state `situacao` (exact text; empty: every row). The legend's
-  // choice lands here; a new opening shows every row again.
+  // The search is still reading rows (the grid shows those read so far).
+  bool Buscando() const;
+  // Stops the search being read: the rows read so far stay, and the footer, the legend and the
+  // status line speak of them as a stopped search.
+  void ParaBusca();
+  // Orders the grid by a view column: ascending, or reversed when it is already the order.
+  // A result read to its end is sorted here; one still being read is searched again in the
+  // new order (by the column's position in the statement, never by a text).
+  void OrdenaPorColuna(int coluna);
+  // Shows only the rows in the state `situacao` (exact text; kSemSituacao for rows without a
+  // state; empty: every row). The legend's choice lands here; a new opening shows every row
+  // again.
   void FiltraSituacao(const QString& situacao);
   QString SituacaoFiltrada() const;
-  // Rows of the current result by state text (every row of the query, whatever is shown).
+  // Rows of the current result by state text (every row of the query, whatever is shown);
+  // rows without a state count under kSemSituacao. Complete once the search is read.
   std::map<QString, int> ContagemPorSituacao() const;
-  // The footer's text: rows shown, the sum of their totals, and the state shown.
+  // The footer's text: rows shown, the sum of their totals ("calculando…" while reading),
+  // and the state shown.
   QString TextoRodape() const;
+  // The status line's text: the filter, then what the search is doing or the rows shown.
+  QString TextoStatus() const;
 
   // Writes the rows shown to `arquivo` (.xlsx or .xls), under a frozen header row with filter
   // buttons, followed by the sheet "Filtro" (PlanilhaFiltro at this moment).
@@ -123,7 +140,29 @@ class TF_Consulta_Nota_Saida : public TF_EntryGrid2 {
 
  private:
   void AtualizaRodape();
+  void AtualizaStatusBusca();
+  // Adds the query's rows first..last to the counts and sums per state.
+  void ContaLinhas(int first, int last);
+  void ZeraContagem();
+  void FimDaBusca();
+  // Reads the rest of the search with progress on the status line; false when stopped.
+  bool LeTudo();
+  // Keeps the window painting while one step of the statement runs long; true to stop.
+  bool EsperaBusca();
   LinhasPorSituacao* linhas_ = nullptr;
+  struct Soma {
+    int notas = 0;
+    double valor = 0;
+  };
+  std::map<QString, Soma> por_situacao_;
+  int contadas_ = 0;  // rows of the query counted in por_situacao_
+  bool parar_ = false;
+  bool reordenando_ = false;
+  int ordem_coluna_ = -1;
+  int ordem_posicao_ = 0;  // select-list position of the ORDER BY; 0: none
+  bool ordem_decrescente_ = false;
+  QPointer<class TF_Consulta_Nota_Saida_Legenda> legenda_;
+  QObject* teclas_ = nullptr;  // catches Esc while a search is read
   // The filter values bound at the last opening (the controls may have changed since).
   struct FiltroAplicado {
     long long empresa = 0;

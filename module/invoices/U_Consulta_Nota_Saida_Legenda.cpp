@@ -25,6 +25,7 @@ const Estado kEstados[] = {
     {"Impressa", "Notas Impressas", QColor()},
     {"Devolvida", "Notas Devolvidas", QColor()},
     {"Gerada", "Notas Geradas", QColor()},
+    {"Sem Situação", "Notas sem Situação", QColor()},
     {"", "Todas as Notas", QColor()},  // undoes a choice
 };
 
@@ -72,6 +73,10 @@ void TF_Consulta_Nota_Saida_Legenda::Monta() {
     entrada.texto->setCursor(Qt::PointingHandCursor);
     entrada.quadro->setCursor(Qt::PointingHandCursor);
     entrada.texto->setFocusPolicy(Qt::StrongFocus);
+    // The entry that has the focus shows it (Tab goes from entry to entry).
+    entrada.texto->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid transparent; padding: 0 2px; }"
+                       "QLabel:focus { border: 1px dotted palette(text); }"));
     entrada.texto->installEventFilter(this);
     entrada.quadro->installEventFilter(this);
     entradas_.push_back(entrada);
@@ -85,7 +90,9 @@ QString TF_Consulta_Nota_Saida_Legenda::TextoEstado(const QString& estado) const
     QString texto = e.texto->Caption();
     const int parentese = texto.indexOf(QLatin1String(" ("));
     if (parentese >= 0) texto.truncate(parentese);
-    if (!contagens_.empty()) {
+    if (calculando_) {
+      texto += QStringLiteral(" (calculando…)");
+    } else if (!contagens_.empty()) {
       int n = 0;
       if (estado.isEmpty()) {
         for (const auto& [chave, quantas] : contagens_) n += quantas;
@@ -99,6 +106,11 @@ QString TF_Consulta_Nota_Saida_Legenda::TextoEstado(const QString& estado) const
   return {};
 }
 
+void TF_Consulta_Nota_Saida_Legenda::SetCalculando(bool on) {
+  calculando_ = on;
+  SetContagens(contagens_);
+}
+
 void TF_Consulta_Nota_Saida_Legenda::SetContagens(const std::map<QString, int>& contagens) {
   contagens_ = contagens;
   // Without counts only the two coloured states show; with them every state that has rows.
@@ -106,7 +118,7 @@ void TF_Consulta_Nota_Saida_Legenda::SetContagens(const std::map<QString, int>& 
   for (std::size_t i = 0; i < entradas_.size(); ++i) {
     Entrada& e = entradas_[i];
     auto it = contagens_.find(e.estado);
-    const bool visivel = i < 2 || (e.estado.isEmpty() ? !contagens_.empty()
+    const bool visivel = i < 2 || (e.estado.isEmpty() ? !contagens_.empty() || calculando_
                                                       : it != contagens_.end() && it->second > 0);
     e.quadro->setVisible(visivel);
     e.texto->setVisible(visivel);

@@ -31,6 +31,9 @@ class TF_Consulta_Nota_Saida_Legenda : public TF_Single_Form {
   // "Gerada", "Devolvida"...); shown beside each state. Empty: no counts shown.
   void SetContagens(const std::map<QString, int>& contagens);
   const std::map<QString, int>& Contagens() const { return contagens_; }
+  // While true the counts read "calculando…" (the result is still being read).
+  void SetCalculando(bool on);
+  bool Calculando() const { return calculando_; }
   // The text shown for a state's entry ("Notas Canceladas (3)"); empty when it has none.
   QString TextoEstado(const QString& estado) const;
 
@@ -50,6 +53,7 @@ class TF_Consulta_Nota_Saida_Legenda : public TF_Single_Form {
   };
   void Monta();
   std::map<QString, int> contagens_;
+  bool calculando_ = false;
   std::vector<Entrada> entradas_;
 };
 

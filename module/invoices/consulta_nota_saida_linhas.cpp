@@ -19,6 +19,16 @@ LinhasPorSituacao::LinhasPorSituacao(db::DataSource* source, QObject* parent)
       emit Reset();
     }
   });
+  connect(base_, &ui::RowSource::RowsAppended, this, [this](int first, int last) {
+    if (situacao_.isEmpty()) {
+      emit RowsAppended(first, last);
+      return;
+    }
+    const int antes = static_cast<int>(rows_.size());
+    Collect(first, last);
+    if (static_cast<int>(rows_.size()) > antes)
+      emit RowsAppended(antes, static_cast<int>(rows_.size()) - 1);
+  });
   connect(base_, &ui::RowSource::CurrentChanged, this,
           [this](int row) { emit CurrentChanged(Shown(row)); });
 }
@@ -35,11 +45,19 @@ void LinhasPorSituacao::SetSituacao(const QString& situacao) {
 void LinhasPorSituacao::Rebuild() {
   rows_.clear();
   if (situacao_.isEmpty()) return;
+  Collect(0, base_->RowCount() - 1);
+}
+
+bool LinhasPorSituacao::Matches(int base_row, int campo) const {
+  const QString texto = base_->DisplayText(base_row, campo);
+  return situacao_ == QString::fromUtf8(kSemSituacao) ? texto.isEmpty() : texto == situacao_;
+}
+
+void LinhasPorSituacao::Collect(int first, int last) {
   const int campo = base_->FieldIndex(QStringLiteral("DESCRICAO_SITUACAO"));
   if (campo < 0) return;
-  const int n = base_->RowCount();
-  for (int i = 0; i < n; ++i)
-    if (base_->DisplayText(i, campo) == situacao_) rows_.push_back(i);
+  for (int i = first; i <= last; ++i)
+    if (Matches(i, campo)) rows_.push_back(i);
 }
 
 int LinhasPorSituacao::RowCount() const {

@@ -9,6 +9,9 @@
 
 namespace vorna::module {
 
+// The choice of the rows whose state text is empty (no state); no state is written so.
+inline constexpr const char* kSemSituacao = "Sem Situação";
+
 class LinhasPorSituacao : public ui::RowSource {
   Q_OBJECT
 
@@ -35,6 +38,9 @@ class LinhasPorSituacao : public ui::RowSource {
   // The row shown for a query's row (-1 when it is filtered out).
   int Shown(int base_row) const;
   void Rebuild();
+  // Adds the query's rows first..last that are in the chosen state.
+  void Collect(int first, int last);
+  bool Matches(int base_row, int campo) const;
 
   ui::QueryRows* base_;
   QString situacao_;

@@ -1,7 +1,9 @@
 // Grid export to a spreadsheet through the dialog services and the spreadsheet writers.
 #include "module/session/exporta_grid_excel.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/core/errors.h"
 #include "platform/gridexport/spreadsheet_writer.h"
@@ -10,8 +12,10 @@
 
 namespace vorna::module {
 
-QString EscolheArquivoExcel() {
+QString EscolheArquivoExcel(const QString& nome_sugerido) {
   ui::SaveDialogOptions options;
+  options.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!nome_sugerido.isEmpty()) options.fileName = QDir(options.initialDir).filePath(nome_sugerido);
   options.title = QStringLiteral("Exportar dados do grid");
   options.filter = QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS");
   options.defaultExt = QStringLiteral("Null");

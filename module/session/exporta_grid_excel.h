@@ -13,9 +13,10 @@ class Grid;
 
 namespace vorna::module {
 
-// Asks for the file to export to ("Exportar dados do grid", XLSX first). Returns the chosen
-// name, or empty when the user cancelled or refused to replace an existing file.
-QString EscolheArquivoExcel();
+// Asks for the file to export to ("Exportar dados do grid", XLSX first), in the user's
+// documents folder with `nome_sugerido` (a name without folder) filled in when given. Returns
+// the chosen name, or empty when the user cancelled or refused to replace an existing file.
+QString EscolheArquivoExcel(const QString& nome_sugerido = {});
 
 // Exports every record of the grid's active view to the file the user chooses: ".xlsx" as
 // Office Open XML, ".xls" as a legacy workbook (extension compared in capitals). Any other

@@ -20,6 +20,12 @@ void DataSource::SetDataSet(Query* q) {
     links_[3] = connect(q, &Query::DataSetChanged, this, [this] {
       if (enabled_) emit DataSetChanged();
     });
+    links_[4] = connect(q, &Query::RowsFetched, this, [this](int first, int last) {
+      if (enabled_) emit RowsFetched(first, last);
+    });
+    links_[5] = connect(q, &Query::FetchFinished, this, [this] {
+      if (enabled_) emit FetchFinished();
+    });
   }
   emit DataSetChanged();
   emit StateChanged();

@@ -28,11 +28,13 @@ class DataSource : public QObject {
   void DataChanged(int field);  // -1: the whole record
   void StateChanged();
   void DataSetChanged();
+  void RowsFetched(int first, int last);
+  void FetchFinished();
 
  private:
   QPointer<Query> dataset_;
   bool enabled_ = true;
-  QMetaObject::Connection links_[4];
+  QMetaObject::Connection links_[6];
 };
 
 }  // namespace vorna::db

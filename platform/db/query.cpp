@@ -2,15 +2,20 @@
 // updates.
 #include "platform/db/query.h"
 
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <limits>
 #include <set>
+#include <thread>
 
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/param_scanner.h"
 #include "platform/db/session.h"
+#include "platform/sql/connection.h"
 
 namespace vorna::db {
 
@@ -194,34 +199,42 @@ void Query::Open() {
 
   const auto& columns = stmt->Columns();
   const std::size_t ncols = columns.size();
-  RowStore store(ncols);
   std::vector<FieldType> types(ncols);
-  std::vector<bool> unknown(ncols);
+  unknown_.assign(ncols, false);
   for (std::size_t i = 0; i < ncols; ++i) {
     types[i] = FromSqlType(columns[i].type);
-    unknown[i] = types[i] == FieldType::Unknown;
+    unknown_[i] = types[i] == FieldType::Unknown;
   }
-  std::vector<core::Variant> row(ncols);
-  while (stmt->Step()) {
-    for (std::size_t i = 0; i < ncols; ++i) {
-      row[i] = stmt->Value(static_cast<int>(i));
-      if (unknown[i] && !row[i].IsNull() && !row[i].IsEmpty()) {
-        types[i] = TypeOfVariant(row[i]);
-        if (types[i] == FieldType::LargeInt) types[i] = FieldType::Integer;
-        unknown[i] = false;
-      }
-    }
-    store.Append(store.Encode(row));
-  }
-  store.ShrinkToFit();
-
   fields_.clear();
   ++fields_version_;
-  for (std::size_t i = 0; i < ncols; ++i) {
-    const FieldType t = types[i] == FieldType::Unknown ? FieldType::String : types[i];
-    fields_.push_back(std::make_unique<Field>(this, static_cast<int>(i), columns[i].name, t));
+  for (std::size_t i = 0; i < ncols; ++i)
+    fields_.push_back(
+        std::make_unique<Field>(this, static_cast<int>(i), columns[i].name,
+                                types[i] == FieldType::Unknown ? FieldType::String : types[i]));
+  store_ = RowStore(ncols);
+  row_.assign(ncols, core::Variant());
+  stmt_ = std::move(stmt);
+  database_ = &db;
+  fetch_stopped_ = false;
+  fetch_error_.clear();
+  try {
+    // The rows read in a short while (a first screen at least) when reading in parts, else
+    // every row.
+    if (fetch_on_demand_ && first_rows_ > 0)
+      FetchMore(first_rows_);
+    else if (fetch_on_demand_)
+      FetchMore(std::numeric_limits<int>::max(), std::chrono::milliseconds(kOpenMs));
+    else
+      FetchAll();
+  } catch (...) {
+    stmt_.reset();
+    fields_.clear();
+    ++fields_version_;
+    store_ = RowStore();
+    database_ = nullptr;
+    throw;
   }
-  store_ = std::move(store);
+
   blob_modified_.assign(ncols, false);
   record_modified_ = false;
   log_.clear();
@@ -232,13 +245,134 @@ void Query::Open() {
   bof_ = true;
   eof_ = store_.Count() == 0;
   current_valid_ = false;
-  database_ = &db;
   db.AttachDataSet(this);
   SetState(DataSetState::Browse);
   emit DataSetChanged();
   if (AfterOpen) AfterOpen(*this);
   emit Scrolled();
   if (AfterScroll) AfterScroll(*this);
+  ScheduleFetch();
+}
+
+// ----- reading rows
+
+bool Query::StepStatement() {
+  if (!OnWait) return stmt_->Step();
+  sql::Connection& conn = database_->Connection();
+  step_started_ = std::chrono::steady_clock::now();
+  conn.SetProgressHandler([this] {
+    using namespace std::chrono_literals;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - step_started_ < 50ms || now - last_wait_ < 50ms) return false;
+    last_wait_ = now;
+    return stop_requested_ || (OnWait && OnWait());
+  });
+  struct Clear {
+    sql::Connection& c;
+    ~Clear() { c.SetProgressHandler({}); }
+  } clear{conn};
+  return stmt_->Step();
+}
+
+int Query::FetchMore(int max_rows, std::chrono::milliseconds budget) {
+  // Not again from inside a step (the wait handler lets events through).
+  if (!stmt_ || reading_) return 0;
+  reading_ = true;
+  struct Done {
+    bool& b;
+    ~Done() { b = false; }
+  } done{reading_};
+  const std::size_t first = store_.Count();
+  const std::size_t ncols = row_.size();
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  int n = 0;
+  bool at_end = false;
+  try {
+    while (n < max_rows) {
+      if (!StepStatement()) {
+        at_end = true;
+        break;
+      }
+      for (std::size_t i = 0; i < ncols; ++i) {
+        row_[i] = stmt_->Value(static_cast<int>(i));
+        if (unknown_[i] && !row_[i].IsNull() && !row_[i].IsEmpty()) {
+          FieldType t = TypeOfVariant(row_[i]);
+          if (t == FieldType::LargeInt) t = FieldType::Integer;
+          fields_[i]->type_ = t;
+          unknown_[i] = false;
+        }
+      }
+      store_.Append(store_.Encode(row_));
+      ++n;
+      if (stop_requested_) break;
+      // The clock is read every 8 rows; a first screen of rows is read whatever the time.
+      if (budget.count() > 0 && (n & 7) == 0 && n >= kMinRows &&
+          std::chrono::steady_clock::now() >= deadline)
+        break;
+    }
+  } catch (const sql::OracleError& e) {
+    if (e.code() != 1013) {
+      fetch_error_ = e.what();
+      EndFetch(true);
+      throw;
+    }
+    EndFetch(true);
+    return n;
+  } catch (...) {
+    EndFetch(true);
+    throw;
+  }
+  if (n > 0 && Active()) {
+    if (eof_ && cur_ < 0) {
+      cur_ = 0;
+      eof_ = false;
+    }
+    emit RowsFetched(static_cast<int>(first), static_cast<int>(store_.Count()) - 1);
+  }
+  if (at_end || stop_requested_) EndFetch(!at_end);
+  return n;
+}
+
+void Query::FetchAll() {
+  while (stmt_ && !reading_) FetchMore(std::numeric_limits<int>::max());
+}
+
+void Query::StopFetch() {
+  if (!stmt_) return;
+  // Inside a step the statement is stopped where it stands, by the reading loop.
+  if (reading_) {
+    stop_requested_ = true;
+    return;
+  }
+  EndFetch(true);
+}
+
+void Query::EndFetch(bool stopped) {
+  stmt_.reset();
+  stop_requested_ = false;
+  fetch_stopped_ = stopped;
+  store_.ShrinkToFit();
+  if (Active()) emit FetchFinished();
+}
+
+void Query::SetBackgroundFetch(bool on) {
+  background_fetch_ = on;
+  ScheduleFetch();
+}
+
+void Query::ScheduleFetch() {
+  if (!background_fetch_ || !stmt_ || fetch_scheduled_ || !Active()) return;
+  fetch_scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fetch_scheduled_ = false;
+    if (!stmt_ || !background_fetch_) return;
+    try {
+      FetchMore(std::numeric_limits<int>::max(), std::chrono::milliseconds(kSliceMs));
+    } catch (...) {
+      // The error stays in FetchError(); FetchFinished told the controls.
+    }
+    ScheduleFetch();
+  });
 }
 
 void Query::Close() {
@@ -249,6 +383,8 @@ void Query::Close() {
     } catch (...) {
     }
   }
+  stmt_.reset();
+  fetch_stopped_ = false;
   if (database_) database_->DetachDataSet(this);
   database_ = nullptr;
   fields_.clear();
@@ -286,6 +422,75 @@ void Query::ExecSQL() {
   }
 }
 
+void Query::SortRows(int field, bool descending) {
+  CheckActive();
+  CheckBrowseMode();
+  Fields(field);
+  FetchAll();
+  // Keys are read once: numbers (dates too) as doubles, everything else as text.
+  const bool numeric =
+      core::IsNumeric(fields_[static_cast<std::size_t>(field)]->DataType()) ||
+      fields_[static_cast<std::size_t>(field)]->DataType() == FieldType::DateTime ||
+      fields_[static_cast<std::size_t>(field)]->DataType() == FieldType::Date;
+  struct Key {
+    RowImage row;
+    bool null;
+    double number;
+    std::string text;
+  };
+  // A large result takes a while: the wait handler keeps the window painting, and the sort
+  // itself runs on a thread of its own over the keys (nothing else touches them meanwhile).
+  using namespace std::chrono_literals;
+  auto last = std::chrono::steady_clock::now();
+  auto wait = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (!OnWait || now - last < 50ms) return;
+    last = now;
+    OnWait();
+  };
+  std::vector<Key> keys;
+  keys.reserve(store_.Count());
+  for (std::size_t i = 0; i < store_.Count(); ++i) {
+    if ((i & 1023) == 0) wait();
+    const core::Variant v = store_.Decode(store_.At(i), static_cast<std::size_t>(field));
+    Key k{store_.At(i), v.IsNull() || v.IsEmpty(), 0, {}};
+    if (!k.null) {
+      if (numeric)
+        k.number = v.AsFloat();
+      else
+        k.text = v.AsString();
+    }
+    keys.push_back(std::move(k));
+  }
+  auto less = [numeric](const Key& a, const Key& b) {
+    if (a.null || b.null) return !a.null && b.null;
+    return numeric ? a.number < b.number : a.text < b.text;
+  };
+  std::atomic<bool> sorted{false};
+  std::thread sorter([&] {
+    if (descending)
+      std::stable_sort(keys.begin(), keys.end(),
+                       [&](const Key& a, const Key& b) { return less(b, a); });
+    else
+      std::stable_sort(keys.begin(), keys.end(), less);
+    sorted = true;
+  });
+  while (!sorted) {
+    std::this_thread::sleep_for(2ms);
+    wait();
+  }
+  sorter.join();
+  const RowImage current = cur_ >= 0 ? store_.At(static_cast<std::size_t>(cur_)) : nullptr;
+  auto& order = store_.Order();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    order[i] = keys[i].row;
+    if (order[i] == current) cur_ = static_cast<int>(i);
+  }
+  current_valid_ = false;
+  emit DataSetChanged();
+  emit Scrolled();
+}
+
 // ----- navigation
 
 void Query::Scroll(int new_cur, bool bof, bool eof) {
@@ -309,12 +514,14 @@ void Query::First() {
 
 void Query::Last() {
   CheckBrowseMode();
+  FetchAll();
   const int n = RecordCount();
   Scroll(n - 1, n == 0, true);
 }
 
 void Query::Next() {
   CheckBrowseMode();
+  if (cur_ + 1 >= RecordCount()) FetchMore(kFirstRows);
   if (cur_ + 1 < RecordCount())
     Scroll(cur_ + 1, false, false);
   else
@@ -331,6 +538,7 @@ void Query::Prior() {
 
 void Query::MoveBy(int distance) {
   CheckBrowseMode();
+  while (stmt_ && static_cast<long>(cur_) + distance >= RecordCount()) FetchMore(kFirstRows);
   const int n = RecordCount();
   if (n == 0) return;
   long target = static_cast<long>(cur_) + distance;
@@ -407,6 +615,7 @@ void Query::EnsureSnapshot() {
 
 void Query::Edit() {
   CheckEditable();
+  FetchAll();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (IsEmpty()) {
     Insert();
@@ -419,6 +628,7 @@ void Query::Edit() {
 
 void Query::Insert() {
   CheckEditable();
+  FetchAll();
   CheckBrowseMode();
   EnsureSnapshot();
   const std::size_t at = cur_ < 0 ? 0 : static_cast<std::size_t>(cur_);
@@ -435,6 +645,7 @@ void Query::Insert() {
 
 void Query::Append() {
   CheckEditable();
+  FetchAll();
   CheckBrowseMode();
   EnsureSnapshot();
   buffer_.assign(fields_.size(), core::Variant::Null());
@@ -504,6 +715,7 @@ void Query::Cancel() {
 
 void Query::Delete() {
   CheckEditable();
+  FetchAll();
   if (state_ == DataSetState::Insert) {
     Cancel();
     return;

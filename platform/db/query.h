@@ -8,6 +8,7 @@
 // before/after-open and after-scroll events (for the form's handlers).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,42 @@ class Query : public QObject {
   std::int64_t RowsAffected() const { return rows_affected_; }
   DataSetState State() const { return state_; }
 
+  // ----- reading rows in parts
+  // Off (the default): Open reads every row. On: Open reads the rows that come in about
+  // 20 ms (40 at least, a first screen), and the rest comes when asked for (FetchMore, FetchAll,
+  // moving past the last row read, editing) or, with background fetching on, in short slices run
+  // from the event loop.
+  void SetFetchOnDemand(bool on) { fetch_on_demand_ = on; }
+  bool FetchOnDemand() const { return fetch_on_demand_; }
+  void SetBackgroundFetch(bool on);
+  // Reading in parts: Open reads at most this many rows (0, the default: as many as come in
+  // about 20 ms).
+  void SetFirstRows(int rows) { first_rows_ = rows; }
+  // Rows remain to be read from the statement.
+  bool Fetching() const { return stmt_ != nullptr; }
+  // The last opening was stopped (StopFetch, or the wait handler) before its last row.
+  bool FetchStopped() const { return fetch_stopped_; }
+  // The engine's message when reading stopped on an error (empty otherwise).
+  const std::string& FetchError() const { return fetch_error_; }
+  // Reads up to `max_rows` more rows, stopping early once `budget` has passed (zero: no time
+  // limit); returns the rows read. Engine errors propagate after the statement is dropped
+  // (the rows read so far stay); a statement stopped by the wait handler ends as a stop.
+  int FetchMore(int max_rows, std::chrono::milliseconds budget = std::chrono::milliseconds(0));
+  void FetchAll();
+  // Orders the rows read by one field as the database would (NULL after every value ascending,
+  // text by its bytes; equal values keep their order) and keeps the current record. Reads
+  // every row first. A large result is sorted on a thread of its own while the wait handler
+  // keeps the window painting (its answer is not asked: a sort runs to its end). Throws
+  // EDatabaseError on a closed query or in edit or insert state.
+  void SortRows(int field, bool descending);
+  // Drops the statement; the rows read so far stay and FetchStopped() turns true. Nothing
+  // when no rows remain.
+  void StopFetch();
+  // Called about every 50 ms while one step of the statement takes long (a sort, the first
+  // row of a large join): keep the window painting here; returning true stops the statement.
+  // It must not use the query's connection.
+  std::function<bool()> OnWait;
+
   // ----- navigation (each posts an edit in progress first)
   void First();
   void Next();
@@ -149,6 +186,10 @@ class Query : public QObject {
   void DataSetChanged();          // opened, closed, rows added or removed, updates cancelled
   void RecordChanged(int field);  // the current record's values (-1: the whole record)
   void Scrolled();
+  // Rows first..last were read and appended (reading in parts).
+  void RowsFetched(int first, int last);
+  // The statement is done: read to its end, or stopped (FetchStopped()).
+  void FetchFinished();
 
  private:
   friend class Field;
@@ -173,6 +214,14 @@ class Query : public QObject {
   void BindParams(sql::Statement& stmt, const ScannedStatement& scan,
                   const ParamList& params) const;
   void ApplyOne(sql::Connection& conn, const PendingUpdate& u);
+  // Steps the open statement once, with the wait handler installed; false at its end.
+  bool StepStatement();
+  void EndFetch(bool stopped);
+  static constexpr int kFirstRows = 100;  // rows read by Open when reading in parts
+  static constexpr int kSliceMs = 30;     // longest background slice
+  static constexpr int kMinRows = 40;     // rows a timed read reads whatever the time
+  static constexpr int kOpenMs = 20;      // reading in parts: Open reads rows this long
+  void ScheduleFetch();
   // Value `i` of the current record; a browsed record's values are decoded as they are read.
   const core::Variant& CurrentValue(std::size_t i) const;
   // Value `i` of the current browsed record read in place when it is text.
@@ -193,6 +242,19 @@ class Query : public QObject {
   std::unique_ptr<ScannedStatement> scanned_;
   DataSetState state_ = DataSetState::Inactive;
   std::int64_t rows_affected_ = 0;
+
+  bool fetch_on_demand_ = false;
+  bool background_fetch_ = false;
+  bool fetch_stopped_ = false;
+  bool fetch_scheduled_ = false;
+  bool reading_ = false;  // inside FetchMore
+  int first_rows_ = 0;
+  bool stop_requested_ = false;  // StopFetch from inside FetchMore
+  std::string fetch_error_;
+  std::unique_ptr<sql::Statement> stmt_;  // the statement still being read
+  std::vector<bool> unknown_;             // fields whose type the first value decides
+  std::vector<core::Variant> row_;
+  std::chrono::steady_clock::time_point step_started_, last_wait_;
 
   std::vector<std::unique_ptr<Field>> fields_;
   std::uint64_t fields_version_ = 0;

@@ -138,6 +138,12 @@ class Connection {
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
 
+  // Called now and then while a statement of this connection runs (every few thousand engine
+  // steps on the file, every 20 ms of waiting for the server); returning true stops the
+  // statement, which fails with ORA-01013. The handler must not use this connection. Empty
+  // removes it.
+  virtual void SetProgressHandler(std::function<bool()> handler) { (void)handler; }
+
   // The file path, or the URL without its password.
   virtual const std::string& Path() const = 0;
 

@@ -41,7 +41,7 @@ void DateEdit::focusOutEvent(QFocusEvent* e) {
     core::DateTime d;
     if (!core::TryStrToDate(text().toStdString(), d)) {
       QLineEdit::focusOutEvent(e);
-      const std::string msg = "'" + text().toStdString() + "' is not a valid date";
+      const std::string msg = "'" + text().toStdString() + "' não é uma data válida";
       Run(this, [&] { throw core::EConvertError(msg); });
       QTimer::singleShot(0, this, [this] {
         setFocus(Qt::OtherFocusReason);

@@ -20,6 +20,11 @@ void GridModel::SetSource(RowSource* source) {
       if (columns_.empty()) return;
       emit dataChanged(index(first, 0), index(last, static_cast<int>(columns_.size()) - 1));
     });
+    // The source already counts the new rows; the views only need to hear of them.
+    links_[2] = connect(source, &RowSource::RowsAppended, this, [this](int first, int last) {
+      beginInsertRows({}, first, last);
+      endInsertRows();
+    });
   }
   Resolve();
   endResetModel();

@@ -49,7 +49,7 @@ class GridModel : public QAbstractTableModel {
   std::vector<Column> columns_;
   std::vector<int> fields_;
   std::function<std::vector<Column>()> columns_on_reset_;
-  QMetaObject::Connection links_[2];
+  QMetaObject::Connection links_[3];
 };
 
 // Converts between the layer's alignment and Qt's horizontal alignment.

@@ -30,6 +30,8 @@ QueryRows::QueryRows(db::DataSource* source, QObject* parent) : RowSource(parent
     if (CurrentRow() >= 0) emit RowsChanged(CurrentRow(), CurrentRow());
   });
   connect(source, &db::DataSource::Scrolled, this, [this] { emit CurrentChanged(CurrentRow()); });
+  connect(source, &db::DataSource::RowsFetched, this,
+          [this](int first, int last) { emit RowsAppended(first, last); });
 }
 
 db::Query* QueryRows::OpenQuery() const {

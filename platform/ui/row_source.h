@@ -44,6 +44,8 @@ class RowSource : public QObject {
   void Reset();
   // Values of the rows first..last changed.
   void RowsChanged(int first, int last);
+  // Rows first..last were added at the end (a result read in parts); RowCount() counts them.
+  void RowsAppended(int first, int last);
   // The current row moved.
   void CurrentChanged(int row);
 };

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <cmath>
 
 #include "platform/core/format.h"
@@ -102,6 +103,14 @@ TableView::TableView(QWidget* parent, const QString& name) : QTableView(parent) 
     if (RowSource* s = GetRowSource()) FollowSource(s->CurrentRow());
   });
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { InvalidateSummaries(); });
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+    InvalidateSummaries();
+    if (!currentIndex().isValid())
+      if (RowSource* s = GetRowSource()) FollowSource(s->CurrentRow());
+  });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (OnHeaderClick && section >= 0 && section < ColumnCount()) OnHeaderClick(this, section);
+  });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (footer_visible_) footer_->update();
   });
@@ -216,7 +225,22 @@ void TableView::resizeEvent(QResizeEvent* e) {
 
 void TableView::paintEvent(QPaintEvent* e) {
   QTableView::paintEvent(e);
-  if (RowCount() > 0) return;
+  if (RowCount() > 0) {
+    // A dotted frame round the focused row while the grid has the focus.
+    const QModelIndex cur = currentIndex();
+    if (!hasFocus() || !cur.isValid() || model_->columnCount() == 0) return;
+    const QRect linha = visualRect(model_->index(cur.row(), 0))
+                            .united(visualRect(model_->index(cur.row(), model_->columnCount() - 1)))
+                            .intersected(viewport()->rect());
+    if (linha.isEmpty()) return;
+    QPainter p(viewport());
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = linha.adjusted(0, 0, -1, -1);
+    o.backgroundColor = palette().color(QPalette::Highlight);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    return;
+  }
   QPainter p(viewport());
   p.setPen(palette().color(QPalette::Text));
   const QRect area = viewport()->rect().adjusted(4, 8, -4, 0);
@@ -242,6 +266,15 @@ core::Variant TableView::Value(int row, int column) const {
 }
 
 int TableView::RowCount() const { return model_->rowCount(); }
+
+void TableView::SetSortIndicator(int column, bool descending) {
+  sort_column_ = column;
+  sort_descending_ = descending;
+  QHeaderView* h = horizontalHeader();
+  h->setSortIndicatorShown(column >= 0);
+  if (column >= 0)
+    h->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
 
 int TableView::FocusedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 

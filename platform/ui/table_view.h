@@ -144,6 +144,13 @@ class TableView : public QTableView, public ControlEvents {
   // Handlers.
   std::function<void(TableView* sender, CellCanvas& canvas, const CellViewInfo& info, bool& done)>
       OnCustomDrawCell;
+  // A click on a column's title (view column index).
+  std::function<void(TableView* sender, int column)> OnHeaderClick;
+
+  // The arrow on a column's title: the column sorted by, ascending or descending; -1 for none.
+  void SetSortIndicator(int column, bool descending);
+  int SortColumn() const { return sort_column_; }
+  bool SortDescending() const { return sort_descending_; }
 
   // The view as the spreadsheet writers read it (columns as configured, every row).
   std::unique_ptr<gridexport::GridSource> ExportSource() const;
@@ -185,6 +192,8 @@ class TableView : public QTableView, public ControlEvents {
   bool applying_ = false;
   QPointer<db::DataSource> data_source_;
   RowSource* owned_rows_ = nullptr;
+  int sort_column_ = -1;
+  bool sort_descending_ = false;
 };
 
 // A table view whose column headers are grouped under bands.

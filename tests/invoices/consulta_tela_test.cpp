@@ -6,13 +6,16 @@
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -24,6 +27,7 @@
 #include "module/invoices/U_Consulta_Nota_Saida.h"
 #include "module/invoices/U_Consulta_Nota_Saida_Detalhe.h"
 #include "module/invoices/U_Consulta_Nota_Saida_Legenda.h"
+#include "module/invoices/consulta_nota_saida_linhas.h"
 #include "platform/core/datetime.h"
 #include "platform/core/format.h"
 #include "platform/db/query.h"
@@ -115,6 +119,29 @@ class ConsultaTelaTest : public testing_support::ErrorsTest {
     t.DataInicialEd->SetDate(de);
     t.DataFinalEd->SetDate(ate);
     t.b_executa->Click();
+    Espera();
+  }
+
+  // Lets the event loop read the rest of the search (a minute at most).
+  void Espera() {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (tela_->Buscando() && relogio.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(tela_->Buscando());
+  }
+
+  // Column 0 of every row of a plain statement.
+  std::vector<core::Variant> Coluna(const std::string& sql,
+                                    const std::vector<std::pair<std::string, core::Variant>>& p) {
+    db::Query q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(sql);
+    for (const auto& [nome, valor] : p) q.ParamByName(nome).SetValue(valor);
+    q.Open();
+    std::vector<core::Variant> v;
+    for (int r = 0; r < q.RecordCount(); ++r) v.push_back(q.RowValue(r, 0));
+    return v;
   }
 
   // Invoices of the fiscal book that meet `condicao` (a plain statement, bound values).
@@ -505,9 +532,7 @@ TEST_F(ConsultaTelaTest, TheLegendShowsTheGridsColoursAndChoosesByKeyAndClick) {
         QCoreApplication::processEvents();
         const QImage img = l.grab().toImage();
         Guarda(img, "consulta_legenda_cores.png");
-        auto centro = [&](QWidget* w) {
-          return img.pixelColor(w->mapTo(&l, w->rect().center()));
-        };
+        auto centro = [&](QWidget* w) { return img.pixelColor(w->mapTo(&l, w->rect().center())); };
         for (const QString estado : {"Cancelada", "Denegada", "Impressa", "Gerada"}) {
           SCOPED_TRACE(estado.toStdString());
           const auto [texto, quadro] = entrada(l, estado);
@@ -649,7 +674,19 @@ TEST_F(ConsultaTelaTest, ExportDoesNothingOnAClosedOrEmptyQueryAndWritesRows) {
   dialogs.AnswerSave(arquivo).AnswerMessage(ui::IDOK);
   t.btnExportaExcel->Click();
   ASSERT_TRUE(QFile::exists(arquivo));
-  EXPECT_EQ(dialogs.ShownDialogs().back().text, "Exportação do grid concluída.");
+  EXPECT_EQ(dialogs.ShownDialogs().back().text.toStdString(),
+            "Exportação do grid concluída: " + QDir::toNativeSeparators(arquivo).toStdString());
+  // The save dialog opened in the documents folder with a name for today, XLSX first.
+  const auto& salvar = dialogs.ShownDialogs().front();
+  ASSERT_EQ(salvar.kind, ui::ScriptedDialogs::Kind::SaveDialog);
+  const QString hoje =
+      QString::fromStdString(core::FormatDateTime("yyyy-mm-dd", core::Clock::Now()));
+  EXPECT_EQ(salvar.save.initialDir,
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  EXPECT_EQ(salvar.save.fileName,
+            QDir(salvar.save.initialDir).filePath("notas_saida_" + hoje + ".xlsx"));
+  EXPECT_EQ(salvar.save.filterIndex, 1);
+  EXPECT_TRUE(salvar.save.filter.startsWith("Excel XLSX"));
   // Read back by a reader we did not write: the header and one line per invoice.
   QProcess py;
   // Debian's interpreter carries python3-openpyxl; another python3 may come first on PATH.
@@ -795,6 +832,276 @@ TEST_F(ConsultaTelaTest, AFailingRunLeavesTheGridEmptyAndTheScreenUsable) {
   t.B_Legenda->Click();
   EXPECT_EQ(modal.Pending(), 0u);
   EXPECT_TRUE(t.isVisible());
+}
+
+// ---- a search read in parts
+
+// A search shows its first rows, says it is still reading, and a stop by Esc leaves grid,
+// footer, legend and status line speaking of the same rows; the next search reads to its end.
+TEST_F(ConsultaTelaTest, AStoppedSearchLeavesNoHalfState) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  db::Query& q = *t.Q_Nota_Saida;
+  q.SetFirstRows(10);
+  q.SetBackgroundFetch(false);  // rows come only when asked for
+  t.SpinEdit1->SetValue(0);
+  t.edEmpresa->SetValue(0);
+  t.nEdit1->SetText(QString());
+  t.DataInicialEd->SetDate(Dia(2025, 1, 1));
+  t.DataFinalEd->SetDate(Dia(2026, 12, 31));
+  t.b_executa->Click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(t.Buscando());
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), 10);
+  q.FetchMore(5);
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), 15);
+  EXPECT_EQ(t.TextoRodape().toStdString(), "Buscando… 15 notas   |   Valor Total: calculando…");
+  EXPECT_THAT(t.L_Status->Caption().toStdString(), HasSubstr("Buscando… 15 notas"));
+  EXPECT_TRUE(t.B_Parar->isVisible());
+  modal.Expect([](ui::Form& f) {
+    auto& l = static_cast<TF_Consulta_Nota_Saida_Legenda&>(f);
+    EXPECT_TRUE(l.Calculando());
+    EXPECT_EQ(l.TextoEstado("").toStdString(), "Todas as Notas (calculando…)");
+  });
+  t.B_Legenda->Click();
+
+  // Esc stops the search and leaves the screen open.
+  t.cxGrid1DBTableView1->setFocus();
+  QTest::keyClick(t.cxGrid1DBTableView1, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(t.isVisible());
+  EXPECT_FALSE(t.Buscando());
+  EXPECT_TRUE(q.FetchStopped());
+  EXPECT_FALSE(t.B_Parar->isVisible());
+  ASSERT_EQ(q.RecordCount(), 15);
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), 15);
+  double soma = 0;
+  for (int r = 0; r < 15; ++r)
+    soma += q.RowValue(r, q.FieldByName("VALOR_TOTAL").Index()).AsFloat();
+  EXPECT_EQ(t.TextoRodape().toStdString(),
+            "15 notas   |   Valor Total: " + core::FormatFloat("#,###,###,##0.00", soma) +
+                "   |   Busca interrompida");
+  EXPECT_THAT(t.L_Status->Caption().toStdString(),
+              HasSubstr("15 registros   |   Busca interrompida"));
+  int contadas = 0;
+  for (const auto& [estado, n] : t.ContagemPorSituacao()) contadas += n;
+  EXPECT_EQ(contadas, 15);
+  // The legend's choice narrows footer and status alike.
+  const QString estado = t.cxGrid1DBTableView1->DisplayText(0, 8);
+  t.FiltraSituacao(estado);
+  const int mostradas = t.cxGrid1DBTableView1->RowCount();
+  EXPECT_EQ(mostradas, t.ContagemPorSituacao().at(estado));
+  EXPECT_THAT(t.TextoRodape().toStdString(), HasSubstr(std::to_string(mostradas) + " nota"));
+  EXPECT_THAT(t.L_Status->Caption().toStdString(),
+              HasSubstr(std::to_string(mostradas) + (mostradas == 1 ? " registro" : " registros") +
+                        "   |   Situação: " + estado.toStdString()));
+
+  // The Parar button stops as Esc does; a search left alone reads every row.
+  t.b_executa->Click();
+  ASSERT_TRUE(t.Buscando());
+  t.B_Parar->Click();
+  EXPECT_FALSE(t.Buscando());
+  EXPECT_EQ(q.RecordCount(), 10);
+  q.SetBackgroundFetch(true);
+  t.b_executa->Click();
+  Espera();
+  EXPECT_FALSE(q.FetchStopped());
+  const int todas =
+      Conta("N.DATA_EMISSAO BETWEEN :DE AND :ATE",
+            {{"DE", core::Variant(Dia(2025, 1, 1))}, {"ATE", core::Variant(Dia(2026, 12, 31))}});
+  ASSERT_GT(todas, 15);
+  EXPECT_EQ(q.RecordCount(), todas);
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), todas);
+  EXPECT_THAT(t.L_Status->Caption().toStdString(), HasSubstr(std::to_string(todas) + " registros"));
+  EXPECT_TRUE(erros_.empty());
+}
+
+// A click on a column's title sorts by it, a second click reverses: on a result read to its
+// end the rows are sorted here, on one still being read the search runs again in that order.
+TEST_F(ConsultaTelaTest, SortByAClickOnTheTitleBothWays) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  const core::DateTime de = Dia(2025, 1, 1), ate = Dia(2026, 12, 31);
+  const std::vector<std::pair<std::string, core::Variant>> periodo = {{"DE", core::Variant(de)},
+                                                                      {"ATE", core::Variant(ate)}};
+  const std::string base =
+      "FROM VORNA_MAT.NOTA_SAIDA N, VORNA_VEN.CATEGORIA_PEDIDO C "
+      "WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO "
+      "AND C.LIVRO_FISCAL = 1 AND N.DATA_EMISSAO BETWEEN :DE AND :ATE ";
+  struct Caso {
+    int coluna;
+    const char* expressao;
+  };
+  const Caso casos[] = {{7, "N.VALOR_TOTAL"}, {5, "N.DATA_EMISSAO"}, {0, "N.NOTA_SAIDA"}};
+  ui::TableView* v = t.cxGrid1DBTableView1;
+  QHeaderView* h = v->horizontalHeader();
+  auto clica = [&](int coluna) {
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {},
+        QPoint(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2));
+  };
+  auto confere = [&](const Caso& c, bool desc, const char* quando) {
+    const auto esperado = Coluna(
+        std::string("SELECT ") + c.expressao + " " + base + "ORDER BY 1" + (desc ? " DESC" : ""),
+        periodo);
+    ASSERT_EQ(v->RowCount(), static_cast<int>(esperado.size())) << quando;
+    ASSERT_GT(esperado.size(), 20u);
+    for (int r = 0; r < v->RowCount(); ++r)
+      ASSERT_EQ(v->Value(r, c.coluna).AsFloat(), esperado[static_cast<size_t>(r)].AsFloat())
+          << quando << " column " << c.coluna << (desc ? " desc" : " asc") << " row " << r;
+    EXPECT_TRUE(h->isSortIndicatorShown());
+    EXPECT_EQ(h->sortIndicatorSection(), c.coluna);
+    EXPECT_EQ(h->sortIndicatorOrder(), desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+  };
+
+  Filtra(0, 0, QString(), de, ate);
+  for (const Caso& c : casos) {
+    clica(c.coluna);
+    confere(c, false, "read to the end");
+    clica(c.coluna);
+    confere(c, true, "read to the end");
+  }
+
+  // Still being read: the first rows are already the smallest (or largest) of all.
+  db::Query& q = *t.Q_Nota_Saida;
+  q.SetFirstRows(10);
+  q.SetBackgroundFetch(false);
+  t.b_executa->Click();
+  EXPECT_FALSE(h->isSortIndicatorShown());  // a new search comes in the statement's order
+  const Caso& valor = casos[0];
+  for (bool desc : {false, true}) {
+    ASSERT_TRUE(t.Buscando());
+    clica(valor.coluna);
+    ASSERT_TRUE(t.Buscando());
+    ASSERT_EQ(v->RowCount(), 10);
+    const auto esperado =
+        Coluna(std::string("SELECT N.VALOR_TOTAL ") + base + "ORDER BY 1" + (desc ? " DESC" : ""),
+               periodo);
+    for (int r = 0; r < 10; ++r)
+      EXPECT_EQ(v->Value(r, valor.coluna).AsFloat(), esperado[static_cast<size_t>(r)].AsFloat());
+    if (desc) {
+      q.FetchAll();
+      confere(valor, true, "searched again");
+    }
+  }
+  EXPECT_TRUE(erros_.empty());
+}
+
+// The footer's count and total and the legend's counts per state against plain statements on
+// three filters; a row in no state has its own line, so the legend adds up to the total.
+TEST_F(ConsultaTelaTest, TotalsAndLegendCountsAgainstPlainStatements) {
+  // One invoice of the period in a state without a name.
+  Exec(
+      "UPDATE VORNA_MAT.NOTA_SAIDA SET SITUACAO = 'X' WHERE SEQUENCIAL_NOTA_SAIDA = (SELECT "
+      "MIN(N.SEQUENCIAL_NOTA_SAIDA) FROM VORNA_MAT.NOTA_SAIDA N, VORNA_VEN.CATEGORIA_PEDIDO C "
+      "WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO AND C.LIVRO_FISCAL = 1 "
+      "AND N.CODIGO_EMPRESA = 1 AND N.DATA_EMISSAO >= TO_DATE('01/01/2026','DD/MM/YYYY'))");
+  TF_Consulta_Nota_Saida& t = Abre();
+  const double cliente =
+      Valor(
+          "SELECT CODIGO_CLIENTE FROM (SELECT CODIGO_CLIENTE, COUNT(*) N FROM "
+          "VORNA_MAT.NOTA_SAIDA WHERE CODIGO_CLIENTE IS NOT NULL GROUP BY CODIGO_CLIENTE "
+          "ORDER BY N DESC) WHERE ROWNUM = 1")
+          .AsFloat();
+  struct Caso {
+    const char* nome;
+    double empresa;
+    QString cliente;
+    core::DateTime de, ate;
+    std::string condicao;
+  };
+  const Caso casos[] = {
+      {"empresa 1 em 2026", 1, QString(), Dia(2026, 1, 1), Dia(2026, 12, 31),
+       "N.CODIGO_EMPRESA = 1"},
+      {"todas em dois anos", 0, QString(), Dia(2025, 1, 1), Dia(2026, 12, 31), "1 = 1"},
+      {"um cliente", 0, QString::number(static_cast<long long>(cliente)), Dia(2025, 1, 1),
+       Dia(2026, 12, 31), "N.CODIGO_CLIENTE = " + std::to_string(static_cast<long long>(cliente))},
+  };
+  const std::string estado =
+      "CASE WHEN N.SITUACAO = 'I' AND EXISTS (SELECT 1 FROM VORNA_VEN.DEVOLUCAO_CLIENTE_NOTA D "
+      "WHERE D.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA) THEN 'Devolvida' ELSE "
+      "DECODE(N.SITUACAO, 'I', 'Impressa', 'C', 'Cancelada', 'R', 'Denegada', 'G', 'Gerada', "
+      "'Sem Situação') END";
+  bool viu_sem_situacao = false;
+  for (const Caso& c : casos) {
+    Filtra(0, c.empresa, c.cliente, c.de, c.ate);
+    const std::string de_onde =
+        "FROM VORNA_MAT.NOTA_SAIDA N, VORNA_VEN.CATEGORIA_PEDIDO C "
+        "WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO "
+        "AND C.LIVRO_FISCAL = 1 AND N.DATA_EMISSAO BETWEEN :DE AND :ATE AND " +
+        c.condicao;
+    const std::vector<std::pair<std::string, core::Variant>> p = {{"DE", core::Variant(c.de)},
+                                                                  {"ATE", core::Variant(c.ate)}};
+    const int n = static_cast<int>(Coluna("SELECT COUNT(*) " + de_onde, p)[0].AsInteger());
+    const double soma = Coluna("SELECT SUM(N.VALOR_TOTAL) " + de_onde, p)[0].AsFloat();
+    ASSERT_GT(n, 0) << c.nome;
+    EXPECT_EQ(t.TextoRodape().toStdString(), std::to_string(n) + " notas   |   Valor Total: " +
+                                                 core::FormatFloat("#,###,###,##0.00", soma))
+        << c.nome;
+    std::map<QString, int> esperado;
+    const auto estados = Coluna("SELECT " + estado + " " + de_onde, p);
+    for (const auto& e : estados) ++esperado[QString::fromStdString(e.AsString())];
+    EXPECT_EQ(t.ContagemPorSituacao(), esperado) << c.nome;
+    viu_sem_situacao = viu_sem_situacao || esperado.count(QString::fromUtf8(kSemSituacao));
+    // The legend shows the same counts, and its lines add up to the total.
+    modal.Expect([&](ui::Form& f) {
+      auto& l = static_cast<TF_Consulta_Nota_Saida_Legenda&>(f);
+      EXPECT_FALSE(l.Calculando());
+      EXPECT_EQ(l.TextoEstado("").toStdString(), "Todas as Notas (" + std::to_string(n) + ")");
+      int linhas = 0;
+      for (const auto& [e, k] : esperado) {
+        EXPECT_THAT(l.TextoEstado(e).toStdString(), HasSubstr("(" + std::to_string(k) + ")"));
+        linhas += k;
+      }
+      EXPECT_EQ(linhas, n);
+    });
+    t.B_Legenda->Click();
+  }
+  EXPECT_TRUE(viu_sem_situacao);
+  // Choosing the rows in no state shows exactly those.
+  t.FiltraSituacao(QString::fromUtf8(kSemSituacao));
+  EXPECT_EQ(t.cxGrid1DBTableView1->RowCount(), t.ContagemPorSituacao().at(kSemSituacao));
+  EXPECT_TRUE(erros_.empty());
+}
+
+// One step that runs long (a sort of billions of rows) calls the wait handler, and its answer
+// stops the statement on the engine (interrupt on the file, cancel on the server); the query
+// opens with what it had and the connection runs the next statement.
+TEST_F(ConsultaTelaTest, TheWaitHandlerStopsALongStatement) {
+  db::Query q;
+  q.SetDatabaseName("Data_Base");
+  q.SetFetchOnDemand(true);
+  int esperas = 0;
+  q.OnWait = [&] { return ++esperas >= 1; };
+  q.SQL().SetText(
+      "SELECT A.VALOR_TOTAL + B.VALOR_TOTAL + C.VALOR_TOTAL + D.VALOR_TOTAL S FROM "
+      "VORNA_MAT.NOTA_SAIDA A, VORNA_MAT.NOTA_SAIDA B, VORNA_MAT.NOTA_SAIDA C, "
+      "VORNA_MAT.NOTA_SAIDA D ORDER BY 1");
+  QElapsedTimer relogio;
+  relogio.start();
+  q.Open();
+  EXPECT_LT(relogio.elapsed(), 20000);
+  EXPECT_EQ(esperas, 1);
+  EXPECT_TRUE(q.Active());
+  EXPECT_FALSE(q.Fetching());
+  EXPECT_TRUE(q.FetchStopped());
+  EXPECT_EQ(q.RecordCount(), 0);
+  EXPECT_TRUE(q.FetchError().empty());
+  q.Close();
+  EXPECT_GT(Valor("SELECT COUNT(*) FROM VORNA_MAT.NOTA_SAIDA").AsInteger(), 0);
+}
+
+// Texts a clerk reads, in Portuguese.
+TEST_F(ConsultaTelaTest, PortugueseTexts) {
+  TF_Consulta_Nota_Saida& t = Abre();
+  vorna::testing::ShowActive(&t);
+  t.DataInicialEd->setFocus();
+  t.DataInicialEd->setText(QStringLiteral("31/02/2026"));
+  t.nEdit1->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(erros_.size(), 1u);
+  EXPECT_EQ(erros_[0], "'31/02/2026' não é uma data válida");
+  EXPECT_EQ(t.B_Parar->Caption(), "Parar");
 }
 
 }  // namespace

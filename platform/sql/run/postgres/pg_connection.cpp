@@ -1,6 +1,8 @@
 // The Oracle front end's connection on a PostgreSQL server (see pg_connection.h).
 #include "platform/sql/run/postgres/pg_connection.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -213,6 +215,25 @@ std::unique_ptr<Statement> PgConnection::MakeStatement(TranslationPtr t, std::st
                                                        std::string password) {
   return std::make_unique<PgStatement>(shared_from_this(), std::move(t), std::move(shown),
                                        std::move(password));
+}
+
+bool PgConnection::WaitForResult() {
+  if (!progress_) return false;
+  bool cancelled = false;
+  while (PQisBusy(conn_)) {
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    ::poll(&p, 1, 20);
+    if (!PQconsumeInput(conn_)) break;  // PQgetResult reports the failure
+    if (!cancelled && PQisBusy(conn_) && progress_()) {
+      if (PGcancel* c = PQgetCancel(conn_)) {
+        char err[256];
+        PQcancel(c, err, sizeof err);
+        PQfreeCancel(c);
+      }
+      cancelled = true;
+    }
+  }
+  return cancelled;
 }
 
 void PgConnection::Quiesce() {

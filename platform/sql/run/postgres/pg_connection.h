@@ -54,6 +54,9 @@ class PgConnection : public ConnectionBase, public std::enable_shared_from_this<
   const std::string& Path() const override { return path_; }
   void Exec(const std::string& sql) override;
   void Quiesce() override;
+  void SetProgressHandler(std::function<bool()> handler) override {
+    progress_ = std::move(handler);
+  }
   // SET ROLE through the server's checked routine when the database has one.
   void RunRole(const std::string& role, const std::string& password) override;
 
@@ -67,6 +70,9 @@ class PgConnection : public ConnectionBase, public std::enable_shared_from_this<
                               const Translation* t);
   // After DDL: the catalog, the routines and the prepared statements are read again.
   void AfterDdl();
+  // Waits until a result can be read without blocking, calling the progress handler every
+  // 20 ms; when it asks to stop, the server is told to cancel the statement. True when it did.
+  bool WaitForResult();
   void SetStreaming(PgStatement* s) { streaming_ = s; }
   void ClearStreaming(PgStatement* s) {
     if (streaming_ == s) streaming_ = nullptr;
@@ -89,6 +95,7 @@ class PgConnection : public ConnectionBase, public std::enable_shared_from_this<
   Catalog catalog_;
   PgCatalogSource* source_;
   PgStatement* streaming_ = nullptr;
+  std::function<bool()> progress_;
   std::map<std::string, std::unique_ptr<RoutineInfo>> routines_;
   TranslationCache<NoIdle> cache_;
   std::unordered_map<std::string, std::string> prepared_;  // sql + types -> statement name

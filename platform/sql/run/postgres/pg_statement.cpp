@@ -136,6 +136,7 @@ bool PgStatement::FetchRow() {
 
 // The next row of the running query, or null at its end (the query then finished).
 PgResult PgStatement::NextResult() {
+  const bool cancelled = conn_->WaitForResult();
   PgResult r(PQgetResult(conn_->pg()));
   if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) return r;
   PgResult error;
@@ -148,6 +149,13 @@ PgResult PgStatement::NextResult() {
   conn_->ClearStreaming(this);
   if (error || PQstatus(conn_->pg()) != CONNECTION_OK) {
     set_done();
+    if (cancelled && PQstatus(conn_->pg()) == CONNECTION_OK) {
+      try {
+        CloseSavepoint(false);
+      } catch (...) {
+      }
+      throw OracleError::Make(1013, "user requested cancel of current operation");
+    }
     Fail(error.get());
   }
   return nullptr;

@@ -65,6 +65,18 @@ std::shared_ptr<Connection> OpenSqlite(const std::string& path, bool read_only) 
   return conn;
 }
 
+void SqliteConnection::SetProgressHandler(std::function<bool()> handler) {
+  progress_ = std::move(handler);
+  if (!progress_) {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(
+      db_, 4000,
+      [](void* self) -> int { return static_cast<SqliteConnection*>(self)->progress_() ? 1 : 0; },
+      this);
+}
+
 sqlite3* SqliteHandle(Connection& connection) {
   auto* c = dynamic_cast<SqliteConnection*>(&connection);
   return c ? c->db() : nullptr;

@@ -54,6 +54,7 @@ class SqliteConnection : public ConnectionBase,
   void RegisterRoutine(Routine routine) override;
   const std::string& Path() const override { return path_; }
   void Exec(const std::string& sql) override;
+  void SetProgressHandler(std::function<bool()> handler) override;
 
   // ---- used by statements and the SQLite door ----
   sqlite3* db() { return db_; }
@@ -97,6 +98,7 @@ class SqliteConnection : public ConnectionBase,
   std::vector<std::string> delete_rows_tables_;  // ON COMMIT DELETE ROWS
   TranslationCache<IdleStatements> cache_;
   std::size_t reused_ = 0;
+  std::function<bool()> progress_;
 };
 
 }  // namespace vorna::sql
