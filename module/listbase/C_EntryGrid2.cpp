@@ -302,11 +302,12 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
       const db::Field& f = MainTable->FieldByName(chave);
       p.SetDataType(f.DataType());
       p.SetValue(f.Value());
-    } else {
-      const db::Param* origem = MainTable->Params().FindParam(p.Name());
-      if (!origem) origem = &MainTable->Params()[i];
+    } else if (const db::Param* origem = MainTable->Params().FindParam(p.Name())) {
+      // By name: positions differ once the current statement lost or gained a parameter.
       p.SetDataType(origem->DataType());
       p.SetValue(origem->Value());
+    } else {
+      p.Clear();  // a name the current statement lacks stays NULL
     }
   }
   q->Open();

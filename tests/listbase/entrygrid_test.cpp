@@ -479,6 +479,41 @@ TEST_F(EntryGridTest, RefreshesTheCurrentRowFromTheDatabase) {
   EXPECT_EQ(ui::Application::Instance().CursorDepth(), 0);
 }
 
+// The refresh binds the initial statement's parameters by name: a name the current statement
+// lacks stays NULL, whatever its position among the others.
+TEST_F(EntryGridTest, RefreshBindsTheInitialParametersByName) {
+  const QString base = QString::fromUtf8(kSqlNotas);
+  const char* const casos[] = {
+      "\n   AND NVL(:pNota, N.NOTA_SAIDA) = N.NOTA_SAIDA",  // a name the current one lacks
+      "\n   AND NVL(:pNota, N.NOTA_SAIDA) = N.NOTA_SAIDA + 0 * :pEmpresa",  // and a repeat
+  };
+  for (const char* extra : casos) {
+    SCOPED_TRACE(extra);
+    for (const bool antes : {false, true}) {
+      TF_ListaNotas& t = Abre();
+      auto* update = new db::UpdateSQL(&t);
+      update->ModifySQL().SetText("UPDATE VORNA_MAT.NOTA_SAIDA SET VALOR_TOTAL = :VALOR_TOTAL");
+      t.Q_Notas->Close();
+      t.Q_Notas->SetCachedUpdates(true);
+      t.Q_Notas->SetUpdateObject(update);
+      t.Q_Notas->Open();
+      // The missing parameter first, or after the one the current statement has.
+      t.SQL_INICIAL_Filtro =
+          antes ? QString(base).replace(">= :pEmpresa", ">= :pEmpresa" + QString(extra))
+                : QString(base).replace(" WHERE ", QString(" WHERE 1 = 1") + extra + "\n   AND ");
+      t.Q_Notas->SetRecNo(2);
+      const auto chave = t.Q_Notas->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsLargeInt();
+      Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET VALOR_TOTAL = 1234.5 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+           std::to_string(chave));
+      t.AtualizaValueFields("SEQUENCIAL_NOTA_SAIDA");
+      EXPECT_EQ(t.Q_Notas->RecNo(), 2);
+      EXPECT_DOUBLE_EQ(t.Q_Notas->FieldByName("VALOR_TOTAL").AsFloat(), 1234.5)
+          << t.SQL_INICIAL_Filtro.toStdString();
+      EXPECT_FALSE(t.Q_Notas->UpdatesPending());
+    }
+  }
+}
+
 TEST_F(EntryGridTest, EnterMovesToTheNextControl) {
   TF_ListaNotas& t = Abre();
   ShowActive(&t);
