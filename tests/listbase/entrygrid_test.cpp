@@ -331,6 +331,52 @@ TEST_F(EntryGridTest, FilterCycleAppliesRemembersAndStartsFromTheInitialStatemen
   EXPECT_EQ(t.GetSQLPrincipal(), inicial);
 }
 
+// OK without a change leaves the list alone: same statement (the criterion's own line breaks
+// included), same current row, nothing run again.
+TEST_F(EntryGridTest, FilterOkWithoutChangesKeepsTheCurrentRow) {
+  TF_ListaNotas& t = Abre();
+  int aberturas = 0;
+  t.Q_Notas->AfterOpen = [&](db::Query& q) {
+    ++aberturas;
+    q.FieldByName("VALOR_TOTAL").SetDisplayFormat("#,##0.00");
+  };
+  auto okSemMudar = [&] {
+    NoFiltro([](TF_FiltroGlobal& f) { f.B_OK->click(); });
+    t.B_Filtro->click();
+  };
+  // Unfiltered: the dialog's bare statement is the same list.
+  t.Q_Notas->SetRecNo(4);
+  okSemMudar();
+  EXPECT_EQ(t.Q_Notas->RecNo(), 4);
+  EXPECT_EQ(aberturas, 0);
+
+  NoFiltro([](TF_FiltroGlobal& f) {
+    f.MemoWhere->SetText("\"VALOR_TOTAL\" > 100\nAND \"NOTA_SAIDA\" > 0");
+    Seleciona(f.ListFieldOrder, "NOTA_SAIDA");
+    f.B_adiciona->click();
+    f.B_OK->click();
+  });
+  t.B_Filtro->click();
+  ASSERT_EQ(aberturas, 1);
+  ASSERT_GT(t.Q_Notas->RecordCount(), 5);
+  t.Q_Notas->SetRecNo(5);
+  const QString filtrado = Sql(t.Q_Notas);
+  okSemMudar();
+  EXPECT_EQ(t.Q_Notas->RecNo(), 5);
+  EXPECT_EQ(aberturas, 1);
+  EXPECT_EQ(Sql(t.Q_Notas), filtrado);
+  EXPECT_EQ(t.GetCriterioFiltro(), "\"VALOR_TOTAL\" > 100\nAND \"NOTA_SAIDA\" > 0");
+
+  // A real change still runs.
+  NoFiltro([](TF_FiltroGlobal& f) {
+    f.SpeedButton1->click();
+    f.B_OK->click();
+  });
+  t.B_Filtro->click();
+  EXPECT_EQ(aberturas, 2);
+  EXPECT_EQ(t.Q_Notas->RecNo(), 1);
+}
+
 TEST_F(EntryGridTest, ApplyFilterFromCodeAndItsFailure) {
   TF_ListaNotas& t = Abre();
   t.AplicaFiltro("VALOR_TOTAL < 500");
