@@ -161,7 +161,7 @@ void SelmuroLayout::Observations(EspelhoPage& page, contract::EspelhoNotaSaidaFo
   contract::EspelhoQuery& h = form.Q_Imprime_Nota();
   if (!h.FieldIsNull("OBSERVACOES_CORPO"))
     pieces(TextoEmUmaLinha(h.FieldAsString("OBSERVACOES_CORPO")),
-           {{1, 150}, {150, 151}, {300, 151}});
+           {{1, 150}, {151, 150}, {301, 150}});
   contract::EspelhoQuery& obs = form.Q_Observacao();
   for (obs.First(); !obs.Eof(); obs.Next())
     pieces(TextoEmUmaLinha(obs.FieldAsString("OBSERVACAO")), {{1, 139}, {140, 159}, {299, 152}});

@@ -117,6 +117,24 @@ TEST_F(SelmuroTest, SubtotalBlockAndObservationsByItemCount) {
   }
 }
 
+// The body text prints in pieces of 150 characters, each character once; the fourth piece
+// onwards is left out.
+TEST_F(SelmuroTest, BodyTextPiecesDoNotOverlap) {
+  const std::int64_t key = CaseKey(SeedCase::kItens1);
+  NoFiscalObservations();
+  std::string corpo;
+  for (int i = 0; i < 460; ++i) corpo += static_cast<char>('A' + (i / 10) % 26);
+  SetNota(key, "OBSERVACOES_CORPO = '" + corpo + "'");
+  const textprint::Page& page = Page(key);
+  const std::vector<Print> first = PrintsWith(page, corpo.substr(0, 150));
+  ASSERT_EQ(first.size(), 1u);
+  const int l = first[0].line;
+  EXPECT_EQ(first[0].text, corpo.substr(0, 150));
+  EXPECT_EQ(TextAt(page, l + 1, 9), corpo.substr(150, 150));
+  EXPECT_EQ(TextAt(page, l + 2, 9), corpo.substr(300, 150));
+  EXPECT_FALSE(PrintAt(page, l + 3, 9));
+}
+
 TEST_F(SelmuroTest, VolumesAndWeights) {
   const std::int64_t key = CaseKey(SeedCase::kItens1);
   SetNota(key, "ESPECIE_VOLUMES = '   ', PESO_LIQUIDO = 321.5, PESO_BRUTO = 400");
