@@ -1,5 +1,5 @@
-// Pictures of the four lookup dialogs with rows, saved under the build folder for a person to
-// look at (build/screenshots/pesquisa_*.png).
+// Pictures of the four lookup dialogs with rows, saved for a person to look at
+// (pesquisa_*.png, in VORNA_SCREENSHOTS when set).
 #include <QDir>
 #include <QImage>
 
@@ -8,6 +8,7 @@
 #include "module/dialogs/U_PesquisaGlobal5.h"
 #include "module/dialogs/U_PesquisaGlobal5Report.h"
 #include "tests/dialogs/pesquisa_fixture.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module::testing_support {
 namespace {
@@ -18,8 +19,7 @@ class PesquisaScreenshotTest : public PesquisaTest {
   ui::ModalHook::Driver Grab(const char* file, const std::function<int()>& rows) {
     return [=](ui::Form& form) {
       EXPECT_GT(rows(), 0);
-      const QString dir = QStringLiteral(VORNA_BINARY_DIR "/screenshots");
-      QDir().mkpath(dir);
+      const QString dir = vorna::test_support::ScreenshotDir();
       const QImage image = form.grab().toImage();
       EXPECT_FALSE(image.isNull());
       EXPECT_TRUE(image.save(dir + '/' + file));

@@ -20,6 +20,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/table_view.h"
 #include "tests/errors/errors_fixture.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module {
 namespace {
@@ -457,8 +458,7 @@ TEST_F(EntryGridTest, TitleClicksSortOnceWrappedAndAlternate) {
 // Printing: the menu item prints although the button is disabled; every kind of grid gives a
 // listing with its title, captions and data.
 TEST_F(EntryGridTest, PrintsEveryKindOfGridToPdf) {
-  const QString dir = QStringLiteral(VORNA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
+  const QString dir = vorna::test_support::ScreenshotDir();
   for (Tipo tipo : {Tipo::Classica, Tipo::Tabela, Tipo::Bandas}) {
     const QString pdf = dir + QString("/entrygrid_listagem_%1.pdf").arg(static_cast<int>(tipo));
     QFile::remove(pdf);
