@@ -244,6 +244,9 @@ void AjustaColunas(QTableView* grid) {
 }
 
 void AjustaColunasAoAbrir(QTableView* grid) {
+  // The last column takes the width the others leave, so the grid has no blank band on the
+  // right however wide the dialog is made.
+  grid->horizontalHeader()->setStretchLastSection(true);
   // A reset raised while another is being handled (the grid rebuilding its columns) is
   // sized once, when the outer one ends.
   auto depth = std::make_shared<int>(0);
