@@ -443,6 +443,7 @@ void TF_FiltroGlobal::FormKeyDown(QObject* Sender, int& Key, ui::ShiftState Shif
   Key = 0;
   B_CancelaClick(Sender);
 }
+
 void TF_FiltroGlobal::SpeedButton1Click(QObject*) { MemoWhere->SetText(QString()); }
 void TF_FiltroGlobal::SpeedButton2Click(QObject*) { MemoWhere->SetText(StrWhere); }
 

@@ -102,8 +102,8 @@ void TF_PesquisaGlobal::DBGrid1DblClick(QObject* Sender) { B_OKClick(Sender); }
 void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
   if (column < 0 || column >= DBGrid1->ColumnCount() || !Query->Active()) return;
   // Only a field of the open query names the ordering, never text from elsewhere.
-  const db::Field* field =
-      Query->FindField(DBGrid1->Columns()[static_cast<std::size_t>(column)].FieldName.toStdString());
+  const db::Field* field = Query->FindField(
+      DBGrid1->Columns()[static_cast<std::size_t>(column)].FieldName.toStdString());
   if (!field) return;
   const QString campo = QString::fromStdString(field->FieldName());
   ui::CursorGuard busy;

@@ -16,9 +16,7 @@ namespace {
 
 using vorna::testing::ShowActive;
 
-QString ShotDir() {
-  return vorna::test_support::ScreenshotDir();
-}
+QString ShotDir() { return vorna::test_support::ScreenshotDir(); }
 
 // Whether some pixel of the area differs from the colour of its first pixel.
 bool HasDrawing(const QImage& img, const QRect& area) {

@@ -107,9 +107,8 @@ TEST_F(PesquisaScreenshotTest, GridFillsTheDialogAtAnySize) {
         EXPECT_GE(g.right(), form.width() - 3) << size.width();
         EXPECT_GE(c.grid->horizontalHeader()->length(), c.grid->viewport()->width())
             << size.width();
-        EXPECT_TRUE(form.grab().toImage().save(vorna::test_support::ScreenshotDir() + '/' +
-                                                c.name + '_' + QString::number(size.width()) +
-                                                ".png"));
+        EXPECT_TRUE(form.grab().toImage().save(vorna::test_support::ScreenshotDir() + '/' + c.name +
+                                               '_' + QString::number(size.width()) + ".png"));
       }
       form.SetModalResult(ui::mrCancel);
     });

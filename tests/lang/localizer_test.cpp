@@ -14,8 +14,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/grid_text.h"
 #include "platform/ui/table_view.h"
-#include "tests/ui/ui_test_support.h"
 #include "tests/support/screenshot_dir.h"
+#include "tests/ui/ui_test_support.h"
 
 namespace vorna::lang {
 namespace {
