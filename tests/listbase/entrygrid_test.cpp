@@ -535,7 +535,7 @@ TEST_F(EntryGridTest, RefreshBindsTheInitialParametersByName) {
   };
   for (const char* extra : casos) {
     SCOPED_TRACE(extra);
-    for (const bool antes : {false, true}) {
+    for (const bool depois : {false, true}) {
       TF_ListaNotas& t = Abre();
       auto* update = new db::UpdateSQL(&t);
       update->ModifySQL().SetText("UPDATE VORNA_MAT.NOTA_SAIDA SET VALOR_TOTAL = :VALOR_TOTAL");
@@ -545,8 +545,8 @@ TEST_F(EntryGridTest, RefreshBindsTheInitialParametersByName) {
       t.Q_Notas->Open();
       // The missing parameter first, or after the one the current statement has.
       t.SQL_INICIAL_Filtro =
-          antes ? QString(base).replace(">= :pEmpresa", ">= :pEmpresa" + QString(extra))
-                : QString(base).replace(" WHERE ", QString(" WHERE 1 = 1") + extra + "\n   AND ");
+          depois ? QString(base).replace(">= :pEmpresa", ">= :pEmpresa" + QString(extra))
+                 : QString(base).replace(" WHERE ", QString(" WHERE 1 = 1") + extra + "\n   AND ");
       t.Q_Notas->SetRecNo(2);
       const auto chave = t.Q_Notas->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsLargeInt();
       Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET VALOR_TOTAL = 1234.5 WHERE SEQUENCIAL_NOTA_SAIDA = " +
