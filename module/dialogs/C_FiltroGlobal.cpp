@@ -12,6 +12,7 @@
 #include "platform/core/format.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/shortcut.h"
 
 namespace vorna::module {
 
@@ -167,6 +168,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* owner) : ui::Form(owner) {
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetPosition(ui::Position::ScreenCenter);
   SetClientSize(520, 372);
+  SetKeyPreview(true);
 
   const ToolBarStrip s = BuildToolBarStrip(this);
   Panel_ToolBar = s.Panel_ToolBar;
@@ -434,6 +436,14 @@ void TF_FiltroGlobal::ConstroiComando() {
 
 void TF_FiltroGlobal::B_OKClick(QObject*) { ConstroiComando(); }
 void TF_FiltroGlobal::B_CancelaClick(QObject*) { SetModalResult(ui::mrCancel); }
+
+void TF_FiltroGlobal::FormKeyDown(QObject* Sender, int& Key, ui::ShiftState Shift) {
+  ui::Form::FormKeyDown(Sender, Key, Shift);
+  if (Key != ui::VK_ESCAPE || Shift != 0) return;
+  Key = 0;
+  B_CancelaClick(Sender);
+}
+
 void TF_FiltroGlobal::SpeedButton1Click(QObject*) { MemoWhere->SetText(QString()); }
 void TF_FiltroGlobal::SpeedButton2Click(QObject*) { MemoWhere->SetText(StrWhere); }
 

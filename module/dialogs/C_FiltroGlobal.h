@@ -115,6 +115,8 @@ class TF_FiltroGlobal : public ui::Form {
 
   void B_OKClick(QObject* Sender);
   void B_CancelaClick(QObject* Sender);
+  // Esc cancels from any control.
+  void FormKeyDown(QObject* Sender, int& Key, ui::ShiftState Shift) override;
   void SpeedButton1Click(QObject* Sender);
   void SpeedButton2Click(QObject* Sender);
   void B_adicionaClick(QObject* Sender);

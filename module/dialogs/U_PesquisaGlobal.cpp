@@ -1,9 +1,6 @@
 // TF_PesquisaGlobal.
 #include "module/dialogs/U_PesquisaGlobal.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/core/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -102,61 +99,28 @@ void TF_PesquisaGlobal::Localizar1Click(QObject* Sender) {
 
 void TF_PesquisaGlobal::DBGrid1DblClick(QObject* Sender) { B_OKClick(Sender); }
 
-namespace {
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  return QString::fromStdString(s).trimmed().toStdString();
-}
-
-// Text of `s` from 0-based `from`, `count` characters, clamped to what is there.
-std::string Piece(const std::string& s, std::ptrdiff_t from, std::ptrdiff_t count) {
-  if (from < 0) from = 0;
-  if (from >= static_cast<std::ptrdiff_t>(s.size()) || count <= 0) return {};
-  return s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count));
-}
-
-}  // namespace
-
 void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
-  if (column < 0 || column >= DBGrid1->ColumnCount()) return;
+  if (column < 0 || column >= DBGrid1->ColumnCount() || !Query->Active()) return;
+  // Only a field of the open query names the ordering, never text from elsewhere.
+  const db::Field* field = Query->FindField(
+      DBGrid1->Columns()[static_cast<std::size_t>(column)].FieldName.toStdString());
+  if (!field) return;
+  const QString campo = QString::fromStdString(field->FieldName());
   ui::CursorGuard busy;
   const std::string s = Query->SQL().Text();
   std::vector<db::Param> saved;
   for (int i = 0; i < Query->ParamCount(); ++i) saved.push_back(Query->Params()[i]);
 
-  const std::string lower = AsciiLower(s);
-  const std::size_t wpos = lower.find("where");
-  const std::size_t opos = lower.find("order by");
-  const auto len = static_cast<std::ptrdiff_t>(s.size());
-  std::string head = s, condition, ordering;
-  if (wpos != std::string::npos) {
-    const auto w = static_cast<std::ptrdiff_t>(wpos);
-    head = s.substr(0, wpos);
-    const std::ptrdiff_t end = opos != std::string::npos ? static_cast<std::ptrdiff_t>(opos)
-                                                         : len - 2;  // less the final line break
-    condition = Piece(s, w + 6, end - (w + 6));
+  // The caller's statement stays whole inside a derived table, so its own WHERE and ORDER BY
+  // keep their meaning wherever they stand; later clicks replace only the outer ordering.
+  if (s != ordenado_) {
+    base_ = s;
+    ordem_campo_.clear();
   }
-  if (opos != std::string::npos) {
-    const auto o = static_cast<std::ptrdiff_t>(opos);
-    if (wpos == std::string::npos) head = s.substr(0, opos);
-    ordering = Piece(s, o + 9, len - 2 - (o + 9));
-  }
-  std::string text = head;
-  const std::string cond = Trimmed(condition);
-  if (!cond.empty()) text += " where " + cond;
-
-  const std::string q =
-      NomeEntreAspas(DBGrid1->Columns()[static_cast<std::size_t>(column)].FieldName).toStdString();
-  const std::string direction =
-      s.find(" order by " + q + " ASC /* ORDER ASC */") != std::string::npos
-          ? " DESC /* ORDER DESC */"
-          : " ASC /* ORDER ASC */";
-  if (ordering != q) text += " order by " + q + direction;
+  const bool desc = ordem_campo_ == campo && !ordem_desc_;
+  const std::string text = "SELECT * FROM (\n" + base_ + ") X\nORDER BY " +
+                           NomeEntreAspas(campo).toStdString() +
+                           (desc ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
 
   auto restoreParams = [&] {
     for (const db::Param& p : saved)
@@ -178,6 +142,9 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
     Query->Open();
     throw core::EAbort();
   }
+  ordenado_ = Query->SQL().Text();
+  ordem_campo_ = campo;
+  ordem_desc_ = desc;
 }
 
 core::Variant TF_PesquisaGlobal::Open() {

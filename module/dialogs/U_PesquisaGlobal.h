@@ -1,9 +1,11 @@
 // TF_PesquisaGlobal: the lookup dialog whose caller fills the query itself. The search box
 // drives the parameter :WordSearch of the caller's statement (never its text); a click on a
-// column title orders by that column, alternating ascending and descending.
+// column title orders by that column, alternating ascending and descending, with the caller's
+// statement kept whole as a derived table.
 #pragma once
 
 #include <QPointer>
+#include <string>
 #include <vector>
 
 #include "module/dialogs/U_PesquisaGlobalComum.h"
@@ -59,6 +61,12 @@ class TF_PesquisaGlobal : public TF_PesquisaBase {
 
  private:
   std::vector<core::Variant> Results;
+  // The caller's statement under the ordering of the last title click, that statement as the
+  // click left it, and the ordering it applied.
+  std::string base_;
+  std::string ordenado_;
+  QString ordem_campo_;
+  bool ordem_desc_ = false;
 };
 
 // The module's instance, created at start-up.

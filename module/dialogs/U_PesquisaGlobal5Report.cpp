@@ -135,6 +135,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : TF_Pesquisa
   grdAtivo = cxGrid1DBTableView1->CreateColumn(QStringLiteral("grdAtivo"));
   grdAtivo->SetVisible(false);
   cxGrid1DBTableView1->setItemDelegateForColumn(0, new CheckColumnDelegate(cxGrid1DBTableView1));
+  // The last visible column takes the width the others leave.
+  cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
   cxGrid1DBTableView1->SetDataSource(DataSource1);
   cxGrid1DBTableView1->OnDblClick = [this](QObject* s) { cxGrid1DBTableView1DblClick(s); };
   cxGrid1DBTableView1->OnCustomDrawCell = [this](ui::TableView*, ui::CellCanvas& c,

@@ -11,6 +11,7 @@
 #include "module/framework/C_Global_Form.h"
 #include "platform/core/errors.h"
 #include "platform/ui/application.h"
+#include "platform/ui/shortcut.h"
 #include "platform/ui/text_width.h"
 
 namespace vorna::module {
@@ -132,6 +133,7 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* owner) : ui::Form(owner) {
   SetFontSpec(QStringLiteral("MS Sans Serif"), 8);
   SetClientSize(620, 400);
   SetBorderIcons(ui::biSystemMenu);
+  SetKeyPreview(true);
   const ToolBarStrip strip = BuildToolBarStrip(this);
   Panel_ToolBar = strip.Panel_ToolBar;
   ToolBar1 = strip.ToolBar1;
@@ -173,6 +175,13 @@ ui::SpeedButton* TF_PesquisaBase::AddToolButton(const QString& name, const QStri
 
 void TF_PesquisaBase::B_OKClick(QObject*) { SetModalResult(ui::mrOk); }
 void TF_PesquisaBase::B_CancelaClick(QObject*) { SetModalResult(ui::mrCancel); }
+
+void TF_PesquisaBase::FormKeyDown(QObject* Sender, int& Key, ui::ShiftState Shift) {
+  ui::Form::FormKeyDown(Sender, Key, Shift);
+  if (Key != ui::VK_ESCAPE || Shift != 0) return;
+  Key = 0;
+  B_CancelaClick(Sender);
+}
 
 bool TF_PesquisaBase::Reported(const std::function<void()>& work) {
   try {
@@ -235,6 +244,9 @@ void AjustaColunas(QTableView* grid) {
 }
 
 void AjustaColunasAoAbrir(QTableView* grid) {
+  // The last column takes the width the others leave, so the grid has no blank band on the
+  // right however wide the dialog is made.
+  grid->horizontalHeader()->setStretchLastSection(true);
   // A reset raised while another is being handled (the grid rebuilding its columns) is
   // sized once, when the outer one ends.
   auto depth = std::make_shared<int>(0);

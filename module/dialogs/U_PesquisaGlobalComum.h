@@ -85,6 +85,8 @@ class TF_PesquisaBase : public ui::Form {
 
   virtual void B_OKClick(QObject* Sender);
   virtual void B_CancelaClick(QObject* Sender);
+  // Esc cancels from any control, the search box and the options included.
+  void FormKeyDown(QObject* Sender, int& Key, ui::ShiftState Shift) override;
 
  protected:
   // A tool-bar button after the two standard ones.

@@ -24,6 +24,19 @@ const QString kMarcaOrdem = QStringLiteral("/* Clausula ORDER BY */");
 
 QString Texto(const db::Query& q) { return QString::fromStdString(q.SQL().Text()); }
 
+// A statement's text with every line end as LF and none at the end: a query's lines come back
+// each ended by CR LF, the dialog's result and the memo's line breaks use LF.
+QString SemFinsDeLinha(QString s) {
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace('\r', '\n');
+  while (s.endsWith('\n')) s.chop(1);
+  return s;
+}
+
+bool MesmoComando(const QString& a, const QString& b) {
+  return SemFinsDeLinha(a).compare(SemFinsDeLinha(b), Qt::CaseInsensitive) == 0;
+}
+
 // Frees a form on every path.
 struct Liberador {
   void operator()(ui::Form* f) const { f->Free(); }
@@ -199,7 +212,11 @@ void TF_EntryGrid2::CicloFiltro(const QString& condicao, bool oculto) {
   const QString extra = f->CONDICAO_EXTRA;
   f.reset();
 
-  if (novo.compare(antigo, Qt::CaseInsensitive) == 0) return;
+  // Unchanged: the same statement, or the bare wrap of the initial one over the initial one.
+  if (MesmoComando(novo, antigo)) return;
+  if (MesmoComando(antigo, SQL_INICIAL_Filtro) &&
+      MesmoComando(novo, ComandoFiltro(SQL_INICIAL_Filtro, QString(), QString(), false)))
+    return;
   const QString criterio_antes = ULTIMO_CRITERIO_Filtro, ordem_antes = ULTIMO_ORDER_BY_Filtro,
                 extra_antes = ULTIMA_CONDICAO_EXTRA, status_antes = ordem_status_;
   ULTIMO_CRITERIO_Filtro = criterio;
@@ -302,11 +319,12 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
       const db::Field& f = MainTable->FieldByName(chave);
       p.SetDataType(f.DataType());
       p.SetValue(f.Value());
-    } else {
-      const db::Param* origem = MainTable->Params().FindParam(p.Name());
-      if (!origem) origem = &MainTable->Params()[i];
+    } else if (const db::Param* origem = MainTable->Params().FindParam(p.Name())) {
+      // By name: positions differ once the current statement lost or gained a parameter.
       p.SetDataType(origem->DataType());
       p.SetValue(origem->Value());
+    } else {
+      p.Clear();  // a name the current statement lacks stays NULL
     }
   }
   q->Open();

@@ -122,12 +122,14 @@ void OrvinataLayout::LayoutInvoice(EspelhoRun& run) {
 void OrvinataLayout::Row(EspelhoPage& page, contract::EspelhoQuery& h, contract::EspelhoQuery& it,
                          State& s) {
   ++page.cursor;
+  // The mark holds for the first row of the new page only: a subtotal of 0 carries nothing,
+  // and no later row of the page takes the line.
   if (s.carried && s.running > 0) {
     page.Styled(page.cursor, 8, kS12cpp, std::string("DE TRANSPORTE") + kDots);
     page.Styled(page.cursor, 65, kS12cpp, Money10(s.running));
-    s.carried = false;
     ++page.cursor;
   }
+  s.carried = false;
   ++s.pageRows;
   const int l = page.cursor;
   const double total = it.FieldAsFloat("TOTAL_ITEM");

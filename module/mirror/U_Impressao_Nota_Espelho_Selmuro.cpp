@@ -1,6 +1,8 @@
 // The selmuro mirror layout: one page per invoice with an optional IPI column set, the fiscal
 // stamp line, a subtotal block, the freight service and ICMS retention lines of interstate
 // sales or the ICMS summary with its freight line, and the closing notices.
+#include <algorithm>
+
 #include "module/mirror/espelho_run.h"
 #include "module/mirror/espelho_steps.h"
 #include "module/mirror/layouts.h"
@@ -59,6 +61,7 @@ void SelmuroLayout::LayoutInvoice(EspelhoRun& run) {
   const int items = Items(page, run);
 
   const double promocional = h.FieldAsFloat("DESCONTO_PROMOCIONAL");
+  int abaixoDoBloco = 0;  // the first line below the subtotal block, when there is one
   if (promocional > 0) {
     const int l = LineByItemCount(items, page.cursor, 35);
     const double totalProdutos = form.Q_Item_Nota().FieldAsFloat("TOTAL_PRODUTOS");
@@ -70,9 +73,12 @@ void SelmuroLayout::LayoutInvoice(EspelhoRun& run) {
     page.Text(l + 3, 121, "VALOR TOTAL......: ");
     page.Text(l + 3, 147, AlignRight(Money(h.FieldAsFloat("VALOR_TOTAL")), 10));
     page.cursor = l + 3;
+    abaixoDoBloco = l + 4;
   }
 
-  page.cursor = LineByItemCount(items, page.cursor, 39);
+  // The body never shares a line with the block (at exactly ten items the block ends on the
+  // cursor's line).
+  page.cursor = std::max(LineByItemCount(items, page.cursor, 39), abaixoDoBloco);
   AbreObservacoes(form);
   Observations(page, form);
 
@@ -161,7 +167,7 @@ void SelmuroLayout::Observations(EspelhoPage& page, contract::EspelhoNotaSaidaFo
   contract::EspelhoQuery& h = form.Q_Imprime_Nota();
   if (!h.FieldIsNull("OBSERVACOES_CORPO"))
     pieces(TextoEmUmaLinha(h.FieldAsString("OBSERVACOES_CORPO")),
-           {{1, 150}, {150, 151}, {300, 151}});
+           {{1, 150}, {151, 150}, {301, 150}});
   contract::EspelhoQuery& obs = form.Q_Observacao();
   for (obs.First(); !obs.Eof(); obs.Next())
     pieces(TextoEmUmaLinha(obs.FieldAsString("OBSERVACAO")), {{1, 139}, {140, 159}, {299, 152}});

@@ -1,5 +1,5 @@
-// The filter dialog, filled in, rendered offscreen on both tabs into PNG files under the build
-// folder (screenshots/) for people to look at.
+// The filter dialog, filled in, rendered offscreen on both tabs into PNG files for people to
+// look at (in VORNA_SCREENSHOTS when set).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,17 +9,14 @@
 #include "module/dialogs/C_FiltroGlobal.h"
 #include "platform/db/query.h"
 #include "tests/errors/errors_fixture.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module {
 namespace {
 
 using vorna::testing::ShowActive;
 
-QString ShotDir() {
-  const QString dir = QStringLiteral(VORNA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString ShotDir() { return vorna::test_support::ScreenshotDir(); }
 
 // Whether some pixel of the area differs from the colour of its first pixel.
 bool HasDrawing(const QImage& img, const QRect& area) {

@@ -384,6 +384,46 @@ TEST_F(FiltroTest, OrderingEntriesMoveBetweenTheLists) {
   EXPECT_EQ(filtro_->ListFieldOrderSelect->count(), 1);
 }
 
+// Esc cancels the dialog from every control that takes the focus, on both tabs, and leaves
+// the main query's statement as it was.
+TEST_F(FiltroTest, EscCancelsFromEveryControl) {
+  auto controles = [this](ui::TabSheet* aba) {
+    filtro_->PageControl1->SetActivePage(aba);
+    std::vector<QWidget*> out;
+    for (QWidget* w : filtro_->findChildren<QWidget*>())
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(filtro_.get()) && w->isEnabled() &&
+          !w->focusProxy())
+        out.push_back(w);
+    return out;
+  };
+  const QString antes = QString::fromStdString(main_->SQL().Text());
+  for (ui::TabSheet* aba : {filtro_->TabSheet1, filtro_->TabSheet2}) {
+    std::size_t n = 0;
+    modal.Expect([&](ui::Form& f) {
+      n = controles(aba).size();
+      f.SetModalResult(ui::mrCancel);
+    });
+    db::Query* q = main_.get();
+    filtro_->Filtro(q, false);
+    ASSERT_GE(n, 3u);
+    for (std::size_t i = 0; i < n; ++i) {
+      QString nome;
+      int resultado = ui::mrNone;
+      modal.Expect([&](ui::Form& f) {
+        vorna::testing::ShowActive(&f);
+        QWidget* w = controles(aba).at(i);
+        nome = w->objectName() + " (" + w->metaObject()->className() + ")";
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        resultado = f.GetModalResult();
+        if (resultado != ui::mrCancel) f.SetModalResult(ui::mrCancel);
+      });
+      EXPECT_EQ(filtro_->Filtro(q, false), antes);
+      EXPECT_EQ(resultado, ui::mrCancel) << nome.toStdString();
+    }
+  }
+}
+
 TEST_F(FiltroTest, ClearAndRestoreTheCriterion) {
   filtro_->MemoWhere->SetText("NOTA_SAIDA > 1");
   Prepara();

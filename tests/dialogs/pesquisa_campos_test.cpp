@@ -3,6 +3,7 @@
 // quoted literal), ordering by titles, ROWID hiding and the automatic acceptance of variant 5.
 #include <QHeaderView>
 
+#include "module/dialogs/U_PesquisaGlobal.h"
 #include "module/dialogs/U_PesquisaGlobal2.h"
 #include "module/dialogs/U_PesquisaGlobal5.h"
 #include "module/dialogs/U_PesquisaGlobal5Report.h"
@@ -75,6 +76,62 @@ TEST_F(PesquisaCamposTest, DefaultsCountInEachVariantsOwnLists) {
     c.open();
   }
   EXPECT_THAT(operators, ElementsAre("Contendo", "Iniciado", "Iniciado"));
+}
+
+// Esc cancels every lookup from every control that takes the focus: the search box, the
+// options, the lists and the grid.
+TEST_F(PesquisaCamposTest, EscCancelsFromEveryControl) {
+  ui::Application& app = ui::Application::Instance();
+  auto* f1 = app.CreateForm<TF_PesquisaGlobal>();
+  auto* f2 = app.CreateForm<TF_PesquisaGlobal2>();
+  auto* f5 = app.CreateForm<TF_PesquisaGlobal5>();
+  auto* fr = app.CreateForm<TF_PesquisaGlobal5Report>();
+  const std::vector<std::pair<ui::Form*, std::function<void()>>> cases = {
+      {f1,
+       [&] {
+         f1->Query->SQL().SetText(kClientes);
+         f1->WordSearch = true;
+         f1->Open();
+       }},
+      {f2, [&] { f2->Open(kClientesCampos, 1, 2, 1, pgWordSearch); }},
+      {f5, [&] { f5->Open(kClientesCampos, 1, 2, 1, pgWordSearch, ""); }},
+      {fr, [&] {
+         fr->parametrosPesquisa.Sql = kClientesCampos;
+         fr->Open();
+       }}};
+  for (const auto& [form, open] : cases) {
+    SCOPED_TRACE(form->objectName().toStdString());
+    // The controls that take the focus, in a fixed order.
+    auto controles = [](ui::Form& f) {
+      std::vector<QWidget*> out;
+      for (QWidget* w : f.findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&f) && w->isEnabled() &&
+            !w->focusProxy())
+          out.push_back(w);
+      return out;
+    };
+    std::size_t n = 0;
+    modal.Expect([&](ui::Form& f) {
+      n = controles(f).size();
+      f.SetModalResult(ui::mrCancel);
+    });
+    open();
+    ASSERT_GE(n, 4u);
+    for (std::size_t i = 0; i < n; ++i) {
+      QString nome;
+      int resultado = ui::mrNone;
+      modal.Expect([&](ui::Form& f) {
+        QWidget* w = controles(f).at(i);
+        nome = w->objectName() + " (" + w->metaObject()->className() + ")";
+        Press(w, Qt::Key_Escape);
+        resultado = f.GetModalResult();
+        if (resultado != ui::mrCancel) f.SetModalResult(ui::mrCancel);
+      });
+      open();
+      EXPECT_EQ(resultado, ui::mrCancel) << nome.toStdString();
+    }
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 TEST_F(PesquisaCamposTest, FrameAndSearchLinesOfVariant2) {

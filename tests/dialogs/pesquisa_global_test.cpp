@@ -181,28 +181,30 @@ TEST_F(PesquisaGlobalTest, ResultFieldBeyondTheFieldsThrowsOutOfOpen) {
 }
 
 TEST_F(PesquisaGlobalTest, TitleClicksOrderAndKeepTheBoundValue) {
-  // Each step: the column clicked, the end of the statement, and the first row's name.
+  // Each step: the column clicked and the end of the statement.
   struct Step {
     int column;
     std::string tail;
   };
   const std::vector<Step> steps = {
-      {0, "order by \"Razão Social\" ASC /* ORDER ASC */"},
-      {0, "order by \"Razão Social\" DESC /* ORDER DESC */"},
-      {0, "order by \"Razão Social\" ASC /* ORDER ASC */"},
-      {1, "order by \"Código\" ASC /* ORDER ASC */"},
-      {1, "order by \"Código\" DESC /* ORDER DESC */"},
+      {0, "ORDER BY \"Razão Social\" ASC /* ORDER ASC */"},
+      {0, "ORDER BY \"Razão Social\" DESC /* ORDER DESC */"},
+      {0, "ORDER BY \"Razão Social\" ASC /* ORDER ASC */"},
+      {1, "ORDER BY \"Código\" ASC /* ORDER ASC */"},
+      {1, "ORDER BY \"Código\" DESC /* ORDER DESC */"},
   };
   Load(kEmpresas, 2, true);
   modal.Expect([&](ui::Form&) {
     Type(f->Word_Search, "ltda");
     Press(f->Word_Search, Qt::Key_Return);
+    const std::string caller = f->Query->SQL().Text();
     const std::vector<std::int64_t> rows = Codes(1);
     ASSERT_EQ(rows.size(), 2u);  // LIKE tells case: "Ltda" is not "LTDA"
     for (const Step& s : steps) {
       ClickTitle(s.column);
       const std::string text = f->Query->SQL().Text();
-      EXPECT_THAT(text, HasSubstr(" where Razao_Social like :wordsearch order by "));
+      // The caller's statement once, whole, whatever the number of clicks.
+      EXPECT_EQ(text.rfind("SELECT * FROM (\r\n" + caller + ") X\r\n", 0), 0u) << text;
       EXPECT_EQ(text.substr(text.size() - s.tail.size() - 2, s.tail.size()), s.tail);
       EXPECT_EQ(Param(), "%LTDA%");
       std::vector<std::int64_t> codes = Codes(1);
@@ -219,32 +221,58 @@ TEST_F(PesquisaGlobalTest, TitleClicksOrderAndKeepTheBoundValue) {
     Press(f->DBGrid1, Qt::Key_Escape);
   });
   f->Open();
-
-  // A statement that ends in an ORDER BY of the clicked column's name loses it.
-  Load(std::string(kEmpresas) + "\nORDER BY \"Código\"", 2, true);
-  modal.Expect([&](ui::Form&) {
-    ClickTitle(1);
-    EXPECT_THAT(f->Query->SQL().Text(), Not(HasSubstr("order by")));
-    EXPECT_THAT(f->Query->SQL().Text(), Not(HasSubstr("ORDER BY")));
-    EXPECT_EQ(f->Query->RecordCount(), 3);
-    Press(f->DBGrid1, Qt::Key_Escape);
-  });
-  f->Open();
   EXPECT_TRUE(errors_.empty());
 }
 
+// The caller's condition holds after a title click wherever it stands in the statement: after
+// an ORDER BY of a derived table, or with a "where" inside a literal before it.
+TEST_F(PesquisaGlobalTest, TitleClickKeepsTheCallersCondition) {
+  const struct {
+    const char* sql;
+    int column;  // the code column
+  } cases[] = {
+      {"SELECT * FROM (SELECT Codigo_Cliente \"Codigo\", Razao_Social \"Razão Social\"\n"
+       "                 FROM VORNA_FIN.Cliente ORDER BY Razao_Social)\n"
+       " WHERE \"Codigo\" >= 9001 AND \"Razão Social\" like :wordsearch",
+       0},
+      {"SELECT 'somewhere' \"Onde\", Razao_Social \"Razão Social\", Codigo_Cliente \"Codigo\"\n"
+       "  FROM VORNA_FIN.Cliente\n"
+       " WHERE Codigo_Cliente >= 9001 AND Razao_Social like :wordsearch ORDER BY 2",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Load(c.sql, 1, true);
+    modal.Expect([&](ui::Form&) {
+      Type(f->Word_Search, "ltda");
+      Press(f->Word_Search, Qt::Key_Return);
+      ASSERT_EQ(Codes(c.column), (std::vector<std::int64_t>{9002, 9001, 9005}));
+      ClickTitle(c.column);
+      EXPECT_EQ(Codes(c.column), (std::vector<std::int64_t>{9001, 9002, 9005}));
+      ClickTitle(c.column);
+      EXPECT_EQ(Codes(c.column), (std::vector<std::int64_t>{9005, 9002, 9001}));
+      ClickTitle(1);
+      EXPECT_EQ(Codes(c.column), (std::vector<std::int64_t>{9002, 9001, 9005}));
+      EXPECT_EQ(Param(), "%LTDA%");
+      Press(f->DBGrid1, Qt::Key_Escape);
+    });
+    f->Open();
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(PesquisaGlobalTest, TitleClickThatBreaksTheStatementRestoresIt) {
-  // The first "where" is inside a literal: the rewrite cuts the literal open.
+  // FOR UPDATE ends a statement, never a derived table: the ordered statement is refused.
   Load(
-      "SELECT 'somewhere' \"Onde\", Razao_Social \"Razão Social\" FROM VORNA_FIS.Empresa\n"
-      "WHERE Razao_Social like :wordsearch",
-      2, true);
+      "SELECT Razao_Social \"Razão Social\", Codigo_Empresa \"Código\" FROM VORNA_FIS.Empresa\n"
+      "WHERE Razao_Social like :wordsearch FOR UPDATE",
+      1, true);
   dialogs.AnswerMessage(ui::IDOK);
   modal.Expect([&](ui::Form&) {
     Type(f->Word_Search, "serra");
     Press(f->Word_Search, Qt::Key_Return);
     const std::string before = f->Query->SQL().Text();
-    ClickTitle(1);
+    ClickTitle(0);
     ASSERT_EQ(dialogs.ShownDialogs().size(), 1u);
     EXPECT_EQ(dialogs.ShownDialogs()[0].text, "Erro no filtro!");
     EXPECT_EQ(dialogs.ShownDialogs()[0].flags, ui::MB_ICONERROR | ui::MB_OK);

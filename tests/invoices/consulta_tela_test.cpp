@@ -33,6 +33,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "tests/errors/errors_fixture.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module {
 namespace {
@@ -81,9 +82,9 @@ int Tinta(const QImage& img, const QRect& area, const QColor& cor) {
   return n;
 }
 
-// Saves a picture under the build folder for people to look at.
+// Saves a picture for people to look at (in VORNA_SCREENSHOTS when set).
 void Guarda(const QImage& img, const char* arquivo) {
-  const QString dir = QStringLiteral(VORNA_BINARY_DIR) + "/screenshots";
+  const QString dir = vorna::test_support::ScreenshotDir();
   QDir().mkpath(dir);
   EXPECT_TRUE(img.save(dir + "/" + arquivo));
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/grid_text.h"
 #include "platform/ui/table_view.h"
+#include "tests/support/screenshot_dir.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace vorna::lang {
@@ -246,8 +247,7 @@ TEST_F(LocalizedGridTest, FooterMenuAndEmptyTextFollowTheLocalizer) {
   EXPECT_EQ(MenuTexts(0), QStringList({"Ninguno", "Suma", "Min", "Max", "Count", "Average"}));
   const QImage spanish = DataArea();
   EXPECT_NE(spanish, before);  // "<No hay datos para mostrar>" is painted instead
-  const QString shots = QStringLiteral(VORNA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(shots);
+  const QString shots = vorna::test_support::ScreenshotDir();
   form->grab().save(shots + "/localized_grid_empty.png");
 
   localizer.SetLanguageIndex(2);

@@ -20,6 +20,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/table_view.h"
 #include "tests/errors/errors_fixture.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module {
 namespace {
@@ -331,6 +332,52 @@ TEST_F(EntryGridTest, FilterCycleAppliesRemembersAndStartsFromTheInitialStatemen
   EXPECT_EQ(t.GetSQLPrincipal(), inicial);
 }
 
+// OK without a change leaves the list alone: same statement (the criterion's own line breaks
+// included), same current row, nothing run again.
+TEST_F(EntryGridTest, FilterOkWithoutChangesKeepsTheCurrentRow) {
+  TF_ListaNotas& t = Abre();
+  int aberturas = 0;
+  t.Q_Notas->AfterOpen = [&](db::Query& q) {
+    ++aberturas;
+    q.FieldByName("VALOR_TOTAL").SetDisplayFormat("#,##0.00");
+  };
+  auto okSemMudar = [&] {
+    NoFiltro([](TF_FiltroGlobal& f) { f.B_OK->click(); });
+    t.B_Filtro->click();
+  };
+  // Unfiltered: the dialog's bare statement is the same list.
+  t.Q_Notas->SetRecNo(4);
+  okSemMudar();
+  EXPECT_EQ(t.Q_Notas->RecNo(), 4);
+  EXPECT_EQ(aberturas, 0);
+
+  NoFiltro([](TF_FiltroGlobal& f) {
+    f.MemoWhere->SetText("\"VALOR_TOTAL\" > 100\nAND \"NOTA_SAIDA\" > 0");
+    Seleciona(f.ListFieldOrder, "NOTA_SAIDA");
+    f.B_adiciona->click();
+    f.B_OK->click();
+  });
+  t.B_Filtro->click();
+  ASSERT_EQ(aberturas, 1);
+  ASSERT_GT(t.Q_Notas->RecordCount(), 5);
+  t.Q_Notas->SetRecNo(5);
+  const QString filtrado = Sql(t.Q_Notas);
+  okSemMudar();
+  EXPECT_EQ(t.Q_Notas->RecNo(), 5);
+  EXPECT_EQ(aberturas, 1);
+  EXPECT_EQ(Sql(t.Q_Notas), filtrado);
+  EXPECT_EQ(t.GetCriterioFiltro(), "\"VALOR_TOTAL\" > 100\nAND \"NOTA_SAIDA\" > 0");
+
+  // A real change still runs.
+  NoFiltro([](TF_FiltroGlobal& f) {
+    f.SpeedButton1->click();
+    f.B_OK->click();
+  });
+  t.B_Filtro->click();
+  EXPECT_EQ(aberturas, 2);
+  EXPECT_EQ(t.Q_Notas->RecNo(), 1);
+}
+
 TEST_F(EntryGridTest, ApplyFilterFromCodeAndItsFailure) {
   TF_ListaNotas& t = Abre();
   t.AplicaFiltro("VALOR_TOTAL < 500");
@@ -411,8 +458,7 @@ TEST_F(EntryGridTest, TitleClicksSortOnceWrappedAndAlternate) {
 // Printing: the menu item prints although the button is disabled; every kind of grid gives a
 // listing with its title, captions and data.
 TEST_F(EntryGridTest, PrintsEveryKindOfGridToPdf) {
-  const QString dir = QStringLiteral(VORNA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
+  const QString dir = vorna::test_support::ScreenshotDir();
   for (Tipo tipo : {Tipo::Classica, Tipo::Tabela, Tipo::Bandas}) {
     const QString pdf = dir + QString("/entrygrid_listagem_%1.pdf").arg(static_cast<int>(tipo));
     QFile::remove(pdf);
@@ -477,6 +523,41 @@ TEST_F(EntryGridTest, RefreshesTheCurrentRowFromTheDatabase) {
   EXPECT_THROW(t.AtualizaValueFields("SEQUENCIAL_NOTA_SAIDA"), db::EDatabaseError);
   EXPECT_TRUE(t.Q_Notas->UpdatesPending());
   EXPECT_EQ(ui::Application::Instance().CursorDepth(), 0);
+}
+
+// The refresh binds the initial statement's parameters by name: a name the current statement
+// lacks stays NULL, whatever its position among the others.
+TEST_F(EntryGridTest, RefreshBindsTheInitialParametersByName) {
+  const QString base = QString::fromUtf8(kSqlNotas);
+  const char* const casos[] = {
+      "\n   AND NVL(:pNota, N.NOTA_SAIDA) = N.NOTA_SAIDA",  // a name the current one lacks
+      "\n   AND NVL(:pNota, N.NOTA_SAIDA) = N.NOTA_SAIDA + 0 * :pEmpresa",  // and a repeat
+  };
+  for (const char* extra : casos) {
+    SCOPED_TRACE(extra);
+    for (const bool depois : {false, true}) {
+      TF_ListaNotas& t = Abre();
+      auto* update = new db::UpdateSQL(&t);
+      update->ModifySQL().SetText("UPDATE VORNA_MAT.NOTA_SAIDA SET VALOR_TOTAL = :VALOR_TOTAL");
+      t.Q_Notas->Close();
+      t.Q_Notas->SetCachedUpdates(true);
+      t.Q_Notas->SetUpdateObject(update);
+      t.Q_Notas->Open();
+      // The missing parameter first, or after the one the current statement has.
+      t.SQL_INICIAL_Filtro =
+          depois ? QString(base).replace(">= :pEmpresa", ">= :pEmpresa" + QString(extra))
+                 : QString(base).replace(" WHERE ", QString(" WHERE 1 = 1") + extra + "\n   AND ");
+      t.Q_Notas->SetRecNo(2);
+      const auto chave = t.Q_Notas->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsLargeInt();
+      Exec("UPDATE VORNA_MAT.NOTA_SAIDA SET VALOR_TOTAL = 1234.5 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+           std::to_string(chave));
+      t.AtualizaValueFields("SEQUENCIAL_NOTA_SAIDA");
+      EXPECT_EQ(t.Q_Notas->RecNo(), 2);
+      EXPECT_DOUBLE_EQ(t.Q_Notas->FieldByName("VALOR_TOTAL").AsFloat(), 1234.5)
+          << t.SQL_INICIAL_Filtro.toStdString();
+      EXPECT_FALSE(t.Q_Notas->UpdatesPending());
+    }
+  }
 }
 
 TEST_F(EntryGridTest, EnterMovesToTheNextControl) {

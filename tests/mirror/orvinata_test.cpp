@@ -153,6 +153,32 @@ TEST_F(OrvinataTest, FortyRowsMakeExactlyTwoPages) {
   EXPECT_EQ(TextAt(job->PageAt(1), 89, 153), "02 / 02");
 }
 
+// A page closed on a subtotal of 0 carries nothing: the next page has no carried-forward line
+// anywhere, and its rows keep their lines.
+TEST_F(OrvinataTest, ZeroSubtotalCarriesNothingForward) {
+  const std::int64_t key = CaseKey(SeedCase::kItens40);
+  ASSERT_EQ(Items(key), 40);
+  auto st = conn_->Prepare(
+      "SELECT SEQUENCIAL_ITEM_SAIDA FROM VORNA_VEN.ITEM_SAIDA_PRODUTO WHERE "
+      "SEQUENCIAL_NOTA_SAIDA = " +
+      K(key) + " ORDER BY SEQUENCIAL_ITEM_SAIDA");
+  std::int64_t vigesimo = 0;
+  for (int i = 0; i < 20 && st->Step(); ++i) vigesimo = st->Value(0).AsInt64();
+  st.reset();
+  Exec("UPDATE VORNA_VEN.ITEM_SAIDA_PRODUTO SET VALOR_TOTAL = 0 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+       K(key) + " AND SEQUENCIAL_ITEM_SAIDA <= " + K(vigesimo));
+  ASSERT_EQ(SumItems(key, 20), 0.0);
+  ASSERT_GT(SumItems(key, 40), 0.0);
+  auto job = Run({key});
+  ASSERT_EQ(job->PageCount(), 2);
+  EXPECT_EQ(PrintsWith(job->PageAt(0), "A TRANSPORTAR").size(), 1u);
+  const textprint::Page& p2 = job->PageAt(1);
+  EXPECT_TRUE(PrintsWith(p2, "DE TRANSPORTE").empty());
+  EXPECT_TRUE(PrintAt(p2, 32, 1));  // the 21st row on the first item line
+  EXPECT_TRUE(PrintAt(p2, 51, 1));  // the 40th row
+  EXPECT_FALSE(PrintAt(p2, 52, 1));
+}
+
 TEST_F(OrvinataTest, SuframaMarkIsEvaluatedPerInvoice) {
   const std::int64_t suframa = CaseKey(SeedCase::kSuframaValido);
   const std::int64_t plain = CaseKey(SeedCase::kItens1);

@@ -93,7 +93,9 @@ TEST_F(SelmuroTest, IpiColumns) {
 TEST_F(SelmuroTest, SubtotalBlockAndObservationsByItemCount) {
   const std::int64_t key = CaseKey(SeedCase::kItens20);
   Exec("UPDATE VORNA_FIS.GRUPO_ICMS SET OBSERVACAO_FISCAL = 'OBS FISCAL'");
-  SetNota(key, "OBSERVACOES_CORPO = NULL");
+  // A body as wide as a piece: on a line of the block it would hide its label and value.
+  const std::string corpo = "CORPO" + std::string(145, '-');
+  SetNota(key, "OBSERVACOES_CORPO = '" + corpo + "'");
   Exec(
       "UPDATE VORNA_VEN.PEDIDO SET DESCONTO_PROMOCIONAL = 10 WHERE SEQUENCIAL_PEDIDO = (SELECT "
       "SEQUENCIAL_PEDIDO FROM VORNA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
@@ -103,9 +105,10 @@ TEST_F(SelmuroTest, SubtotalBlockAndObservationsByItemCount) {
     int block;
     int observation;
   };
-  // Items are removed as the table goes, so it runs from the most items down.
+  // Items are removed as the table goes, so it runs from the most items down. The body starts
+  // below the block whatever the count.
   for (const Case c :
-       {Case{13, 37, 41}, Case{12, 36, 40}, Case{11, 36, 40}, Case{10, 38, 41}, Case{9, 35, 39}}) {
+       {Case{13, 37, 41}, Case{12, 36, 40}, Case{11, 36, 40}, Case{10, 38, 42}, Case{9, 35, 39}}) {
     KeepItems(key, c.items);
     const textprint::Page& page = Page(key);
     SCOPED_TRACE(c.items);
@@ -113,8 +116,30 @@ TEST_F(SelmuroTest, SubtotalBlockAndObservationsByItemCount) {
     EXPECT_EQ(TextAt(page, c.block + 1, 121), "DESCONTO (10,00%) :");
     EXPECT_EQ(TextAt(page, c.block + 2, 147), ".................");
     EXPECT_EQ(TextAt(page, c.block + 3, 121), "VALOR TOTAL......: ");
-    EXPECT_EQ(TextAt(page, c.observation, 9), "OBS FISCAL");
+    for (const Print& p : Prints(page))  // nothing from the left runs into the label
+      if (p.line == c.block + 3 && p.column < 121)
+        EXPECT_LT(p.column + static_cast<int>(p.text.size()), 121) << p.column << " " << p.text;
+    EXPECT_EQ(TextAt(page, c.observation, 9), corpo);
+    EXPECT_EQ(TextAt(page, c.observation + 1, 9), "OBS FISCAL");
   }
+}
+
+// The body text prints in pieces of 150 characters, each character once; the fourth piece
+// onwards is left out.
+TEST_F(SelmuroTest, BodyTextPiecesDoNotOverlap) {
+  const std::int64_t key = CaseKey(SeedCase::kItens1);
+  NoFiscalObservations();
+  std::string corpo;
+  for (int i = 0; i < 460; ++i) corpo += static_cast<char>('A' + (i / 10) % 26);
+  SetNota(key, "OBSERVACOES_CORPO = '" + corpo + "'");
+  const textprint::Page& page = Page(key);
+  const std::vector<Print> first = PrintsWith(page, corpo.substr(0, 150));
+  ASSERT_EQ(first.size(), 1u);
+  const int l = first[0].line;
+  EXPECT_EQ(first[0].text, corpo.substr(0, 150));
+  EXPECT_EQ(TextAt(page, l + 1, 9), corpo.substr(150, 150));
+  EXPECT_EQ(TextAt(page, l + 2, 9), corpo.substr(300, 150));
+  EXPECT_FALSE(PrintAt(page, l + 3, 9));
 }
 
 TEST_F(SelmuroTest, VolumesAndWeights) {
