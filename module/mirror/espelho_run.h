@@ -28,7 +28,9 @@ class EspelhoLayout {
 inline constexpr const char* kSelecaoNotas =
     " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN WHERE CHAVE = "
     "1)";
-inline constexpr const char* kOrdemNotas = " ORDER BY NOTA_SAIDA.NOTA_SAIDA";
+// Invoices of one number (other series or companies) come in a fixed order on every engine.
+inline constexpr const char* kOrdemNotas =
+    " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA";
 
 // Runs one print job with `layout` on the form whose variable lies at `formVariableAddress`.
 // A cancelled print dialog returns at once, touching nothing. An error while the header query

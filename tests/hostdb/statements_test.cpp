@@ -156,7 +156,7 @@ TEST(Statements, EveryMirrorFormStatementRuns) {
     if (s.name == "HeaderBaseSql") {
       s.text +=
           "\n AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VORNA.CLAUSULA_IN "
-          "WHERE CHAVE = 1)\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
+          "WHERE CHAVE = 1)\n ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA";
     }
   }
   RunAll(statements, "mirror");

@@ -212,7 +212,7 @@ TEST_F(DetalheTelaTest, WholeTextsAtCommonScreenSizes) {
       "SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_SAIDA) VALUES (900001, "
       "900001, " +
       n.Fields(1).AsString() + ", " + s + ")");
-  const QByteArray pasta = qgetenv("VORNA_SCREENSHOT_DIR");
+  const QByteArray pasta = qgetenv("VORNA_SCREENSHOTS");
   for (const QSize tela : {QSize(1024, 768), QSize(1366, 768)}) {
     SCOPED_TRACE(tela.width());
     MostraDetalheNota(
@@ -305,7 +305,7 @@ TEST_F(DetalheTelaTest, TheQueryGridShowsWholeDatesAndTimes) {
       }
     }
     EXPECT_GT(canceladas, 0);
-    const QByteArray pasta = qgetenv("VORNA_SCREENSHOT_DIR");
+    const QByteArray pasta = qgetenv("VORNA_SCREENSHOTS");
     if (!pasta.isEmpty())
       t.grab().save(
           QStringLiteral("%1/consulta-%2.png").arg(QString::fromLocal8Bit(pasta)).arg(t.width()));

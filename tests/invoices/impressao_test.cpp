@@ -247,8 +247,8 @@ TEST_F(ImpressaoTest, EveryCharacterPrintsAndNoTwoTextsOverlap) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("espelho.pdf");
   ASSERT_TRUE(relatorio_->GravaPdf(pdf.toStdString()));
-  if (!qgetenv("VORNA_SCREENSHOT_DIR").isEmpty())  // for people to look at
-    QFile::copy(pdf, QString::fromLocal8Bit(qgetenv("VORNA_SCREENSHOT_DIR")) + "/espelho.pdf");
+  if (!qgetenv("VORNA_SCREENSHOTS").isEmpty())  // for people to look at
+    QFile::copy(pdf, QString::fromLocal8Bit(qgetenv("VORNA_SCREENSHOTS")) + "/espelho.pdf");
   const std::string servico =
       Scalar(
           "SELECT MAX(DESCRICAO) FROM VORNA_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA "
