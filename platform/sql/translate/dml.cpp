@@ -158,16 +158,35 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
   Scope scope;
   scope.sources.push_back(DmlTarget(up.table, up.alias));
   const Source& src = scope.sources.back();
-  std::string sql = "UPDATE " + Tab(src.table) + " AS " + Id(src.alias) + " SET ";
-  for (std::size_t i = 0; i < up.sets.size(); ++i) {
-    const auto& a = up.sets[i];
+  SelfReadGuard self_read(*this, src.table);
+  std::vector<std::string> columns, values;
+  for (const auto& a : up.sets) {
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
-    sql += (i ? ", " : "") + Id(FindColumn(src, col)->name) + " = " +
-           StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope));
+    columns.push_back(Id(FindColumn(src, col)->name));
+    values.push_back(
+        StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope)));
   }
-  if (up.where) sql += " WHERE " + EmitExpr(*up.where, &scope).sql;
-  return sql;
+  const std::string where = up.where ? " WHERE " + EmitExpr(*up.where, &scope).sql : "";
+  std::string sql = "UPDATE " + Tab(src.table) + " AS ";
+  if (!Pg() && self_read.seen()) {
+    // SQLite writes row by row and a subquery on the same table would see the rows already
+    // written; Oracle reads the table as it was when the statement began. The new values of
+    // every row are computed first (UPDATE ... FROM fills its rows before the first write).
+    std::string select;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      select += ", " + values[i] + " AS \"V" + std::to_string(i + 1) + "\"";
+    sql += "\"vorna$upd\" SET ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      sql += (i ? ", " : "") + columns[i] + " = \"vorna$new\".\"V" + std::to_string(i + 1) + "\"";
+    return sql + " FROM (SELECT " + Id(src.alias) + ".rowid AS \"vorna$rid\"" + select +
+           " FROM " + Tab(src.table) + " AS " + Id(src.alias) + where +
+           ") AS \"vorna$new\" WHERE \"vorna$upd\".rowid = \"vorna$new\".\"vorna$rid\"";
+  }
+  sql += Id(src.alias) + " SET ";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    sql += (i ? ", " : "") + columns[i] + " = " + values[i];
+  return sql + where;
 }
 
 std::string Emitter::EmitDelete(const DeleteStmt& del) {

@@ -176,6 +176,26 @@ class Emitter {
                           const std::vector<OutputColumn>& cols);
 
   // dml.cpp
+  // While alive, notes whether a FROM item of the statement reads `table` (or a view, which
+  // may): the DML statement's own table read by its subqueries.
+  class SelfReadGuard {
+   public:
+    SelfReadGuard(Emitter& e, const std::string& table)
+        : e_(e), saved_table_(std::move(e.self_read_table_)), saved_seen_(e.self_read_) {
+      e.self_read_table_ = table;
+      e.self_read_ = false;
+    }
+    ~SelfReadGuard() {
+      e_.self_read_table_ = std::move(saved_table_);
+      e_.self_read_ = saved_seen_;
+    }
+    bool seen() const { return e_.self_read_; }
+
+   private:
+    Emitter& e_;
+    std::string saved_table_;
+    bool saved_seen_;
+  };
   std::string EmitDml(const ast::Statement& st);
   Source DmlTarget(const std::vector<ast::NamePart>& name, const std::string& alias);
   std::string StoredValue(const std::string& table, const std::string& column, const Typed& value);
@@ -202,6 +222,8 @@ class Emitter {
   const std::vector<OutputColumn>* order_aliases_ = nullptr;
   Scope last_scope_;
   std::string rownum_limit_;
+  std::string self_read_table_;  // see SelfReadGuard
+  bool self_read_ = false;
   // Server: the column types a NULL select item is cast to (set operations), or nullptr.
   const std::vector<StorageType>* null_types_ = nullptr;
 };

@@ -74,6 +74,7 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   } else {
     const CatalogTable& t = RequireTable(ref.name);
     src.table = t.name;
+    if (!self_read_table_.empty() && (t.is_view || t.name == self_read_table_)) self_read_ = true;
     for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len, {}});
     src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : SqliteName(ref.alias);
     // Two unaliased tables of the same name in different schemas: qualify by the full name.
