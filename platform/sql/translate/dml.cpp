@@ -66,7 +66,7 @@ std::string Emitter::StoredValue(const std::string& table, const std::string& co
     if (col->type != StorageType::String || value.is_null) return v.sql;
     const std::size_t open = col->declared.find('(');
     if (open == std::string::npos) return v.sql;
-    return "vorna_sql.store_text(CAST(" + v.sql + " AS text), " +
+    return "vorna_sql.store_text(CAST(" + ServerCharAsText(v) + " AS text), " +
            std::to_string(std::atoi(col->declared.c_str() + open + 1)) + ", " +
            SqlString(OracleColumnName(table, column)) + ")";
   }
@@ -138,7 +138,9 @@ std::string Emitter::EmitInsert(const InsertStmt& ins) {
     for (std::size_t i = 0; i < cols.size(); ++i) {
       const std::string v = "\"V" + std::to_string(i + 1) + "\"";
       names += (i ? ", " : "") + v;
-      values += (i ? ", " : "") + StoredValue(src.table, target(i), Typed{v, cols[i].type});
+      values += (i ? ", " : "") + StoredValue(src.table, target(i),
+                                                 Typed{v, cols[i].type, false, cols[i].char_len > 0,
+                                                       cols[i].char_len});
     }
     sql += " SELECT " + values + " FROM (WITH \"vorna$ins\"(" + names + ") AS (" + select +
            ") SELECT * FROM \"vorna$ins\")" + (Pg() ? " AS \"vorna$insq\"" : "");

@@ -51,6 +51,7 @@ struct OutputColumn {
   std::string name;
   StorageType type = StorageType::Unknown;
   int param = -1;  // the bare bind that gives the column its type, or -1
+  int char_len = 0;  // a CHAR(n) column passed through: n
 };
 
 // Shared by the translator's files (names.cpp).

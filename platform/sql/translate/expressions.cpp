@@ -206,11 +206,14 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
             false};
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
+  // The server's text functions see a CHAR(n) value without its trailing blanks; Oracle's
+  // see all n characters.
+  if (Pg())
+    for (auto& a : args)
+      if (a.char_len > 0) a = {ServerCharAsText(a), StorageType::String};
   if (Pg() && upper == "DECODE" && args.size() < 3)
     throw OracleError::Make(938, "not enough arguments for function");
   if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(target_, args, call.type);
-  // DECODE compares without blank-padding.
-  if (Pg() && upper == "DECODE") args[0].sql = ServerCharAsText(args[0]);
   // NVL returns its second argument in the first one's type.
   if (upper == "NVL" && args.size() == 2 && !args[0].is_null)
     args[1] = ConvertTo(target_, args[1], args[0].type);

@@ -90,8 +90,10 @@ std::string Emitter::EmitCores(const Select& sel, const Scope* outer,
     } else {
       if (core_cols.size() != cols.size())
         throw OracleError::Make(1789, "query block has incorrect number of result columns");
-      for (std::size_t k = 0; k < cols.size(); ++k)
+      for (std::size_t k = 0; k < cols.size(); ++k) {
         if (cols[k].type == StorageType::Unknown) cols[k].type = core_cols[k].type;
+        if (cols[k].char_len != core_cols[k].char_len) cols[k].char_len = 0;
+      }
       static const char* ops[] = {"", " UNION ", " UNION ALL ", " EXCEPT ", " INTERSECT "};
       sql += ops[static_cast<int>(sel.ops[i - 1])] + core_sql;
     }
@@ -111,13 +113,13 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
   // Select list.
   std::string items;
   auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
-                      int param) {
+                      int param, int char_len) {
     if (!items.empty()) items += ", ";
     const char* cast = "";
     if (type == StorageType::Unknown && null_types_ && cols.size() < null_types_->size())
       cast = ServerTypeName((*null_types_)[cols.size()]);
     items += (*cast ? "CAST(" + sql + " AS " + cast + ")" : sql) + " AS " + Id(SqliteName(name));
-    cols.push_back({name, type, param});
+    cols.push_back({name, type, param, char_len});
   };
   std::vector<std::string> star_sql;
   for (const auto& item : core.items) {
@@ -133,7 +135,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
         any = true;
         for (const auto& c : s.columns) {
           star_sql.push_back(Id(s.alias) + "." + Id(c.SqlName()));
-          add_item(star_sql.back(), OracleNameOf(c.name), c.type, -1);
+          add_item(star_sql.back(), OracleNameOf(c.name), c.type, -1, c.char_len);
         }
       }
       if (!any) throw OracleError::Make(904, InvalidIdentifier(q));
@@ -150,7 +152,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
     } else {
       name = DefaultHeading(item.source_text);
     }
-    add_item(t.sql, name, t.type, param);
+    add_item(t.sql, name, t.type, param, t.char_len);
   }
 
   std::string sql = std::string("SELECT ") + (core.distinct ? "DISTINCT " : "") + items;

@@ -48,7 +48,7 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   if (ref.kind == TableRef::Kind::Subquery) {
     std::vector<OutputColumn> cols;
     sql = "(" + EmitSelect(*ref.subquery, outer, cols) + ")";
-    for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type, 0, {}});
+    for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type, c.char_len, {}});
     src.alias =
         ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_) : SqliteName(ref.alias);
     // Items sharing a heading ("0", "0") are one ambiguous name to the server: a derived table
