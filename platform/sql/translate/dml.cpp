@@ -162,28 +162,34 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
   const Source& src = scope.sources.back();
   SelfReadGuard self_read(*this, src.table);
   std::vector<std::string> columns, values;
+  bool numbered = false;  // a value uses ROWNUM
   for (const auto& a : up.sets) {
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
     columns.push_back(Id(FindColumn(src, col)->name));
-    values.push_back(
-        StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope)));
+    rownum_window_ = true;
+    const Typed value = EmitExpr(*a.value, &scope);
+    rownum_window_ = false;
+    numbered = numbered || value.sql.find("row_number() OVER ()") != std::string::npos;
+    values.push_back(StoredValue(src.table, FindColumn(src, col)->name, value));
   }
   const std::string where = up.where ? " WHERE " + EmitExpr(*up.where, &scope).sql : "";
   std::string sql = "UPDATE " + Tab(src.table) + " AS ";
-  if (!Pg() && self_read.seen()) {
+  if (numbered || (!Pg() && self_read.seen())) {
     // SQLite writes row by row and a subquery on the same table would see the rows already
     // written; Oracle reads the table as it was when the statement began. The new values of
     // every row are computed first (UPDATE ... FROM fills its rows before the first write).
+    // ROWNUM numbers the rows the WHERE keeps, which only a query can do.
+    const std::string rowid = Pg() ? ".ctid" : ".rowid";
     std::string select;
     for (std::size_t i = 0; i < values.size(); ++i)
       select += ", " + values[i] + " AS \"V" + std::to_string(i + 1) + "\"";
     sql += "\"vorna$upd\" SET ";
     for (std::size_t i = 0; i < columns.size(); ++i)
       sql += (i ? ", " : "") + columns[i] + " = \"vorna$new\".\"V" + std::to_string(i + 1) + "\"";
-    return sql + " FROM (SELECT " + Id(src.alias) + ".rowid AS \"vorna$rid\"" + select +
+    return sql + " FROM (SELECT " + Id(src.alias) + rowid + " AS \"vorna$rid\"" + select +
            " FROM " + Tab(src.table) + " AS " + Id(src.alias) + where +
-           ") AS \"vorna$new\" WHERE \"vorna$upd\".rowid = \"vorna$new\".\"vorna$rid\"";
+           ") AS \"vorna$new\" WHERE \"vorna$upd\"" + rowid + " = \"vorna$new\".\"vorna$rid\"";
   }
   sql += Id(src.alias) + " SET ";
   for (std::size_t i = 0; i < columns.size(); ++i)

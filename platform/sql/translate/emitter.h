@@ -223,6 +223,7 @@ class Emitter {
   const std::vector<OutputColumn>* order_aliases_ = nullptr;
   Scope last_scope_;
   std::string rownum_limit_;
+  bool rownum_window_ = false;  // ROWNUM may be written as row_number() OVER ()
   std::string self_read_table_;  // see SelfReadGuard
   bool self_read_ = false;
   // Server: the column types a NULL select item is cast to (set operations), or nullptr.

@@ -103,6 +103,12 @@ std::string Emitter::EmitCores(const Select& sel, const Scope* outer,
 
 std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
                               std::vector<OutputColumn>& cols) {
+  struct RownumWindow {
+    bool& slot;
+    bool saved;
+    ~RownumWindow() { slot = saved; }
+  } rownum_window{rownum_window_, rownum_window_};
+  rownum_window_ = false;
   Scope scope;
   scope.parent = outer;
   std::vector<std::string> from_sql;
@@ -123,6 +129,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
   };
   std::vector<std::string> star_sql;
   for (const auto& item : core.items) {
+    rownum_window_ = true;
     if (item.expr->kind == ExprKind::Star) {
       const auto& q = item.expr->parts;
       bool any = false;
@@ -155,6 +162,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
     add_item(t.sql, name, t.type, param, t.char_len);
   }
 
+  rownum_window_ = false;
   std::string sql = std::string("SELECT ") + (core.distinct ? "DISTINCT " : "") + items;
 
   sql += EmitFromWhere(core, scope, from_sql);

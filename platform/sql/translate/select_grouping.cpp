@@ -34,6 +34,12 @@ void Emitter::CheckGrouping(const Expr& e, const Scope* scope,
   if (e.kind == ExprKind::Null || e.kind == ExprKind::Number || e.kind == ExprKind::String ||
       e.kind == ExprKind::Bind || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists)
     return;
+  // ROWNUM numbers rows before they are grouped.
+  if (e.kind == ExprKind::Name && e.parts.size() == 1 && !e.parts[0].quoted &&
+      e.parts[0].text == "ROWNUM") {
+    if (has_group) throw OracleError::Make(979, "not a GROUP BY expression");
+    throw OracleError::Make(937, "not a single-group group function");
+  }
   if (!group_sql.empty() && group_sql.count(EmitExpr(e, scope).sql)) return;
   if (e.kind == ExprKind::Name) {
     Resolved r;
