@@ -106,7 +106,15 @@ struct SelectCore {
 
 enum class SetOp { None, Union, UnionAll, Minus, Intersect };
 
+// WITH name [(columns)] AS (query): a named query the statement reads like a table.
+struct CommonTable {
+  std::string name;                  // upper case unless quoted
+  std::vector<std::string> columns;  // the optional column list
+  SelectPtr select;
+};
+
 struct Select {
+  std::vector<CommonTable> with;  // WITH ... before the first block, in order
   std::vector<SelectCore> cores;
   std::vector<SetOp> ops;  // ops[i] joins cores[i] and cores[i+1]
   std::vector<OrderItem> order_by;

@@ -26,6 +26,19 @@ void Parser::ParseSelectStatement(Statement& st) {
 SelectPtr Parser::ParseQuery() {
   DepthGuard g(*this);
   auto sel = std::make_unique<Select>();
+  if (AcceptKw("WITH")) {
+    do {
+      CommonTable t;
+      t.name = ParseSimpleName();
+      if (IsOp("(")) t.columns = ParseColumnList();
+      if (!AcceptKw("AS")) Fail(905, "missing keyword");
+      ExpectOpen();
+      t.select = ParseQuery();
+      ExpectClose();
+      sel->with.push_back(std::move(t));
+    } while (AcceptOp(","));
+    if (!IsKw("SELECT") && !IsOp("(")) Fail(928, "missing SELECT keyword");
+  }
   sel->cores.push_back(ParseCoreOrParen(*sel));
   for (;;) {
     SetOp op = SetOp::None;

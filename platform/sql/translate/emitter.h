@@ -157,6 +157,8 @@ class Emitter {
                         std::string& limit, std::vector<std::vector<OutputColumn>>& core_types);
   std::string EmitCore(const ast::SelectCore& core, const Scope* outer,
                        std::vector<OutputColumn>& cols);
+  // "WITH a(...) AS (...), ... " for the named queries of `sel`, each added to with_.
+  std::string EmitWith(const ast::Select& sel, const Scope* outer);
 
   // select_from.cpp
   // Adds the sources of a FROM item to `scope` and returns its SQL.
@@ -165,6 +167,9 @@ class Emitter {
   std::string EmitFromWhere(const ast::SelectCore& core, const Scope& scope,
                             const std::vector<std::string>& from_sql);
   bool TakeRownum(const ast::Expr& c, const Scope* scope);
+  struct NamedQuery;
+  // The WITH query in scope that a one-part table name names, or nullptr.
+  const NamedQuery* FindNamedQuery(const std::vector<ast::NamePart>& name) const;
 
   // select_grouping.cpp
   void CheckGroupedBlock(const ast::SelectCore& core, const Scope* scope,
@@ -223,6 +228,11 @@ class Emitter {
   const std::vector<OutputColumn>* order_aliases_ = nullptr;
   Scope last_scope_;
   std::string rownum_limit_;
+  struct NamedQuery {
+    std::string name;  // SqliteName
+    std::vector<OutputColumn> columns;
+  };
+  std::vector<NamedQuery> with_;  // WITH queries in scope, innermost last
   bool rownum_window_ = false;  // ROWNUM may be written as row_number() OVER ()
   std::string self_read_table_;  // see SelfReadGuard
   bool self_read_ = false;

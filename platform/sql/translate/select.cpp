@@ -40,6 +40,12 @@ std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
     ~Restore() { slot = saved; }
   } restore{null_types_, null_types_};
   null_types_ = nullptr;
+  struct RestoreWith {
+    std::vector<NamedQuery>& with;
+    std::size_t size;
+    ~RestoreWith() { with.resize(size); }
+  } restore_with{with_, with_.size()};
+  const std::string with = sel.with.empty() ? std::string() : EmitWith(sel, outer);
   std::string limit;
   std::vector<std::vector<OutputColumn>> core_cols;
   std::string sql = EmitCores(sel, outer, cols, limit, core_cols);
@@ -64,7 +70,33 @@ std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
   }
   if (!sel.order_by.empty()) sql += EmitOrderBy(sel, outer, cols);
   if (!limit.empty()) sql += " LIMIT " + limit;
-  return sql;
+  return with + sql;
+}
+
+std::string Emitter::EmitWith(const Select& sel, const Scope* outer) {
+  std::string sql = "WITH ";
+  for (std::size_t i = 0; i < sel.with.size(); ++i) {
+    const CommonTable& t = sel.with[i];
+    NamedQuery q;
+    q.name = SqliteName(t.name);
+    const std::string body = EmitSelect(*t.select, outer, q.columns);
+    if (!t.columns.empty()) {
+      if (t.columns.size() != q.columns.size())
+        throw OracleError::Make(32038, "number of WITH clause column names does not match "
+                                       "number of elements in select list");
+      for (std::size_t k = 0; k < t.columns.size(); ++k) q.columns[k].name = t.columns[k];
+    }
+    std::set<std::string> names;
+    std::string list;
+    for (const auto& c : q.columns) {
+      if (!names.insert(SqliteName(c.name)).second)
+        throw OracleError::Make(957, "duplicate column name");
+      list += (list.empty() ? "" : ", ") + Id(SqliteName(c.name));
+    }
+    sql += (i ? ", " : "") + Id(q.name) + " (" + list + ") AS (" + body + ")";
+    with_.push_back(std::move(q));
+  }
+  return sql + " ";
 }
 
 std::string Emitter::EmitCores(const Select& sel, const Scope* outer,

@@ -76,6 +76,11 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
         column_list += ")";
       }
     }
+  } else if (const NamedQuery* q = FindNamedQuery(ref.name)) {
+    for (const auto& c : q->columns)
+      src.columns.push_back({SqliteName(c.name), c.type, c.char_len, {}});
+    src.alias = ref.alias.empty() ? q->name : SqliteName(ref.alias);
+    sql = Id(q->name);
   } else {
     const CatalogTable& t = RequireTable(ref.name);
     src.table = t.name;
@@ -90,6 +95,14 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   sql += " AS " + Id(src.alias) + column_list;
   scope.sources.push_back(std::move(src));
   return sql;
+}
+
+const Emitter::NamedQuery* Emitter::FindNamedQuery(const std::vector<NamePart>& name) const {
+  if (name.size() != 1) return nullptr;
+  const std::string n = SqliteName(name[0].text);
+  for (auto it = with_.rbegin(); it != with_.rend(); ++it)
+    if (it->name == n) return &*it;
+  return nullptr;
 }
 
 // A top-level comparison of ROWNUM with a number or a bind becomes the block's LIMIT: Oracle
