@@ -13,6 +13,7 @@ namespace vorna::sql::ast {
 
 struct Select;
 struct Expr;
+struct WindowSpec;
 using ExprPtr = std::unique_ptr<Expr>;
 using SelectPtr = std::unique_ptr<Select>;
 
@@ -54,6 +55,7 @@ struct Expr {
   std::vector<ExprPtr> args;
   std::vector<std::string> ops;  // arithmetic chains (Binary)
   SelectPtr subquery;
+  std::unique_ptr<WindowSpec> over;  // Call: an analytic function's OVER (...)
   bool negated = false;
   bool distinct = false;
   bool star = false;
@@ -93,6 +95,22 @@ struct OrderItem {
   ExprPtr expr;
   bool desc = false;
   NullsOrder nulls = NullsOrder::Default;
+};
+
+// One end of a window frame: UNBOUNDED PRECEDING/FOLLOWING, CURRENT ROW, or offset n
+// PRECEDING/FOLLOWING.
+struct FrameBound {
+  enum class Kind { UnboundedPreceding, Preceding, CurrentRow, Following, UnboundedFollowing };
+  Kind kind = Kind::CurrentRow;
+  ExprPtr offset;  // Preceding / Following
+};
+
+// OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS|RANGE frame]).
+struct WindowSpec {
+  std::vector<ExprPtr> partition_by;
+  std::vector<OrderItem> order_by;
+  std::string units;  // "ROWS", "RANGE", or empty without a frame clause
+  FrameBound start, end;
 };
 
 struct SelectCore {

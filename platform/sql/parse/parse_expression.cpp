@@ -287,6 +287,7 @@ ExprPtr Parser::ParsePrimary() {
           while (AcceptOp(",")) e->args.push_back(ParseExpr());
         }
         ExpectClose();
+        if (AcceptKw("OVER")) e->over = ParseWindow();
       }
       e->end = LastEnd();
       if (Peek().kind == TokenKind::OuterJoin) {

@@ -162,7 +162,7 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
   const Source& src = scope.sources.back();
   SelfReadGuard self_read(*this, src.table);
   std::vector<std::string> columns, values;
-  bool numbered = false;  // a value uses ROWNUM
+  bool numbered = false;  // a value uses ROWNUM or an analytic function
   for (const auto& a : up.sets) {
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
@@ -170,7 +170,7 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
     rownum_window_ = true;
     const Typed value = EmitExpr(*a.value, &scope);
     rownum_window_ = false;
-    numbered = numbered || value.sql.find("row_number() OVER ()") != std::string::npos;
+    numbered = numbered || value.sql.find(" OVER (") != std::string::npos;
     values.push_back(StoredValue(src.table, FindColumn(src, col)->name, value));
   }
   const std::string where = up.where ? " WHERE " + EmitExpr(*up.where, &scope).sql : "";

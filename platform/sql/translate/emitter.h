@@ -136,6 +136,9 @@ class Emitter {
   Typed EmitRoutineCall(const RoutineInfo& info, const std::string& name,
                         const std::vector<ast::ExprPtr>& args, const Scope* scope);
   Typed EmitCall(const ast::Expr& e, const Scope* scope);
+  std::optional<Typed> EmitAnalytic(const ast::Expr& e, const std::string& name,
+                                    const std::vector<Typed>& args, const Scope* scope);
+  std::string EmitWindow(const ast::WindowSpec& w, const Scope* scope);
   // A call of an Oracle built-in function (typed arguments on the server).
   std::string FunctionCall(std::string_view function, const std::vector<Typed>& args);
   Typed EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal);
