@@ -185,9 +185,12 @@ enum class StmtKind {
 struct Statement;
 using StatementPtr = std::unique_ptr<Statement>;
 
+// column = value, or (columns) = (subquery) when `select` is set.
 struct Assignment {
   std::vector<NamePart> column;
   ExprPtr value;
+  std::vector<std::vector<NamePart>> columns;
+  SelectPtr select;
 };
 
 struct SelectStmt {

@@ -164,6 +164,32 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
   std::vector<std::string> columns, values;
   bool numbered = false;  // a value uses ROWNUM or an analytic function
   for (const auto& a : up.sets) {
+    if (a.select) {
+      // (a, b) = (subquery): one scalar subquery per column over the same query.
+      std::vector<OutputColumn> cols;
+      const std::string sub = EmitSelect(*a.select, &scope, cols);
+      if (cols.size() > a.columns.size()) throw OracleError::Make(913, "too many values");
+      if (cols.size() < a.columns.size()) throw OracleError::Make(947, "not enough values");
+      std::string names;
+      for (std::size_t i = 0; i < cols.size(); ++i)
+        names += (i ? ", " : "") + std::string("\"V") + std::to_string(i + 1) + "\"";
+      const std::string name = "vorna$sq" + std::to_string(++subquery_count_);
+      for (std::size_t i = 0; i < cols.size(); ++i) {
+        const SourceColumn* c = FindColumn(src, a.columns[i].back().text);
+        if (!c) throw OracleError::Make(904, InvalidIdentifier(a.columns[i]));
+        const std::string v = "\"V" + std::to_string(i + 1) + "\"";
+        // A second row fails: SQLSTATE 21000 on the server, ORA_ONE_ROW on the file.
+        const std::string value =
+            Pg() ? "(SELECT " + v + " FROM (" + sub + ") AS \"" + name + "\" (" + names + "))"
+                 : "(WITH \"" + name + "\"(" + names + ") AS (SELECT * FROM (" + sub +
+                       ") LIMIT 2) SELECT ORA_ONE_ROW(" + v + ") FROM \"" + name + "\")";
+        columns.push_back(Id(c->name));
+        values.push_back(StoredValue(
+            src.table, c->name,
+            Typed{value, cols[i].type, false, cols[i].char_len > 0, cols[i].char_len}));
+      }
+      continue;
+    }
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
     columns.push_back(Id(FindColumn(src, col)->name));
