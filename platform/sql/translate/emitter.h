@@ -139,6 +139,7 @@ class Emitter {
   std::optional<Typed> EmitAnalytic(const ast::Expr& e, const std::string& name,
                                     const std::vector<Typed>& args, const Scope* scope);
   std::string EmitWindow(const ast::WindowSpec& w, const Scope* scope);
+  Typed EmitListagg(const ast::Expr& e, std::vector<Typed> args, const Scope* scope);
   // A call of an Oracle built-in function (typed arguments on the server).
   std::string FunctionCall(std::string_view function, const std::vector<Typed>& args);
   Typed EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal);

@@ -195,6 +195,8 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
     types.push_back(args.back().type);
     nulls.push_back(args.back().is_null);
   }
+  if (upper == "LISTAGG") return EmitListagg(e, args, scope);
+  if (e.within) throw OracleError::Make(30484, "missing window specification for this function");
   if (auto analytic = EmitAnalytic(e, upper, args, scope)) return *analytic;
   BuiltinCall call;
   if (!ResolveBuiltin(upper, types, nulls, call))
@@ -743,6 +745,45 @@ std::string Emitter::EmitWindow(const WindowSpec& w, const Scope* scope) {
     sql += " " + w.units + " BETWEEN " + bound(w.start) + " AND " + bound(w.end);
   }
   return sql + ")";
+}
+
+}  // namespace vorna::sql
+
+namespace vorna::sql {
+
+// LISTAGG(value [, separator]) WITHIN GROUP (ORDER BY ...) as an aggregate.
+Typed Emitter::EmitListagg(const Expr& e, std::vector<Typed> args, const Scope* scope) {
+  if (!e.within) throw OracleError::Make(30491, "missing ORDER BY clause");
+  if (args.empty() || args.size() > 2 || e.star)
+    throw OracleError::Make(909, "invalid number of arguments");
+  if (e.over) throw OracleError::Make(3001, "unimplemented feature");
+  for (auto& a : args) {
+    if (Pg() && a.char_len > 0) a = {ServerCharAsText(a), StorageType::String};
+    a = ConvertTo(target_, a, StorageType::String);
+  }
+  const std::string separator = args.size() == 2 && !args[1].is_null ? args[1].sql : "''";
+  std::string sql;
+  if (Pg()) {
+    sql = "string_agg(CAST(" + args[0].sql + " AS text), CAST(" + separator + " AS text) ORDER BY ";
+    for (std::size_t i = 0; i < e.within->order_by.size(); ++i) {
+      const OrderItem& o = e.within->order_by[i];
+      const bool nulls_first =
+          o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
+      sql += (i ? ", " : "") + EmitExpr(*o.expr, scope).sql + (o.desc ? " DESC" : " ASC") +
+             (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+    }
+    sql += ")";
+  } else {
+    sql = "ORA_LISTAGG(" + args[0].sql + ", " + separator;
+    for (const OrderItem& o : e.within->order_by) {
+      const bool nulls_first =
+          o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
+      sql += ", " + EmitExpr(*o.expr, scope).sql + ", " +
+             std::to_string((o.desc ? 1 : 0) | (nulls_first ? 2 : 0));
+    }
+    sql += ")";
+  }
+  return {sql, StorageType::String, false};
 }
 
 }  // namespace vorna::sql

@@ -13,7 +13,7 @@ namespace {
 bool IsAggregateCall(const Expr& e) {
   if (e.kind != ExprKind::Call || e.parts.size() != 1 || e.over) return false;
   const std::string& n = e.parts[0].text;
-  return n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX";
+  return n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "LISTAGG";
 }
 
 bool HasAggregate(const Expr* e) {
