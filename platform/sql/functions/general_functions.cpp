@@ -213,7 +213,12 @@ void ListAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // SQLite's order of two values: NULL, numbers, text, blobs; text by bytes.
 int CompareValues(sqlite3_value* a, sqlite3_value* b) {
-  auto rank = [](int t) { return t == SQLITE_NULL ? 0 : t == SQLITE_INTEGER || t == SQLITE_FLOAT ? 1 : t == SQLITE_TEXT ? 2 : 3; };
+  auto rank = [](int t) {
+    return t == SQLITE_NULL                           ? 0
+           : t == SQLITE_INTEGER || t == SQLITE_FLOAT ? 1
+           : t == SQLITE_TEXT                         ? 2
+                                                      : 3;
+  };
   const int ra = rank(sqlite3_value_type(a)), rb = rank(sqlite3_value_type(b));
   if (ra != rb) return ra < rb ? -1 : 1;
   if (ra == 1) {
@@ -222,11 +227,14 @@ int CompareValues(sqlite3_value* a, sqlite3_value* b) {
   }
   if (ra == 0) return 0;
   const int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
-  const void* pa = ra == 2 ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
-  const void* pb = ra == 2 ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+  const void* pa =
+      ra == 2 ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+  const void* pb =
+      ra == 2 ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
   const int common = na < nb ? na : nb;
   if (common > 0)
-    if (int c = std::memcmp(pa, pb, static_cast<std::size_t>(common)); c != 0) return c < 0 ? -1 : 1;
+    if (int c = std::memcmp(pa, pb, static_cast<std::size_t>(common)); c != 0)
+      return c < 0 ? -1 : 1;
   return na < nb ? -1 : na > nb ? 1 : 0;
 }
 

@@ -55,7 +55,7 @@ struct Expr {
   std::vector<ExprPtr> args;
   std::vector<std::string> ops;  // arithmetic chains (Binary)
   SelectPtr subquery;
-  std::unique_ptr<WindowSpec> over;  // Call: an analytic function's OVER (...)
+  std::unique_ptr<WindowSpec> over;    // Call: an analytic function's OVER (...)
   std::unique_ptr<WindowSpec> within;  // Call: WITHIN GROUP (ORDER BY ...) (order_by only)
   bool negated = false;
   bool distinct = false;

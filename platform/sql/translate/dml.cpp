@@ -138,9 +138,9 @@ std::string Emitter::EmitInsert(const InsertStmt& ins) {
     for (std::size_t i = 0; i < cols.size(); ++i) {
       const std::string v = "\"V" + std::to_string(i + 1) + "\"";
       names += (i ? ", " : "") + v;
-      values += (i ? ", " : "") + StoredValue(src.table, target(i),
-                                                 Typed{v, cols[i].type, false, cols[i].char_len > 0,
-                                                       cols[i].char_len});
+      values += (i ? ", " : "") +
+                StoredValue(src.table, target(i),
+                            Typed{v, cols[i].type, false, cols[i].char_len > 0, cols[i].char_len});
     }
     sql += " SELECT " + values + " FROM (WITH \"vorna$ins\"(" + names + ") AS (" + select +
            ") SELECT * FROM \"vorna$ins\")" + (Pg() ? " AS \"vorna$insq\"" : "");
@@ -184,9 +184,9 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
                  : "(WITH \"" + name + "\"(" + names + ") AS (SELECT * FROM (" + sub +
                        ") LIMIT 2) SELECT ORA_ONE_ROW(" + v + ") FROM \"" + name + "\")";
         columns.push_back(Id(c->name));
-        values.push_back(StoredValue(
-            src.table, c->name,
-            Typed{value, cols[i].type, false, cols[i].char_len > 0, cols[i].char_len}));
+        values.push_back(
+            StoredValue(src.table, c->name,
+                        Typed{value, cols[i].type, false, cols[i].char_len > 0, cols[i].char_len}));
       }
       continue;
     }

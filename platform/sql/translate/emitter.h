@@ -50,7 +50,7 @@ struct Typed {
 struct OutputColumn {
   std::string name;
   StorageType type = StorageType::Unknown;
-  int param = -1;  // the bare bind that gives the column its type, or -1
+  int param = -1;    // the bare bind that gives the column its type, or -1
   int char_len = 0;  // a CHAR(n) column passed through: n
 };
 
@@ -237,8 +237,8 @@ class Emitter {
     std::vector<OutputColumn> columns;
   };
   std::vector<NamedQuery> with_;  // WITH queries in scope, innermost last
-  bool rownum_window_ = false;  // ROWNUM may be written as row_number() OVER ()
-  std::string self_read_table_;  // see SelfReadGuard
+  bool rownum_window_ = false;    // ROWNUM may be written as row_number() OVER ()
+  std::string self_read_table_;   // see SelfReadGuard
   bool self_read_ = false;
   // Server: the column types a NULL select item is cast to (set operations), or nullptr.
   const std::vector<StorageType>* null_types_ = nullptr;

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace vorna::sql {
 
@@ -655,8 +655,8 @@ namespace vorna::sql {
 // written by EmitCall with EmitWindow.
 std::optional<Typed> Emitter::EmitAnalytic(const Expr& e, const std::string& name,
                                            const std::vector<Typed>& args, const Scope* scope) {
-  static const std::set<std::string> kRanking = {"ROW_NUMBER", "RANK", "DENSE_RANK",
-                                                 "PERCENT_RANK", "CUME_DIST"};
+  static const std::set<std::string> kRanking = {"ROW_NUMBER", "RANK", "DENSE_RANK", "PERCENT_RANK",
+                                                 "CUME_DIST"};
   static const std::set<std::string> kValue = {"LAG", "LEAD", "FIRST_VALUE", "LAST_VALUE"};
   const bool ranking = kRanking.count(name) > 0;
   if (!ranking && !kValue.count(name) && name != "NTILE") {
@@ -666,7 +666,8 @@ std::optional<Typed> Emitter::EmitAnalytic(const Expr& e, const std::string& nam
   }
   if (!e.over) throw OracleError::Make(30484, "missing window specification for this function");
   if (!rownum_window_) throw OracleError::Make(30483, "window  functions are not allowed here");
-  if (e.star || e.distinct) throw OracleError::Make(30482, "DISTINCT option not allowed for this function");
+  if (e.star || e.distinct)
+    throw OracleError::Make(30482, "DISTINCT option not allowed for this function");
   const bool needs_order = name != "FIRST_VALUE" && name != "LAST_VALUE";
   if (needs_order && e.over->order_by.empty())
     throw OracleError::Make(30485, "missing ORDER BY expression in the window specification");
@@ -684,9 +685,9 @@ std::optional<Typed> Emitter::EmitAnalytic(const Expr& e, const std::string& nam
   if (name == "NTILE") {
     if (n != 1) throw OracleError::Make(909, "invalid number of arguments");
     const Typed buckets = TextAsNumber(target_, args[0]);
-    return Typed{"ntile(" + (Pg() ? "CAST(" + buckets.sql + " AS integer)" : buckets.sql) + ")" +
-                     over,
-                 StorageType::Integer, false};
+    return Typed{
+        "ntile(" + (Pg() ? "CAST(" + buckets.sql + " AS integer)" : buckets.sql) + ")" + over,
+        StorageType::Integer, false};
   }
   const bool shift = name == "LAG" || name == "LEAD";
   if (n < 1 || n > (shift ? 3u : 1u)) throw OracleError::Make(909, "invalid number of arguments");

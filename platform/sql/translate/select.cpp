@@ -82,8 +82,9 @@ std::string Emitter::EmitWith(const Select& sel, const Scope* outer) {
     const std::string body = EmitSelect(*t.select, outer, q.columns);
     if (!t.columns.empty()) {
       if (t.columns.size() != q.columns.size())
-        throw OracleError::Make(32038, "number of WITH clause column names does not match "
-                                       "number of elements in select list");
+        throw OracleError::Make(32038,
+                                "number of WITH clause column names does not match "
+                                "number of elements in select list");
       for (std::size_t k = 0; k < t.columns.size(); ++k) q.columns[k].name = t.columns[k];
     }
     std::set<std::string> names;
@@ -150,8 +151,8 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
 
   // Select list.
   std::string items;
-  auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
-                      int param, int char_len) {
+  auto add_item = [&](const std::string& sql, const std::string& name, StorageType type, int param,
+                      int char_len) {
     if (!items.empty()) items += ", ";
     const char* cast = "";
     if (type == StorageType::Unknown && null_types_ && cols.size() < null_types_->size())

@@ -118,8 +118,8 @@ bool Emitter::TakeRownum(const Expr& c, const Scope* scope) {
     std::swap(l, r);
     op = op == ">=" ? "<=" : op == ">" ? "<" : op == "<=" ? ">=" : op == "<" ? ">" : op;
   }
-  const bool negative = r->kind == ExprKind::Unary && r->text == "-" &&
-                        r->args[0]->kind == ExprKind::Number;
+  const bool negative =
+      r->kind == ExprKind::Unary && r->text == "-" && r->args[0]->kind == ExprKind::Number;
   if (!IsRownum(*l) || (r->kind != ExprKind::Number && r->kind != ExprKind::Bind && !negative))
     return false;
   if (op == "!=" || op == "^=") op = "<>";
