@@ -1,5 +1,8 @@
 // NULL handling, DECODE, GREATEST/LEAST and the || operator.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/sql/functions/function_args.h"
 
@@ -177,6 +180,94 @@ void OneRowFinal(sqlite3_context* ctx) {
   }
 }
 
+// ORA_LISTAGG(value, separator, key1, flags1, key2, flags2, ...): the values (text, NULLs
+// skipped) joined in the order of the keys; flags: 1 descending, 2 NULLs first. NULL when no
+// value is left.
+struct ListAgg {
+  struct Row {
+    std::string value;
+    std::vector<sqlite3_value*> keys;
+  };
+  std::vector<Row>* rows;
+  std::string* separator;
+  std::vector<int>* flags;
+};
+
+void ListAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* st = static_cast<ListAgg*>(sqlite3_aggregate_context(ctx, sizeof(ListAgg)));
+  if (!st) return sqlite3_result_error_nomem(ctx);
+  if (!st->rows) {
+    st->rows = new std::vector<ListAgg::Row>();
+    st->separator = new std::string();
+    st->flags = new std::vector<int>();
+    if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
+      *st->separator = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    for (int i = 3; i < argc; i += 2) st->flags->push_back(sqlite3_value_int(argv[i]));
+  }
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  ListAgg::Row row;
+  row.value = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  for (int i = 2; i < argc; i += 2) row.keys.push_back(sqlite3_value_dup(argv[i]));
+  st->rows->push_back(std::move(row));
+}
+
+// SQLite's order of two values: NULL, numbers, text, blobs; text by bytes.
+int CompareValues(sqlite3_value* a, sqlite3_value* b) {
+  auto rank = [](int t) {
+    return t == SQLITE_NULL                           ? 0
+           : t == SQLITE_INTEGER || t == SQLITE_FLOAT ? 1
+           : t == SQLITE_TEXT                         ? 2
+                                                      : 3;
+  };
+  const int ra = rank(sqlite3_value_type(a)), rb = rank(sqlite3_value_type(b));
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 1) {
+    const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  if (ra == 0) return 0;
+  const int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
+  const void* pa =
+      ra == 2 ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+  const void* pb =
+      ra == 2 ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+  const int common = na < nb ? na : nb;
+  if (common > 0)
+    if (int c = std::memcmp(pa, pb, static_cast<std::size_t>(common)); c != 0)
+      return c < 0 ? -1 : 1;
+  return na < nb ? -1 : na > nb ? 1 : 0;
+}
+
+void ListAggFinal(sqlite3_context* ctx) {
+  auto* st = static_cast<ListAgg*>(sqlite3_aggregate_context(ctx, 0));
+  if (!st || !st->rows) return sqlite3_result_null(ctx);
+  auto& rows = *st->rows;
+  const auto& flags = *st->flags;
+  std::stable_sort(rows.begin(), rows.end(), [&](const ListAgg::Row& x, const ListAgg::Row& y) {
+    for (std::size_t k = 0; k < flags.size(); ++k) {
+      const bool xn = sqlite3_value_type(x.keys[k]) == SQLITE_NULL;
+      const bool yn = sqlite3_value_type(y.keys[k]) == SQLITE_NULL;
+      const bool nulls_first = (flags[k] & 2) != 0;
+      if (xn != yn) return xn == nulls_first;
+      int c = CompareValues(x.keys[k], y.keys[k]);
+      if (flags[k] & 1) c = -c;
+      if (c) return c < 0;
+    }
+    return false;
+  });
+  std::string out;
+  for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? *st->separator : "") + rows[i].value;
+  if (rows.empty())
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  for (auto& r : rows)
+    for (auto* v : r.keys) sqlite3_value_free(v);
+  delete st->rows;
+  delete st->separator;
+  delete st->flags;
+}
+
 // Collation ORA_CHAR: Oracle's blank-padded comparison of two CHAR values, binary otherwise:
 // the shorter value is compared as if padded with blanks to the longer one's length.
 int BlankPadded(void*, int na, const void* a, int nb, const void* b) {
@@ -200,6 +291,10 @@ int RegisterGeneralFunctions(sqlite3* db, Context* context) {
     return rc;
   if (int rc = sqlite3_create_function_v2(db, "ORA_ONE_ROW", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                           nullptr, nullptr, OneRowStep, OneRowFinal, nullptr);
+      rc != SQLITE_OK)
+    return rc;
+  if (int rc = sqlite3_create_function_v2(db, "ORA_LISTAGG", -1, SQLITE_UTF8, nullptr, nullptr,
+                                          ListAggStep, ListAggFinal, nullptr);
       rc != SQLITE_OK)
     return rc;
   const FunctionDef defs[] = {

@@ -13,6 +13,7 @@ namespace vorna::sql::ast {
 
 struct Select;
 struct Expr;
+struct WindowSpec;
 using ExprPtr = std::unique_ptr<Expr>;
 using SelectPtr = std::unique_ptr<Select>;
 
@@ -54,6 +55,8 @@ struct Expr {
   std::vector<ExprPtr> args;
   std::vector<std::string> ops;  // arithmetic chains (Binary)
   SelectPtr subquery;
+  std::unique_ptr<WindowSpec> over;    // Call: an analytic function's OVER (...)
+  std::unique_ptr<WindowSpec> within;  // Call: WITHIN GROUP (ORDER BY ...) (order_by only)
   bool negated = false;
   bool distinct = false;
   bool star = false;
@@ -95,6 +98,22 @@ struct OrderItem {
   NullsOrder nulls = NullsOrder::Default;
 };
 
+// One end of a window frame: UNBOUNDED PRECEDING/FOLLOWING, CURRENT ROW, or offset n
+// PRECEDING/FOLLOWING.
+struct FrameBound {
+  enum class Kind { UnboundedPreceding, Preceding, CurrentRow, Following, UnboundedFollowing };
+  Kind kind = Kind::CurrentRow;
+  ExprPtr offset;  // Preceding / Following
+};
+
+// OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS|RANGE frame]).
+struct WindowSpec {
+  std::vector<ExprPtr> partition_by;
+  std::vector<OrderItem> order_by;
+  std::string units;  // "ROWS", "RANGE", or empty without a frame clause
+  FrameBound start, end;
+};
+
 struct SelectCore {
   bool distinct = false;
   std::vector<SelectItem> items;
@@ -106,7 +125,15 @@ struct SelectCore {
 
 enum class SetOp { None, Union, UnionAll, Minus, Intersect };
 
+// WITH name [(columns)] AS (query): a named query the statement reads like a table.
+struct CommonTable {
+  std::string name;                  // upper case unless quoted
+  std::vector<std::string> columns;  // the optional column list
+  SelectPtr select;
+};
+
 struct Select {
+  std::vector<CommonTable> with;  // WITH ... before the first block, in order
   std::vector<SelectCore> cores;
   std::vector<SetOp> ops;  // ops[i] joins cores[i] and cores[i+1]
   std::vector<OrderItem> order_by;
@@ -159,9 +186,12 @@ enum class StmtKind {
 struct Statement;
 using StatementPtr = std::unique_ptr<Statement>;
 
+// column = value, or (columns) = (subquery) when `select` is set.
 struct Assignment {
   std::vector<NamePart> column;
   ExprPtr value;
+  std::vector<std::vector<NamePart>> columns;
+  SelectPtr select;
 };
 
 struct SelectStmt {

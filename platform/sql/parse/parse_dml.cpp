@@ -55,9 +55,22 @@ void Parser::ParseUpdate(Statement& st) {
   ExpectKw("SET");
   do {
     Assignment a;
-    a.column = ParseDottedName();
-    if (!AcceptOp("=")) Fail(927, "missing equal sign");
-    a.value = ParseExpr();
+    if (AcceptOp("(")) {
+      do {
+        a.columns.push_back(ParseDottedName());
+      } while (AcceptOp(","));
+      ExpectClose();
+      if (!AcceptOp("=")) Fail(927, "missing equal sign");
+      if (!IsOp("(") || (!IsKw("SELECT", 1) && !IsKw("WITH", 1)))
+        Fail(1767, "UPDATE ... SET expression must be a subquery");
+      Next();
+      a.select = ParseQuery();
+      ExpectClose();
+    } else {
+      a.column = ParseDottedName();
+      if (!AcceptOp("=")) Fail(927, "missing equal sign");
+      a.value = ParseExpr();
+    }
     up.sets.push_back(std::move(a));
   } while (AcceptOp(","));
   if (AcceptKw("WHERE")) up.where = ParseExpr();

@@ -287,6 +287,19 @@ ExprPtr Parser::ParsePrimary() {
           while (AcceptOp(",")) e->args.push_back(ParseExpr());
         }
         ExpectClose();
+        if (IsKw("WITHIN") && IsKw("GROUP", 1)) {
+          Next();
+          Next();
+          ExpectOpen();
+          e->within = std::make_unique<WindowSpec>();
+          ExpectKw("ORDER");
+          ExpectKw("BY");
+          do {
+            e->within->order_by.push_back(ParseOrderItem());
+          } while (AcceptOp(","));
+          ExpectClose();
+        }
+        if (AcceptKw("OVER")) e->over = ParseWindow();
       }
       e->end = LastEnd();
       if (Peek().kind == TokenKind::OuterJoin) {

@@ -26,6 +26,19 @@ void Parser::ParseSelectStatement(Statement& st) {
 SelectPtr Parser::ParseQuery() {
   DepthGuard g(*this);
   auto sel = std::make_unique<Select>();
+  if (AcceptKw("WITH")) {
+    do {
+      CommonTable t;
+      t.name = ParseSimpleName();
+      if (IsOp("(")) t.columns = ParseColumnList();
+      if (!AcceptKw("AS")) Fail(905, "missing keyword");
+      ExpectOpen();
+      t.select = ParseQuery();
+      ExpectClose();
+      sel->with.push_back(std::move(t));
+    } while (AcceptOp(","));
+    if (!IsKw("SELECT") && !IsOp("(")) Fail(928, "missing SELECT keyword");
+  }
   sel->cores.push_back(ParseCoreOrParen(*sel));
   for (;;) {
     SetOp op = SetOp::None;
@@ -45,24 +58,85 @@ SelectPtr Parser::ParseQuery() {
     Next();
     ExpectKw("BY");
     do {
-      OrderItem o;
-      o.expr = ParseExpr();
-      if (AcceptKw("DESC"))
-        o.desc = true;
-      else
-        AcceptKw("ASC");
-      if (AcceptKw("NULLS")) {
-        if (AcceptKw("FIRST"))
-          o.nulls = NullsOrder::First;
-        else if (AcceptKw("LAST"))
-          o.nulls = NullsOrder::Last;
-        else
-          Fail(905, "missing keyword");
-      }
-      sel->order_by.push_back(std::move(o));
+      sel->order_by.push_back(ParseOrderItem());
     } while (AcceptOp(","));
   }
   return sel;
+}
+
+OrderItem Parser::ParseOrderItem() {
+  OrderItem o;
+  o.expr = ParseExpr();
+  if (AcceptKw("DESC"))
+    o.desc = true;
+  else
+    AcceptKw("ASC");
+  if (AcceptKw("NULLS")) {
+    if (AcceptKw("FIRST"))
+      o.nulls = NullsOrder::First;
+    else if (AcceptKw("LAST"))
+      o.nulls = NullsOrder::Last;
+    else
+      Fail(905, "missing keyword");
+  }
+  return o;
+}
+
+// After OVER: "(" [PARTITION BY e, ...] [ORDER BY ... [ROWS|RANGE frame]] ")".
+std::unique_ptr<WindowSpec> Parser::ParseWindow() {
+  auto w = std::make_unique<WindowSpec>();
+  ExpectOpen();
+  if (AcceptKw("PARTITION")) {
+    ExpectKw("BY");
+    do {
+      w->partition_by.push_back(ParseExpr());
+    } while (AcceptOp(","));
+  }
+  if (AcceptKw("ORDER")) {
+    AcceptKw("SIBLINGS");
+    ExpectKw("BY");
+    do {
+      w->order_by.push_back(ParseOrderItem());
+    } while (AcceptOp(","));
+    if (IsKw("ROWS") || IsKw("RANGE")) {
+      w->units = Next().text;
+      auto bound = [&](FrameBound& b) {
+        using K = FrameBound::Kind;
+        if (AcceptKw("UNBOUNDED")) {
+          if (AcceptKw("PRECEDING"))
+            b.kind = K::UnboundedPreceding;
+          else if (AcceptKw("FOLLOWING"))
+            b.kind = K::UnboundedFollowing;
+          else
+            Fail(905, "missing keyword");
+        } else if (AcceptKw("CURRENT")) {
+          ExpectKw("ROW");
+          b.kind = K::CurrentRow;
+        } else {
+          b.offset = ParseAdditive();
+          if (AcceptKw("PRECEDING"))
+            b.kind = K::Preceding;
+          else if (AcceptKw("FOLLOWING"))
+            b.kind = K::Following;
+          else
+            Fail(905, "missing keyword");
+        }
+      };
+      if (AcceptKw("BETWEEN")) {
+        bound(w->start);
+        ExpectKw("AND");
+        bound(w->end);
+      } else {
+        bound(w->start);
+        if (w->start.kind == FrameBound::Kind::UnboundedFollowing ||
+            w->start.kind == FrameBound::Kind::Following)
+          Fail(905, "missing keyword");
+        w->end.kind = FrameBound::Kind::CurrentRow;
+      }
+    }
+  }
+  ExpectClose();
+  return w;
 }
 
 // A branch of a compound query; "(SELECT ...)" as a branch becomes a subquery in FROM.

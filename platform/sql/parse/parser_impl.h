@@ -105,6 +105,8 @@ class Parser {
   // ---- parse_query.cpp ----
   void ParseSelectStatement(Statement& st);
   ast::SelectPtr ParseQuery();
+  ast::OrderItem ParseOrderItem();
+  std::unique_ptr<ast::WindowSpec> ParseWindow();
   ast::SelectCore ParseCoreOrParen(ast::Select& owner);
   ast::SelectCore ParseCore();
   ast::SelectItem ParseSelectItem();

@@ -66,7 +66,7 @@ std::string Emitter::StoredValue(const std::string& table, const std::string& co
     if (col->type != StorageType::String || value.is_null) return v.sql;
     const std::size_t open = col->declared.find('(');
     if (open == std::string::npos) return v.sql;
-    return "vorna_sql.store_text(CAST(" + v.sql + " AS text), " +
+    return "vorna_sql.store_text(CAST(" + ServerCharAsText(v) + " AS text), " +
            std::to_string(std::atoi(col->declared.c_str() + open + 1)) + ", " +
            SqlString(OracleColumnName(table, column)) + ")";
   }
@@ -138,7 +138,9 @@ std::string Emitter::EmitInsert(const InsertStmt& ins) {
     for (std::size_t i = 0; i < cols.size(); ++i) {
       const std::string v = "\"V" + std::to_string(i + 1) + "\"";
       names += (i ? ", " : "") + v;
-      values += (i ? ", " : "") + StoredValue(src.table, target(i), Typed{v, cols[i].type});
+      values += (i ? ", " : "") +
+                StoredValue(src.table, target(i),
+                            Typed{v, cols[i].type, false, cols[i].char_len > 0, cols[i].char_len});
     }
     sql += " SELECT " + values + " FROM (WITH \"vorna$ins\"(" + names + ") AS (" + select +
            ") SELECT * FROM \"vorna$ins\")" + (Pg() ? " AS \"vorna$insq\"" : "");
@@ -158,16 +160,67 @@ std::string Emitter::EmitUpdate(const UpdateStmt& up) {
   Scope scope;
   scope.sources.push_back(DmlTarget(up.table, up.alias));
   const Source& src = scope.sources.back();
-  std::string sql = "UPDATE " + Tab(src.table) + " AS " + Id(src.alias) + " SET ";
-  for (std::size_t i = 0; i < up.sets.size(); ++i) {
-    const auto& a = up.sets[i];
+  SelfReadGuard self_read(*this, src.table);
+  std::vector<std::string> columns, values;
+  bool numbered = false;  // a value uses ROWNUM or an analytic function
+  for (const auto& a : up.sets) {
+    if (a.select) {
+      // (a, b) = (subquery): one scalar subquery per column over the same query.
+      std::vector<OutputColumn> cols;
+      const std::string sub = EmitSelect(*a.select, &scope, cols);
+      if (cols.size() > a.columns.size()) throw OracleError::Make(913, "too many values");
+      if (cols.size() < a.columns.size()) throw OracleError::Make(947, "not enough values");
+      std::string names;
+      for (std::size_t i = 0; i < cols.size(); ++i)
+        names += (i ? ", " : "") + std::string("\"V") + std::to_string(i + 1) + "\"";
+      const std::string name = "vorna$sq" + std::to_string(++subquery_count_);
+      for (std::size_t i = 0; i < cols.size(); ++i) {
+        const SourceColumn* c = FindColumn(src, a.columns[i].back().text);
+        if (!c) throw OracleError::Make(904, InvalidIdentifier(a.columns[i]));
+        const std::string v = "\"V" + std::to_string(i + 1) + "\"";
+        // A second row fails: SQLSTATE 21000 on the server, ORA_ONE_ROW on the file.
+        const std::string value =
+            Pg() ? "(SELECT " + v + " FROM (" + sub + ") AS \"" + name + "\" (" + names + "))"
+                 : "(WITH \"" + name + "\"(" + names + ") AS (SELECT * FROM (" + sub +
+                       ") LIMIT 2) SELECT ORA_ONE_ROW(" + v + ") FROM \"" + name + "\")";
+        columns.push_back(Id(c->name));
+        values.push_back(
+            StoredValue(src.table, c->name,
+                        Typed{value, cols[i].type, false, cols[i].char_len > 0, cols[i].char_len}));
+      }
+      continue;
+    }
     const std::string& col = a.column.back().text;
     if (!FindColumn(src, col)) throw OracleError::Make(904, InvalidIdentifier(a.column));
-    sql += (i ? ", " : "") + Id(FindColumn(src, col)->name) + " = " +
-           StoredValue(src.table, FindColumn(src, col)->name, EmitExpr(*a.value, &scope));
+    columns.push_back(Id(FindColumn(src, col)->name));
+    rownum_window_ = true;
+    const Typed value = EmitExpr(*a.value, &scope);
+    rownum_window_ = false;
+    numbered = numbered || value.sql.find(" OVER (") != std::string::npos;
+    values.push_back(StoredValue(src.table, FindColumn(src, col)->name, value));
   }
-  if (up.where) sql += " WHERE " + EmitExpr(*up.where, &scope).sql;
-  return sql;
+  const std::string where = up.where ? " WHERE " + EmitExpr(*up.where, &scope).sql : "";
+  std::string sql = "UPDATE " + Tab(src.table) + " AS ";
+  if (numbered || (!Pg() && self_read.seen())) {
+    // SQLite writes row by row and a subquery on the same table would see the rows already
+    // written; Oracle reads the table as it was when the statement began. The new values of
+    // every row are computed first (UPDATE ... FROM fills its rows before the first write).
+    // ROWNUM numbers the rows the WHERE keeps, which only a query can do.
+    const std::string rowid = Pg() ? ".ctid" : ".rowid";
+    std::string select;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      select += ", " + values[i] + " AS \"V" + std::to_string(i + 1) + "\"";
+    sql += "\"vorna$upd\" SET ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      sql += (i ? ", " : "") + columns[i] + " = \"vorna$new\".\"V" + std::to_string(i + 1) + "\"";
+    return sql + " FROM (SELECT " + Id(src.alias) + rowid + " AS \"vorna$rid\"" + select +
+           " FROM " + Tab(src.table) + " AS " + Id(src.alias) + where +
+           ") AS \"vorna$new\" WHERE \"vorna$upd\"" + rowid + " = \"vorna$new\".\"vorna$rid\"";
+  }
+  sql += Id(src.alias) + " SET ";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    sql += (i ? ", " : "") + columns[i] + " = " + values[i];
+  return sql + where;
 }
 
 std::string Emitter::EmitDelete(const DeleteStmt& del) {

@@ -50,7 +50,8 @@ struct Typed {
 struct OutputColumn {
   std::string name;
   StorageType type = StorageType::Unknown;
-  int param = -1;  // the bare bind that gives the column its type, or -1
+  int param = -1;    // the bare bind that gives the column its type, or -1
+  int char_len = 0;  // a CHAR(n) column passed through: n
 };
 
 // Shared by the translator's files (names.cpp).
@@ -135,6 +136,10 @@ class Emitter {
   Typed EmitRoutineCall(const RoutineInfo& info, const std::string& name,
                         const std::vector<ast::ExprPtr>& args, const Scope* scope);
   Typed EmitCall(const ast::Expr& e, const Scope* scope);
+  std::optional<Typed> EmitAnalytic(const ast::Expr& e, const std::string& name,
+                                    const std::vector<Typed>& args, const Scope* scope);
+  std::string EmitWindow(const ast::WindowSpec& w, const Scope* scope);
+  Typed EmitListagg(const ast::Expr& e, std::vector<Typed> args, const Scope* scope);
   // A call of an Oracle built-in function (typed arguments on the server).
   std::string FunctionCall(std::string_view function, const std::vector<Typed>& args);
   Typed EmitConcat(const std::vector<Typed>& parts, const std::vector<bool>& literal);
@@ -156,6 +161,8 @@ class Emitter {
                         std::string& limit, std::vector<std::vector<OutputColumn>>& core_types);
   std::string EmitCore(const ast::SelectCore& core, const Scope* outer,
                        std::vector<OutputColumn>& cols);
+  // "WITH a(...) AS (...), ... " for the named queries of `sel`, each added to with_.
+  std::string EmitWith(const ast::Select& sel, const Scope* outer);
 
   // select_from.cpp
   // Adds the sources of a FROM item to `scope` and returns its SQL.
@@ -164,6 +171,9 @@ class Emitter {
   std::string EmitFromWhere(const ast::SelectCore& core, const Scope& scope,
                             const std::vector<std::string>& from_sql);
   bool TakeRownum(const ast::Expr& c, const Scope* scope);
+  struct NamedQuery;
+  // The WITH query in scope that a one-part table name names, or nullptr.
+  const NamedQuery* FindNamedQuery(const std::vector<ast::NamePart>& name) const;
 
   // select_grouping.cpp
   void CheckGroupedBlock(const ast::SelectCore& core, const Scope* scope,
@@ -176,6 +186,26 @@ class Emitter {
                           const std::vector<OutputColumn>& cols);
 
   // dml.cpp
+  // While alive, notes whether a FROM item of the statement reads `table` (or a view, which
+  // may): the DML statement's own table read by its subqueries.
+  class SelfReadGuard {
+   public:
+    SelfReadGuard(Emitter& e, const std::string& table)
+        : e_(e), saved_table_(std::move(e.self_read_table_)), saved_seen_(e.self_read_) {
+      e.self_read_table_ = table;
+      e.self_read_ = false;
+    }
+    ~SelfReadGuard() {
+      e_.self_read_table_ = std::move(saved_table_);
+      e_.self_read_ = saved_seen_;
+    }
+    bool seen() const { return e_.self_read_; }
+
+   private:
+    Emitter& e_;
+    std::string saved_table_;
+    bool saved_seen_;
+  };
   std::string EmitDml(const ast::Statement& st);
   Source DmlTarget(const std::vector<ast::NamePart>& name, const std::string& alias);
   std::string StoredValue(const std::string& table, const std::string& column, const Typed& value);
@@ -202,6 +232,14 @@ class Emitter {
   const std::vector<OutputColumn>* order_aliases_ = nullptr;
   Scope last_scope_;
   std::string rownum_limit_;
+  struct NamedQuery {
+    std::string name;  // SqliteName
+    std::vector<OutputColumn> columns;
+  };
+  std::vector<NamedQuery> with_;  // WITH queries in scope, innermost last
+  bool rownum_window_ = false;    // ROWNUM may be written as row_number() OVER ()
+  std::string self_read_table_;   // see SelfReadGuard
+  bool self_read_ = false;
   // Server: the column types a NULL select item is cast to (set operations), or nullptr.
   const std::vector<StorageType>* null_types_ = nullptr;
 };

@@ -5,8 +5,10 @@
 #include "platform/sql/translate/builtin_signatures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace vorna::sql {
 
@@ -193,24 +195,33 @@ Typed Emitter::EmitCall(const Expr& e, const Scope* scope) {
     types.push_back(args.back().type);
     nulls.push_back(args.back().is_null);
   }
+  if (upper == "LISTAGG") return EmitListagg(e, args, scope);
+  if (e.within) throw OracleError::Make(30484, "missing window specification for this function");
+  if (auto analytic = EmitAnalytic(e, upper, args, scope)) return *analytic;
   BuiltinCall call;
   if (!ResolveBuiltin(upper, types, nulls, call))
     throw OracleError::Make(904, InvalidIdentifier(e.parts));
+  if (e.over && !call.aggregate)
+    throw OracleError::Make(923, "FROM keyword not found where expected");
   if (call.aggregate) {
+    const std::string over = e.over ? EmitWindow(*e.over, scope) : std::string();
     if (e.star) {
       if (upper != "COUNT") throw OracleError::Make(936, "missing expression");
-      return {"count(*)", StorageType::Integer, false};
+      return {"count(*)" + over, StorageType::Integer, false};
     }
     if (args.size() != 1) throw OracleError::Make(909, "invalid number of arguments");
-    return {call.engine_name + "(" + (e.distinct ? "DISTINCT " : "") + args[0].sql + ")", call.type,
-            false};
+    return {call.engine_name + "(" + (e.distinct ? "DISTINCT " : "") + args[0].sql + ")" + over,
+            call.type, false};
   }
   if (e.star || e.distinct) throw OracleError::Make(936, "missing expression");
+  // The server's text functions see a CHAR(n) value without its trailing blanks; Oracle's
+  // see all n characters.
+  if (Pg())
+    for (auto& a : args)
+      if (a.char_len > 0) a = {ServerCharAsText(a), StorageType::String};
   if (Pg() && upper == "DECODE" && args.size() < 3)
     throw OracleError::Make(938, "not enough arguments for function");
   if (upper == "DECODE" && args.size() >= 3) ConvertDecodeArguments(target_, args, call.type);
-  // DECODE compares without blank-padding.
-  if (Pg() && upper == "DECODE") args[0].sql = ServerCharAsText(args[0]);
   // NVL returns its second argument in the first one's type.
   if (upper == "NVL" && args.size() == 2 && !args[0].is_null)
     args[1] = ConvertTo(target_, args[1], args[0].type);
@@ -634,6 +645,146 @@ Typed Emitter::EmitExpr(const Expr& e, const Scope* scope) {
       return EmitCast(e, scope);
   }
   throw OracleError::Make(936, "missing expression");
+}
+
+}  // namespace vorna::sql
+
+namespace vorna::sql {
+
+// The analytic-only functions; nullopt for any other name. An aggregate with OVER is
+// written by EmitCall with EmitWindow.
+std::optional<Typed> Emitter::EmitAnalytic(const Expr& e, const std::string& name,
+                                           const std::vector<Typed>& args, const Scope* scope) {
+  static const std::set<std::string> kRanking = {"ROW_NUMBER", "RANK", "DENSE_RANK", "PERCENT_RANK",
+                                                 "CUME_DIST"};
+  static const std::set<std::string> kValue = {"LAG", "LEAD", "FIRST_VALUE", "LAST_VALUE"};
+  const bool ranking = kRanking.count(name) > 0;
+  if (!ranking && !kValue.count(name) && name != "NTILE") {
+    if (e.over && !rownum_window_)
+      throw OracleError::Make(30483, "window  functions are not allowed here");
+    return std::nullopt;
+  }
+  if (!e.over) throw OracleError::Make(30484, "missing window specification for this function");
+  if (!rownum_window_) throw OracleError::Make(30483, "window  functions are not allowed here");
+  if (e.star || e.distinct)
+    throw OracleError::Make(30482, "DISTINCT option not allowed for this function");
+  const bool needs_order = name != "FIRST_VALUE" && name != "LAST_VALUE";
+  if (needs_order && e.over->order_by.empty())
+    throw OracleError::Make(30485, "missing ORDER BY expression in the window specification");
+  const std::size_t n = args.size();
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string over = EmitWindow(*e.over, scope);
+  if (ranking) {
+    if (n) throw OracleError::Make(909, "invalid number of arguments");
+    const StorageType type = name == "ROW_NUMBER" || name == "RANK" || name == "DENSE_RANK"
+                                 ? StorageType::Integer
+                                 : StorageType::Float;
+    return Typed{lower + "()" + over, type, false};
+  }
+  if (name == "NTILE") {
+    if (n != 1) throw OracleError::Make(909, "invalid number of arguments");
+    const Typed buckets = TextAsNumber(target_, args[0]);
+    return Typed{
+        "ntile(" + (Pg() ? "CAST(" + buckets.sql + " AS integer)" : buckets.sql) + ")" + over,
+        StorageType::Integer, false};
+  }
+  const bool shift = name == "LAG" || name == "LEAD";
+  if (n < 1 || n > (shift ? 3u : 1u)) throw OracleError::Make(909, "invalid number of arguments");
+  Typed value = args[0];
+  if (Pg() && value.char_len > 0) value = {ServerCharAsText(value), StorageType::String};
+  std::string sql = lower + "(" + value.sql;
+  if (n >= 2) {
+    const Typed offset = TextAsNumber(target_, args[1]);
+    sql += ", " + (Pg() ? "CAST(" + offset.sql + " AS integer)" : offset.sql);
+  } else if (n == 1 && shift && Pg()) {
+    sql += ", 1";
+  }
+  if (n == 3) {
+    Typed fallback = ConvertTo(target_, args[2], value.type);
+    if (Pg() && (fallback.is_null || fallback.type == StorageType::Unknown))
+      fallback.sql = "CAST(" + fallback.sql + " AS " + ServerTypeName(value.type) + ")";
+    sql += ", " + fallback.sql;
+  }
+  return Typed{sql + ")" + over, value.type, false};
+}
+
+// " OVER (PARTITION BY ... ORDER BY ... frame)" with Oracle's NULLS order spelled out.
+std::string Emitter::EmitWindow(const WindowSpec& w, const Scope* scope) {
+  std::string sql = " OVER (";
+  if (!w.partition_by.empty()) {
+    sql += "PARTITION BY ";
+    for (std::size_t i = 0; i < w.partition_by.size(); ++i)
+      sql += (i ? ", " : "") + EmitExpr(*w.partition_by[i], scope).sql;
+  }
+  if (!w.order_by.empty()) {
+    sql += w.partition_by.empty() ? "ORDER BY " : " ORDER BY ";
+    for (std::size_t i = 0; i < w.order_by.size(); ++i) {
+      const OrderItem& o = w.order_by[i];
+      const bool nulls_first =
+          o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
+      sql += (i ? ", " : "") + EmitExpr(*o.expr, scope).sql + (o.desc ? " DESC" : " ASC") +
+             (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+    }
+  }
+  if (!w.units.empty()) {
+    auto bound = [&](const FrameBound& b) -> std::string {
+      switch (b.kind) {
+        case FrameBound::Kind::UnboundedPreceding:
+          return "UNBOUNDED PRECEDING";
+        case FrameBound::Kind::UnboundedFollowing:
+          return "UNBOUNDED FOLLOWING";
+        case FrameBound::Kind::CurrentRow:
+          return "CURRENT ROW";
+        case FrameBound::Kind::Preceding:
+        case FrameBound::Kind::Following:
+          break;
+      }
+      return EmitExpr(*b.offset, scope).sql +
+             (b.kind == FrameBound::Kind::Preceding ? " PRECEDING" : " FOLLOWING");
+    };
+    sql += " " + w.units + " BETWEEN " + bound(w.start) + " AND " + bound(w.end);
+  }
+  return sql + ")";
+}
+
+}  // namespace vorna::sql
+
+namespace vorna::sql {
+
+// LISTAGG(value [, separator]) WITHIN GROUP (ORDER BY ...) as an aggregate.
+Typed Emitter::EmitListagg(const Expr& e, std::vector<Typed> args, const Scope* scope) {
+  if (!e.within) throw OracleError::Make(30491, "missing ORDER BY clause");
+  if (args.empty() || args.size() > 2 || e.star)
+    throw OracleError::Make(909, "invalid number of arguments");
+  if (e.over) throw OracleError::Make(3001, "unimplemented feature");
+  for (auto& a : args) {
+    if (Pg() && a.char_len > 0) a = {ServerCharAsText(a), StorageType::String};
+    a = ConvertTo(target_, a, StorageType::String);
+  }
+  const std::string separator = args.size() == 2 && !args[1].is_null ? args[1].sql : "''";
+  std::string sql;
+  if (Pg()) {
+    sql = "string_agg(CAST(" + args[0].sql + " AS text), CAST(" + separator + " AS text) ORDER BY ";
+    for (std::size_t i = 0; i < e.within->order_by.size(); ++i) {
+      const OrderItem& o = e.within->order_by[i];
+      const bool nulls_first =
+          o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
+      sql += (i ? ", " : "") + EmitExpr(*o.expr, scope).sql + (o.desc ? " DESC" : " ASC") +
+             (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+    }
+    sql += ")";
+  } else {
+    sql = "ORA_LISTAGG(" + args[0].sql + ", " + separator;
+    for (const OrderItem& o : e.within->order_by) {
+      const bool nulls_first =
+          o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
+      sql += ", " + EmitExpr(*o.expr, scope).sql + ", " +
+             std::to_string((o.desc ? 1 : 0) | (nulls_first ? 2 : 0));
+    }
+    sql += ")";
+  }
+  return {sql, StorageType::String, false};
 }
 
 }  // namespace vorna::sql

@@ -215,6 +215,10 @@ Typed Emitter::EmitName(const Expr& e, const Scope* scope) {
   }
   std::string upper = UpperName(e.parts);
   if (e.parts.size() == 1 && !e.parts[0].quoted) {
+    // ROWNUM where it numbers the rows a block keeps (its select list): rows are numbered
+    // as they pass WHERE, before ORDER BY.
+    if (upper == "ROWNUM" && rownum_window_)
+      return {"row_number() OVER ()", StorageType::Integer, false};
     if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL")
       throw OracleError::Make(3001, "unimplemented feature");
     if (upper == "SYSDATE") return {Fn("ORA_SYSDATE") + "()", StorageType::DateTime, false};

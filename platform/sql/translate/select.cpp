@@ -40,6 +40,12 @@ std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
     ~Restore() { slot = saved; }
   } restore{null_types_, null_types_};
   null_types_ = nullptr;
+  struct RestoreWith {
+    std::vector<NamedQuery>& with;
+    std::size_t size;
+    ~RestoreWith() { with.resize(size); }
+  } restore_with{with_, with_.size()};
+  const std::string with = sel.with.empty() ? std::string() : EmitWith(sel, outer);
   std::string limit;
   std::vector<std::vector<OutputColumn>> core_cols;
   std::string sql = EmitCores(sel, outer, cols, limit, core_cols);
@@ -64,7 +70,34 @@ std::string Emitter::EmitSelect(const Select& sel, const Scope* outer,
   }
   if (!sel.order_by.empty()) sql += EmitOrderBy(sel, outer, cols);
   if (!limit.empty()) sql += " LIMIT " + limit;
-  return sql;
+  return with + sql;
+}
+
+std::string Emitter::EmitWith(const Select& sel, const Scope* outer) {
+  std::string sql = "WITH ";
+  for (std::size_t i = 0; i < sel.with.size(); ++i) {
+    const CommonTable& t = sel.with[i];
+    NamedQuery q;
+    q.name = SqliteName(t.name);
+    const std::string body = EmitSelect(*t.select, outer, q.columns);
+    if (!t.columns.empty()) {
+      if (t.columns.size() != q.columns.size())
+        throw OracleError::Make(32038,
+                                "number of WITH clause column names does not match "
+                                "number of elements in select list");
+      for (std::size_t k = 0; k < t.columns.size(); ++k) q.columns[k].name = t.columns[k];
+    }
+    std::set<std::string> names;
+    std::string list;
+    for (const auto& c : q.columns) {
+      if (!names.insert(SqliteName(c.name)).second)
+        throw OracleError::Make(957, "duplicate column name");
+      list += (list.empty() ? "" : ", ") + Id(SqliteName(c.name));
+    }
+    sql += (i ? ", " : "") + Id(q.name) + " (" + list + ") AS (" + body + ")";
+    with_.push_back(std::move(q));
+  }
+  return sql + " ";
 }
 
 std::string Emitter::EmitCores(const Select& sel, const Scope* outer,
@@ -90,8 +123,10 @@ std::string Emitter::EmitCores(const Select& sel, const Scope* outer,
     } else {
       if (core_cols.size() != cols.size())
         throw OracleError::Make(1789, "query block has incorrect number of result columns");
-      for (std::size_t k = 0; k < cols.size(); ++k)
+      for (std::size_t k = 0; k < cols.size(); ++k) {
         if (cols[k].type == StorageType::Unknown) cols[k].type = core_cols[k].type;
+        if (cols[k].char_len != core_cols[k].char_len) cols[k].char_len = 0;
+      }
       static const char* ops[] = {"", " UNION ", " UNION ALL ", " EXCEPT ", " INTERSECT "};
       sql += ops[static_cast<int>(sel.ops[i - 1])] + core_sql;
     }
@@ -101,6 +136,12 @@ std::string Emitter::EmitCores(const Select& sel, const Scope* outer,
 
 std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
                               std::vector<OutputColumn>& cols) {
+  struct RownumWindow {
+    bool& slot;
+    bool saved;
+    ~RownumWindow() { slot = saved; }
+  } rownum_window{rownum_window_, rownum_window_};
+  rownum_window_ = false;
   Scope scope;
   scope.parent = outer;
   std::vector<std::string> from_sql;
@@ -110,17 +151,18 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
 
   // Select list.
   std::string items;
-  auto add_item = [&](const std::string& sql, const std::string& name, StorageType type,
-                      int param) {
+  auto add_item = [&](const std::string& sql, const std::string& name, StorageType type, int param,
+                      int char_len) {
     if (!items.empty()) items += ", ";
     const char* cast = "";
     if (type == StorageType::Unknown && null_types_ && cols.size() < null_types_->size())
       cast = ServerTypeName((*null_types_)[cols.size()]);
     items += (*cast ? "CAST(" + sql + " AS " + cast + ")" : sql) + " AS " + Id(SqliteName(name));
-    cols.push_back({name, type, param});
+    cols.push_back({name, type, param, char_len});
   };
   std::vector<std::string> star_sql;
   for (const auto& item : core.items) {
+    rownum_window_ = true;
     if (item.expr->kind == ExprKind::Star) {
       const auto& q = item.expr->parts;
       bool any = false;
@@ -133,7 +175,7 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
         any = true;
         for (const auto& c : s.columns) {
           star_sql.push_back(Id(s.alias) + "." + Id(c.SqlName()));
-          add_item(star_sql.back(), OracleNameOf(c.name), c.type, -1);
+          add_item(star_sql.back(), OracleNameOf(c.name), c.type, -1, c.char_len);
         }
       }
       if (!any) throw OracleError::Make(904, InvalidIdentifier(q));
@@ -150,9 +192,10 @@ std::string Emitter::EmitCore(const SelectCore& core, const Scope* outer,
     } else {
       name = DefaultHeading(item.source_text);
     }
-    add_item(t.sql, name, t.type, param);
+    add_item(t.sql, name, t.type, param, t.char_len);
   }
 
+  rownum_window_ = false;
   std::string sql = std::string("SELECT ") + (core.distinct ? "DISTINCT " : "") + items;
 
   sql += EmitFromWhere(core, scope, from_sql);

@@ -4,6 +4,11 @@
 
 #include "platform/sql/translate/outer_join_planner.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
 namespace vorna::sql {
 
 using namespace ast;
@@ -48,7 +53,7 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   if (ref.kind == TableRef::Kind::Subquery) {
     std::vector<OutputColumn> cols;
     sql = "(" + EmitSelect(*ref.subquery, outer, cols) + ")";
-    for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type, 0, {}});
+    for (const auto& c : cols) src.columns.push_back({SqliteName(c.name), c.type, c.char_len, {}});
     src.alias =
         ref.alias.empty() ? "vorna$sub" + std::to_string(++subquery_count_) : SqliteName(ref.alias);
     // Items sharing a heading ("0", "0") are one ambiguous name to the server: a derived table
@@ -71,9 +76,15 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
         column_list += ")";
       }
     }
+  } else if (const NamedQuery* q = FindNamedQuery(ref.name)) {
+    for (const auto& c : q->columns)
+      src.columns.push_back({SqliteName(c.name), c.type, c.char_len, {}});
+    src.alias = ref.alias.empty() ? q->name : SqliteName(ref.alias);
+    sql = Id(q->name);
   } else {
     const CatalogTable& t = RequireTable(ref.name);
     src.table = t.name;
+    if (!self_read_table_.empty() && (t.is_view || t.name == self_read_table_)) self_read_ = true;
     for (const auto& c : t.columns) src.columns.push_back({c.name, c.type, c.char_len, {}});
     src.alias = ref.alias.empty() ? DefaultAlias(ref.name) : SqliteName(ref.alias);
     // Two unaliased tables of the same name in different schemas: qualify by the full name.
@@ -86,8 +97,18 @@ std::string Emitter::EmitFromItem(const TableRef& ref, Scope& scope, const Scope
   return sql;
 }
 
-// A top-level "ROWNUM <= n", "ROWNUM < n" or "ROWNUM = 1" (n a number or a bind) becomes
-// the block's LIMIT. Returns false for any other condition.
+const Emitter::NamedQuery* Emitter::FindNamedQuery(const std::vector<NamePart>& name) const {
+  if (name.size() != 1) return nullptr;
+  const std::string n = SqliteName(name[0].text);
+  for (auto it = with_.rbegin(); it != with_.rend(); ++it)
+    if (it->name == n) return &*it;
+  return nullptr;
+}
+
+// A top-level comparison of ROWNUM with a number or a bind becomes the block's LIMIT: Oracle
+// numbers a row only once it passes, so the rows kept are always the first m, m being the
+// first count the condition refuses minus one ("ROWNUM > 1" keeps none, "ROWNUM > 0" all).
+// Several such conditions keep the smallest m. Returns false for any other condition.
 bool Emitter::TakeRownum(const Expr& c, const Scope* scope) {
   if (c.kind != ExprKind::Binary || c.args.size() != 2) return false;
   const Expr* l = c.args[0].get();
@@ -97,16 +118,47 @@ bool Emitter::TakeRownum(const Expr& c, const Scope* scope) {
     std::swap(l, r);
     op = op == ">=" ? "<=" : op == ">" ? "<" : op == "<=" ? ">=" : op == "<" ? ">" : op;
   }
-  if (!IsRownum(*l) || (r->kind != ExprKind::Number && r->kind != ExprKind::Bind)) return false;
-  std::string n = EmitExpr(*r, scope).sql;
-  if (op == "<=") {
-    rownum_limit_ = "CAST(" + n + " AS INTEGER)";
-  } else if (op == "<") {
-    rownum_limit_ = "CAST(" + n + " AS INTEGER) - 1";
-  } else if (op == "=" && r->kind == ExprKind::Number && r->text == "1") {
-    rownum_limit_ = "1";
+  const bool negative =
+      r->kind == ExprKind::Unary && r->text == "-" && r->args[0]->kind == ExprKind::Number;
+  if (!IsRownum(*l) || (r->kind != ExprKind::Number && r->kind != ExprKind::Bind && !negative))
+    return false;
+  if (op == "!=" || op == "^=") op = "<>";
+  std::string limit;  // empty: every row
+  if (r->kind != ExprKind::Bind) {
+    const double x = negative ? -std::strtod(r->args[0]->text.c_str(), nullptr)
+                              : std::strtod(r->text.c_str(), nullptr);
+    double m = -1;  // -1: no limit
+    if (op == "<=") m = std::max(0.0, std::floor(x));
+    if (op == "<") m = std::max(0.0, std::ceil(x) - 1);
+    if (op == "=") m = x == 1 ? 1 : 0;
+    if (op == ">") m = x < 1 ? -1 : 0;
+    if (op == ">=") m = x <= 1 ? -1 : 0;
+    if (op == "<>") m = x >= 1 && x == std::floor(x) ? x - 1 : -1;
+    if (m >= 0) limit = std::to_string(static_cast<long long>(m));
   } else {
-    throw OracleError::Make(3001, "unimplemented feature");
+    const std::string n = EmitExpr(*r, scope).sql;
+    const std::string all = Pg() ? "NULL" : "-1";
+    const std::string num = Pg() ? "CAST(" + n + " AS numeric)" : n;
+    const std::string least = Pg() ? "GREATEST(0, " : "MAX(0, ";
+    if (op == "<=") limit = least + "CAST(" + n + " AS INTEGER))";
+    if (op == "<") limit = least + "CAST(" + n + " AS INTEGER) - 1)";
+    if (op == "=") limit = "CASE WHEN " + num + " = 1 THEN 1 ELSE 0 END";
+    if (op == ">") limit = "CASE WHEN " + num + " < 1 THEN " + all + " ELSE 0 END";
+    if (op == ">=") limit = "CASE WHEN " + num + " <= 1 THEN " + all + " ELSE 0 END";
+    if (op == "<>") throw OracleError::Make(3001, "unimplemented feature");
+  }
+  if (limit.empty()) return true;
+  if (rownum_limit_.empty()) {
+    rownum_limit_ = limit;
+  } else if (std::isdigit(static_cast<unsigned char>(limit[0])) &&
+             std::isdigit(static_cast<unsigned char>(rownum_limit_[0]))) {
+    rownum_limit_ = std::to_string(std::min(std::stoll(limit), std::stoll(rownum_limit_)));
+  } else {
+    // LEAST skips NULL (no limit) on the server; SQLite's -1 (no limit) must not win.
+    const std::string& a = rownum_limit_;
+    rownum_limit_ = Pg() ? "LEAST(" + a + ", " + limit + ")"
+                         : "CASE WHEN " + a + " < 0 THEN " + limit + " WHEN " + limit +
+                               " < 0 THEN " + a + " ELSE MIN(" + a + ", " + limit + ") END";
   }
   return true;
 }

@@ -13,6 +13,9 @@ std::string Emitter::EmitOrderBy(const Select& sel, const Scope* outer,
   order_scope.parent = outer;
   const std::vector<OutputColumn>* saved = order_aliases_;
   order_aliases_ = &cols;
+  // Analytic functions may sort the rows too.
+  const bool saved_window = rownum_window_;
+  rownum_window_ = true;
   std::string sql = " ORDER BY ";
   for (std::size_t i = 0; i < sel.order_by.size(); ++i) {
     const OrderItem& o = sel.order_by[i];
@@ -39,6 +42,7 @@ std::string Emitter::EmitOrderBy(const Select& sel, const Scope* outer,
            (nulls_first ? " NULLS FIRST" : " NULLS LAST");
   }
   order_aliases_ = saved;
+  rownum_window_ = saved_window;
   return sql;
 }
 
