@@ -197,7 +197,7 @@ TEST_F(AtomicFileTest, TemporariesOfEndedProcessesAreRemovedOthersStay) {
   const std::string dead = std::to_string(EndedProcess());
   const std::string alive = std::to_string(::getppid());
   const std::string self = std::to_string(::getpid());
-  for (const std::string name : {".out.pdf." + dead + ".0.tmp", ".out.pdf." + alive + ".3.tmp",
+  for (const std::string& name : {".out.pdf." + dead + ".0.tmp", ".out.pdf." + alive + ".3.tmp",
                                  ".out.pdf." + self + ".99.tmp", ".outro.pdf." + dead + ".0.tmp",
                                  std::string(".out.pdf.x.0.tmp")})
     std::ofstream(Path(name)) << "meio\n";
