@@ -116,9 +116,11 @@ TEST_F(SelmuroTest, SubtotalBlockAndObservationsByItemCount) {
     EXPECT_EQ(TextAt(page, c.block + 1, 121), "DESCONTO (10,00%) :");
     EXPECT_EQ(TextAt(page, c.block + 2, 147), ".................");
     EXPECT_EQ(TextAt(page, c.block + 3, 121), "VALOR TOTAL......: ");
-    for (const Print& p : Prints(page))  // nothing from the left runs into the label
-      if (p.line == c.block + 3 && p.column < 121)
+    for (const Print& p : Prints(page)) {  // nothing from the left runs into the label
+      if (p.line == c.block + 3 && p.column < 121) {
         EXPECT_LT(p.column + static_cast<int>(p.text.size()), 121) << p.column << " " << p.text;
+      }
+    }
     EXPECT_EQ(TextAt(page, c.observation, 9), corpo);
     EXPECT_EQ(TextAt(page, c.observation + 1, 9), "OBS FISCAL");
   }
