@@ -20,6 +20,7 @@
 #include "platform/report/text_measure.h"
 #include "platform/ui/application.h"
 #include "tests/errors/errors_fixture.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module {
 namespace {
@@ -298,8 +299,8 @@ TEST_F(RelatorioTest, WriterPrintsTheTableToPdfAndFreesTheViewer) {
   ASSERT_TRUE(dir.isValid());
   SetLongDescription();
   const std::size_t forms = ui::Application::Instance().Forms().size();
-  // Kept in the build folder for a look at the page.
-  const QString path = VORNA_BINARY_DIR "/inconsistencias_sample.pdf";
+  // Kept for a look at the page (see ScreenshotDir).
+  const QString path = test_support::ScreenshotDir() + "/inconsistencias_sample.pdf";
   QFile::remove(path);
   EscreveRelatorioInconsistenciasPdf(path);
   EXPECT_EQ(ui::Application::Instance().Forms().size(), forms);

@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "tests/session/demo_fixture.h"
 #include "tests/ui/ui_test_support.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module {
 namespace {
@@ -60,8 +61,8 @@ TEST_F(ListagemPdfTest, StatementListsEveryInvoiceWithItsCustomerOrSupplier) {
 }
 
 TEST_F(ListagemPdfTest, WritesAMultiPageLandscapeListing) {
-  // Kept in the build folder for a look at its pages.
-  const QString path = VORNA_BINARY_DIR "/listagem_notas_sample.pdf";
+  // Kept for a look at its pages (see ScreenshotDir).
+  const QString path = test_support::ScreenshotDir() + "/listagem_notas_sample.pdf";
   QFile::remove(path);
   EscreveListagemPdf(path, "Notas de Teste");
   const QString info = Tool("pdfinfo", {path});

@@ -24,6 +24,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/table_view.h"
 #include "tests/ui/ui_test_support.h"
+#include "tests/support/screenshot_dir.h"
 
 namespace vorna::module {
 namespace {
@@ -335,7 +336,8 @@ TEST_F(LogoTest, WritesAMultiPageLandscapePdf) {
   rep.CriaRelatorio(
       Grid({Col("CODIGO", 120), Col("NOME", 300), Col("PRECO", 300), Col("OBS", 200)}));
   rep.QRLabel1->SetCaption("Listagem de Itens");
-  const std::string path = std::string(VORNA_BINARY_DIR) + "/listing_sample.pdf";
+  const std::string path =
+      (test_support::ScreenshotDir() + "/listing_sample.pdf").toStdString();
   std::remove(path.c_str());
   ASSERT_TRUE(rep.ExportToPdf(path));
   std::ifstream in(path, std::ios::binary);
